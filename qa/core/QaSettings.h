@@ -1,0 +1,28 @@
+// Build settings of the question-answering service: where it lives and what its pages hold.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qa {
+
+// Host name of the public question-answering web service. ORNEX_QA_SERVICE=host[:port]
+// in the environment replaces host and port (offline use, tests).
+inline constexpr const char QA_SERVICE_HOST[] = "qa.ornex.example";
+inline constexpr std::uint16_t QA_SERVICE_PORT = 80;
+inline constexpr const char QA_SERVICE_PATH[] = "/projects/infolab/ornexfarm.cgi";
+inline constexpr const char QA_QUERY_KEY[] = "query";
+
+// The list item by which every answer page links back to the service's question form.
+inline constexpr const char QA_BACKLINK_ITEM[] =
+    "<LI><A HREF=\"http://qa.ornex.example/projects/infolab/ornex.html\">"
+    "Go back to the ORNEX dialog window.</A></LI>";
+
+// Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
+inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
+
+// Request buffers of the two workers; the request with its terminating NUL must fit.
+inline constexpr std::size_t BROWSER_REQUEST_BUFFER = 1024;
+inline constexpr std::size_t CHANNEL_REQUEST_BUFFER = 600;
+
+} // namespace qa
