@@ -1,0 +1,3 @@
+#include "CIRCRView.h"
+
+CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {}

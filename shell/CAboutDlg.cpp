@@ -1,0 +1,40 @@
+#include "CAboutDlg.h"
+
+#include "DialogUnits.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("关于 ORNEX"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    const DialogUnits du(this);
+    setFixedSize(du.size(235, 153));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(QStringLiteral(":/res/icon128-32.png")).pixmap(32, 32));
+    icon->setGeometry(du.rect(11, 17, 20, 20));
+
+    auto* version = new QLabel(QStringLiteral("ORNEX 1.0 版"), this);
+    version->setTextFormat(Qt::PlainText);
+    version->setGeometry(du.rect(40, 10, 119, 8));
+
+    auto* rights = new QLabel(QStringLiteral("版权所有 (C) 2026 ORNEX Team"), this);
+    rights->setTextFormat(Qt::PlainText);
+    rights->setGeometry(du.rect(40, 25, 119, 8));
+
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setDefault(true);
+    ok->setGeometry(du.rect(178, 7, 50, 14));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("list1007"));
+    m_list->setSortingEnabled(true);
+    m_list->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setGeometry(du.rect(48, 54, 123, 84));
+}

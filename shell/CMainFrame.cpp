@@ -1,0 +1,331 @@
+#include "CMainFrame.h"
+
+#include "CIRCRView.h"
+#include "CIRCView.h"
+#include "CMDIClient.h"
+#include "CORNEXApp.h"
+#include "CORNEXDoc.h"
+#include "CORNEXView.h"
+#include "CTheChildFrame.h"
+#include "Resource.h"
+#include "Strings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QPointer<CMainFrame> g_mainFrame;
+
+const platform::CommandMap<CMainFrame>& messageMap() {
+    using Map = platform::CommandMap<CMainFrame>;
+    static const Map map = {
+        Map::OnCommand(ID_OPEN_IRC, &CMainFrame::OnOpenIRC),
+        Map::OnCommand(ID_OPEN_BROWSER, &CMainFrame::OnOpenBrowser),
+        Map::OnUpdate(ID_OPEN_IRC, &CMainFrame::OnUpdateOpenIRC),
+        Map::OnUpdate(ID_OPEN_BROWSER, &CMainFrame::OnUpdateOpenBrowser),
+        Map::OnUpdate(ID_INDICATOR_IRC, &CMainFrame::OnUpdateIndicatorIRC),
+    };
+    return map;
+}
+
+constexpr int kIdleIntervalMs = 100;
+
+} // namespace
+
+CMainFrame* AfxGetMainFrame() { return g_mainFrame.data(); }
+
+CMainFrame::CMainFrame() {
+    g_mainFrame = this;
+    resize(1024, 740);
+}
+
+CMainFrame::~CMainFrame() {
+    // Views update this frame's state while they go, so they go while it still exists.
+    CloseAllChildren();
+}
+
+bool CMainFrame::LoadFrame(int resourceId) {
+    setWindowTitle(LoadResString(resourceId));
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/res/icon%1-%2.png").arg(resourceId).arg(size));
+    setWindowIcon(icon);
+    if (!OnCreate())
+        return false;
+    return OnCreateClient();
+}
+
+bool CMainFrame::OnCreate() {
+    BuildMenu();
+    if (!BuildToolBar() || !BuildStatusBar())
+        return false;
+
+    // Ctrl+Z is taken by the frame: it maps to undo, which nothing handles, so it has no
+    // effect in any window, edit controls included.
+    qApp->installEventFilter(this);
+
+    m_idleTimer = new QTimer(this);
+    m_idleTimer->setInterval(kIdleIntervalMs);
+    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    m_idleTimer->start();
+    return true;
+}
+
+bool CMainFrame::OnCreateClient() {
+    m_wndMDIClient = new CMDIClient(this);
+    setCentralWidget(m_wndMDIClient);
+    m_wndMDIClient->SetBackgroundBitmap(IDB_BACKGROUND); // the frame opens without it too
+    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+    return true;
+}
+
+QAction* CMainFrame::MakeAction(int id, const QString& text) {
+    QAction* action = m_actions.value(id);
+    if (!action) {
+        action = new QAction(text, this);
+        action->setStatusTip(PromptOf(id));
+        const QString tip = TooltipOf(id);
+        if (!tip.isEmpty())
+            action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        m_actions.insert(id, action);
+    }
+    return action;
+}
+
+void CMainFrame::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    QMenu* begin = bar->addMenu(QStringLiteral("开始(&B)"));
+    begin->addAction(MakeAction(ID_OPEN_BROWSER, QStringLiteral("开始ORNEX系统")));
+    begin->addAction(MakeAction(ID_OPEN_IRC, QStringLiteral("开始IRC...")));
+    begin->addSeparator();
+    begin->addAction(MakeAction(ID_APP_EXIT, QStringLiteral("退出(&X)")));
+
+    QMenu* control = bar->addMenu(QStringLiteral("ORNEX控制"));
+    control->addAction(MakeAction(ID_BROWSER_HOME, QStringLiteral("回到主页")));
+    control->addAction(MakeAction(ID_BROWSER_REFRESH, QStringLiteral("刷新")));
+    control->addAction(MakeAction(ID_BROWSER_FORWARD, QStringLiteral("前进")));
+    control->addAction(MakeAction(ID_BROWSER_BACK, QStringLiteral("后退")));
+    control->addAction(MakeAction(ID_BROWSER_STOP, QStringLiteral("停止")));
+
+    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
+    help->addAction(MakeAction(ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")));
+
+    // Menus ask for their items' state as they open, like the idle update.
+    for (QMenu* menu : {begin, control, help})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+
+    // The accelerator: Ctrl+Z to undo, which no window handles.
+    QAction* undo = MakeAction(ID_EDIT_UNDO, QString());
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    undo->setShortcutContext(Qt::WindowShortcut);
+    addAction(undo);
+}
+
+bool CMainFrame::BuildToolBar() {
+    QPixmap strip(QStringLiteral(":/res/toolbar%1.png").arg(IDR_MAINFRAME));
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar128"));
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setFloatable(false);
+    m_wndToolBar->setIconSize(QSize(32, 32));
+    m_wndToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_wndToolBar->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    // Button order; 0 is a separator. The strip holds the images in the same order.
+    const int buttons[] = {ID_OPEN_BROWSER,    ID_OPEN_IRC,       0,
+                           ID_BROWSER_BACK,    ID_BROWSER_FORWARD, ID_BROWSER_HOME,
+                           ID_BROWSER_REFRESH, ID_BROWSER_STOP,    0,
+                           ID_APP_ABOUT};
+    int image = 0;
+    for (int id : buttons) {
+        if (id == 0) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = m_actions.value(id);
+        if (!action)
+            return false;
+        if (!strip.isNull())
+            action->setIcon(QIcon(strip.copy(image * 32, 0, 32, 32)));
+        ++image;
+        m_wndToolBar->addAction(action);
+    }
+    return true;
+}
+
+bool CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    m_messagePane = new QLabel(LoadResString(AFX_IDS_IDLEMESSAGE), bar);
+    bar->addWidget(m_messagePane, 1);
+    // While a prompt shows, the idle text is hidden; it is back when the prompt clears.
+    connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        m_messagePane->setText(message.isEmpty() ? LoadResString(AFX_IDS_IDLEMESSAGE)
+                                                 : message);
+    });
+
+    for (int id : {ID_INDICATOR_QA, ID_INDICATOR_IRC, ID_INDICATOR_CREDIT}) {
+        const QString text = LoadResString(id);
+        if (text.isEmpty())
+            return false;
+        auto* pane = new QLabel(text, bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(id));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        pane->setTextFormat(Qt::PlainText);
+        // Width fixed once from the initial text; a wider later text is cut at the edge.
+        const int margins = 2 * pane->frameWidth() + pane->margin() * 2 + 4;
+        pane->setFixedWidth(pane->fontMetrics().horizontalAdvance(text) + margins);
+        bar->addPermanentWidget(pane);
+        m_panes.insert(id, pane);
+    }
+    return true;
+}
+
+QString CMainFrame::PaneText(int id) const {
+    QLabel* pane = m_panes.value(id);
+    return pane ? pane->text() : QString();
+}
+
+QString CMainFrame::MessagePaneText() const {
+    const QString prompt = statusBar()->currentMessage();
+    return prompt.isEmpty() ? m_messagePane->text() : prompt;
+}
+
+CTheChildFrame* CMainFrame::GetActiveFrame() const {
+    if (!m_wndMDIClient)
+        return nullptr;
+    // The current sub-window stays current while the program is in the background.
+    return qobject_cast<CTheChildFrame*>(m_wndMDIClient->currentSubWindow());
+}
+
+CView* CMainFrame::GetActiveView() const {
+    CTheChildFrame* frame = GetActiveFrame();
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+platform::CmdRoute CMainFrame::CurrentRoute() const {
+    platform::CmdRoute route;
+    CTheChildFrame* frame = GetActiveFrame();
+    if (frame) {
+        if (CView* view = frame->GetActiveView())
+            route.push_back(view);
+        route.push_back(frame);
+    }
+    route.push_back(const_cast<CMainFrame*>(this));
+    if (auto* app = CORNEXApp::instance())
+        route.push_back(app);
+    return route;
+}
+
+void CMainFrame::OnCommand(int id) {
+    platform::RouteCommand(CurrentRoute(), id);
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const platform::CmdRoute route = CurrentRoute();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        platform::CCmdUI ui = platform::RouteUpdate(route, it.key());
+        if (ui.m_enabled)
+            it.value()->setEnabled(*ui.m_enabled);
+    }
+    for (auto it = m_panes.cbegin(); it != m_panes.cend(); ++it) {
+        platform::CCmdUI ui = platform::RouteUpdate(route, it.key());
+        if (ui.m_text && it.value()->text() != *ui.m_text)
+            it.value()->setText(*ui.m_text);
+    }
+    UpdateCaption();
+}
+
+void CMainFrame::UpdateCaption() {
+    QString caption = LoadResString(IDR_MAINFRAME);
+    auto* launch = qobject_cast<CChildFrame*>(GetActiveFrame());
+    if (launch && launch->GetDocument() && !launch->isMaximized())
+        caption += QStringLiteral(" - ") + launch->GetDocument()->GetTitle();
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+}
+
+bool CMainFrame::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
+    return messageMap().Dispatch(this, id, call, ui);
+}
+
+void CMainFrame::AddChildFrame(CTheChildFrame* frame) {
+    m_wndMDIClient->addSubWindow(frame);
+    // New child windows open at a comfortable size, cascaded by the workspace.
+    frame->resize(QSize(760, 520).boundedTo(m_wndMDIClient->size().expandedTo(QSize(320, 240))));
+    frame->show();
+    m_wndMDIClient->setActiveSubWindow(frame);
+}
+
+template <class V> void CMainFrame::OpenChild(CTheChildFrame*& member, int resourceId) {
+    auto* frame = new CTheChildFrame();
+    member = frame;
+    auto* view = new V();
+    frame->setWidget(view);
+    frame->setWindowTitle(LoadResString(resourceId));
+    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(resourceId)));
+    AddChildFrame(frame);
+    view->OnInitialUpdate();
+}
+
+void CMainFrame::OnOpenBrowser() {
+    OpenChild<CORNEXView>(m_pBrowserFrame, IDR_ORNEXTYPE);
+    if (m_pBrowserFrame)
+        m_bCanOpenBrowser = false;
+}
+
+void CMainFrame::OnOpenIRC() {
+    OpenChild<CIRCView>(m_pServerFrame, IDR_IRCTYPE);
+    // The connect procedure may already have closed the window again.
+    if (m_pServerFrame)
+        m_bCanOpenIRC = false;
+}
+
+void CMainFrame::OpenChannelWindow() { OpenChild<CIRCRView>(m_pChannelFrame, IDR_IRCTYPE); }
+
+void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) { ui->Enable(m_bCanOpenBrowser); }
+
+void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) { ui->Enable(m_bCanOpenIRC); }
+
+void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
+    if (!m_bIRCConnected)
+        ui->SetText(QStringLiteral("IRC状态：未知"));
+}
+
+void CMainFrame::CloseAllChildren() {
+    if (!m_wndMDIClient)
+        return;
+    for (QMdiSubWindow* child : m_wndMDIClient->subWindowList())
+        delete child;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    CloseAllChildren();
+    event->accept();
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_Z && key->modifiers() == Qt::ControlModifier && widget &&
+            widget->window() == this) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,116 @@
+#include "CORNEXApp.h"
+
+#include "CAboutDlg.h"
+#include "CMainFrame.h"
+#include "CORNEXDoc.h"
+#include "CORNEXView.h"
+#include "CTheChildFrame.h"
+#include "MessageBoxes.h"
+#include "Resource.h"
+#include "Strings.h"
+#include "WindowMessages.h"
+
+#include <QIcon>
+#include <QSettings>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The maker's name that follows the product in the settings key.
+constexpr char kMakerName[] = "OrnexWorks";
+
+bool canCreateTcpSocket() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        fd = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+std::function<bool()>& socketProbe() {
+    static std::function<bool()> probe = canCreateTcpSocket;
+    return probe;
+}
+
+const platform::CommandMap<CORNEXApp>& messageMap() {
+    using Map = platform::CommandMap<CORNEXApp>;
+    static const Map map = {
+        Map::OnCommand(ID_APP_ABOUT, &CORNEXApp::OnAppAbout),
+        Map::OnCommand(ID_APP_EXIT, &CORNEXApp::OnAppExit),
+    };
+    return map;
+}
+
+} // namespace
+
+CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // The application title is string 57344; it captions every message box.
+    setApplicationName(LoadResString(AFX_IDS_APP_TITLE));
+}
+
+CORNEXApp::~CORNEXApp() { platform::ShutdownWindowMessages(); }
+
+void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
+    socketProbe() = probe ? std::move(probe) : canCreateTcpSocket;
+}
+
+bool CORNEXApp::InitInstance() {
+    // 1. The network must be usable before any window exists.
+    if (!socketProbe()()) {
+        platform::AfxMessageBox(LoadResString(IDP_SOCKETS_INIT_FAILED));
+        return false;
+    }
+    platform::InitWindowMessages();
+
+    // 2-5. Where the profile lives; nothing is stored in it.
+    setOrganizationName(QStringLiteral("ORNEX for IRC(1.0)") + QLatin1String(kMakerName));
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+
+    // 7-8. The main frame.
+    m_pMainWnd = std::make_unique<CMainFrame>();
+    if (!m_pMainWnd->LoadFrame(IDR_MAINFRAME)) {
+        m_pMainWnd.reset();
+        return false;
+    }
+
+    // 9. The command line takes the new-document path: the launch browser window.
+    if (!OnFileNew())
+        return false;
+
+    // 10.
+    m_pMainWnd->show();
+    return true;
+}
+
+bool CORNEXApp::OnFileNew() {
+    auto* doc = new CORNEXDoc();
+    if (!doc->OnNewDocument()) {
+        delete doc;
+        return false;
+    }
+    auto* frame = new CChildFrame(doc); // owns the document from here on
+    auto* view = new CORNEXView();
+    frame->setWidget(view);
+    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(IDR_ORNEXTYPE)));
+    m_pMainWnd->AddChildFrame(frame);
+    view->OnInitialUpdate();
+    return true;
+}
+
+void CORNEXApp::OnAppAbout() {
+    CAboutDlg dlg;
+    dlg.exec();
+}
+
+void CORNEXApp::OnAppExit() {
+    if (m_pMainWnd)
+        m_pMainWnd->close();
+}
+
+bool CORNEXApp::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
+    return messageMap().Dispatch(this, id, call, ui);
+}
