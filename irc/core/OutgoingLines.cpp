@@ -1,0 +1,137 @@
+#include "OutgoingLines.h"
+
+#include "IrcGbk.h"
+#include "IrcSettings.h"
+
+namespace irc {
+namespace {
+
+// CR, LF and NUL would end or cut the line on the wire.
+bool IsOneLine(std::string_view value) {
+    return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+std::optional<std::string> Finish(std::string line, std::size_t buffer) {
+    AppendCRLF(line);
+    if (line.size() + 1 > buffer) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+} // namespace
+
+void AppendCRLF(std::string& line) { line += "\r\n"; }
+
+std::optional<std::string> BuildNickLine(std::string_view nick) {
+    if (!IsOneLine(nick)) {
+        return std::nullopt;
+    }
+    std::string line = "NICK :";
+    line += nick;
+    return Finish(std::move(line), kRegisterLineBuffer);
+}
+
+std::optional<std::string> BuildUserLine(std::string_view nick, std::string_view fullName) {
+    if (!IsOneLine(nick) || !IsOneLine(fullName)) {
+        return std::nullopt;
+    }
+    std::string line = "USER ";
+    line += nick;
+    line += " \"";
+    line += IRC_USER_HOST_WORD;
+    line += "\" \"";
+    line += IRC_USER_SERVER_NAME;
+    line += "\" :";
+    line += fullName;
+    return Finish(std::move(line), kRegisterLineBuffer);
+}
+
+std::optional<std::string> BuildJoinLine(std::string_view argument) {
+    if (!IsOneLine(argument)) {
+        return std::nullopt;
+    }
+    std::string line = "JOIN ";
+    line += argument;
+    return Finish(std::move(line), kJoinLineBuffer);
+}
+
+std::optional<std::string> BuildNamesLine(std::string_view channel) {
+    if (!IsOneLine(channel)) {
+        return std::nullopt;
+    }
+    std::string line = "NAMES ";
+    line += channel;
+    return Finish(std::move(line), kNamesLineBuffer);
+}
+
+std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text) {
+    std::vector<std::string> lines;
+    if (!IsOneLine(target)) {
+        return lines;
+    }
+    std::string head = "PRIVMSG ";
+    head += target;
+    head += " :";
+    head += kChannelTextPrefix;
+    const std::size_t fixed = head.size() + 2;
+    // A piece must be able to carry one double-byte character.
+    if (fixed + 2 > kMaxWireLine) {
+        return lines;
+    }
+    const std::size_t room = kMaxWireLine - fixed;
+
+    const bool endsInCRLF = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
+    if (endsInCRLF) {
+        text.remove_suffix(2);
+    }
+
+    auto emit = [&](std::string_view piece) {
+        std::string line = head;
+        line += piece;
+        AppendCRLF(line);
+        lines.push_back(std::move(line));
+    };
+
+    std::size_t budget = kMessageBuffer;
+    while (!text.empty() && budget > 0) {
+        const std::size_t breakAt = text.find_first_of("\r\n");
+        std::string_view textLine = text.substr(0, breakAt);
+        text.remove_prefix(breakAt == text.npos ? text.size() : breakAt + 1);
+        while (!textLine.empty() && budget > 0) {
+            const std::size_t limit = room < budget ? room : budget;
+            const std::size_t take = GbkPrefixLength(textLine, limit);
+            if (take == 0) {
+                budget = 0; // only a double-byte character is left and one byte of budget
+                break;
+            }
+            emit(textLine.substr(0, take));
+            textLine.remove_prefix(take);
+            budget -= take;
+        }
+    }
+    if (lines.empty()) {
+        emit({});
+    }
+    if (endsInCRLF) {
+        lines.emplace_back("\r\n");
+    }
+    return lines;
+}
+
+std::string BuildPong(std::string_view pingLine) {
+    std::string pong(pingLine);
+    if (pong.size() >= 2) {
+        pong[1] = 'O';
+    }
+    if (pong.empty() || pong.back() != '\n') {
+        AppendCRLF(pong);
+    }
+    if (pong.size() > kMaxWireLine) {
+        pong.resize(kMaxWireLine - 2);
+        AppendCRLF(pong);
+    }
+    return pong;
+}
+
+} // namespace irc

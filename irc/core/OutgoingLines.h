@@ -1,0 +1,51 @@
+// The lines that the client writes to the IRC server, byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace irc {
+
+// The IRC limit for one line, CR LF included; ngircd drops a connection that sends more.
+inline constexpr std::size_t kMaxWireLine = 512;
+// Buffers the lines are built in; a line with its terminating NUL must fit.
+inline constexpr std::size_t kRegisterLineBuffer = 100; // NICK and USER
+inline constexpr std::size_t kJoinLineBuffer = 52;
+inline constexpr std::size_t kNamesLineBuffer = 52;
+// The message buffer bounds the text bytes of one SendChannelText, over all of its lines.
+inline constexpr std::size_t kMessageBuffer = 2500;
+// Every PRIVMSG text begins with the control byte 0x04 and the colour digits "12".
+inline constexpr const char kChannelTextPrefix[] = "\x04"
+                                                   "12";
+
+// Appends CR LF to line.
+void AppendCRLF(std::string& line);
+
+// Builders of single lines. Each gives std::nullopt, and the line is not sent, when the line
+// does not fit its buffer or when a value holds CR, LF or NUL (it would not be one line).
+std::optional<std::string> BuildNickLine(std::string_view nick);
+std::optional<std::string> BuildUserLine(std::string_view nick, std::string_view fullName);
+std::optional<std::string> BuildJoinLine(std::string_view argument); // argument unchanged
+std::optional<std::string> BuildNamesLine(std::string_view channel);
+
+// The PRIVMSG lines of one SendChannelText, in order, each "PRIVMSG " + target + " :" + 0x04 +
+// "12" + piece + CR LF and at most kMaxWireLine bytes.
+// - A text too long for one line is split over several lines, only between GBK characters;
+//   all pieces together hold at most kMessageBuffer text bytes, the rest is cut.
+// - CR and LF inside the text end a piece: the text is sent as one PRIVMSG line per line of
+//   text, and empty lines of text are dropped.
+// - A text that ends in CR LF is followed by an empty line "\r\n" (the last element): that is
+//   how such a text has always gone on the wire ("...text\r\n\r\n").
+// - An empty text (or one of line ends only) gives one line with just the prefix.
+// - No line at all when the target holds CR, LF or NUL or leaves no room for text.
+std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text);
+
+// The answer to one received PING line: the line with its second byte set to "O", its line end
+// kept as received (CR LF added when it has none). A line longer than kMaxWireLine is cut to
+// fit, ending in CR LF, since the server would refuse the longer one.
+std::string BuildPong(std::string_view pingLine);
+
+} // namespace irc
