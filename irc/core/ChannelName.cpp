@@ -44,7 +44,8 @@ bool SameChannel(std::string_view a, std::string_view b) {
 }
 
 bool IsChannelName(std::string_view target) {
-    return !target.empty() && std::string_view("#&+!").find(target.front()) != std::string_view::npos;
+    return !target.empty() &&
+           std::string_view("#&+!").find(target.front()) != std::string_view::npos;
 }
 
 } // namespace irc

@@ -27,6 +27,8 @@ std::string JoinNotice(std::string_view nick, std::string_view text) {
     return Concat(nick, kJoinedText, text);
 }
 
-std::string QuitNotice(std::string_view nick, std::string_view text) { return Concat(nick, text, {}); }
+std::string QuitNotice(std::string_view nick, std::string_view text) {
+    return Concat(nick, text, {});
+}
 
 } // namespace irc

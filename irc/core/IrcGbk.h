@@ -7,7 +7,9 @@
 namespace irc {
 
 // A GBK lead byte: it and the byte after it form one character.
-inline bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+inline bool IsGbkLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // Length of the longest prefix of text that has at most maxBytes bytes and ends between two
 // characters. Characters are read from the start: a lead byte takes the following byte with it

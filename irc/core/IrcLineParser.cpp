@@ -8,7 +8,9 @@ namespace irc {
 namespace {
 
 // Room for the bytes of a field whose buffer of bufferSize bytes also holds a NUL.
-std::size_t Room(std::size_t bufferSize) { return bufferSize == 0 ? 0 : bufferSize - 1; }
+std::size_t Room(std::size_t bufferSize) {
+    return bufferSize == 0 ? 0 : bufferSize - 1;
+}
 
 std::string Fit(std::string_view value, std::size_t bufferSize) {
     return std::string(value.substr(0, GbkPrefixLength(value, Room(bufferSize))));

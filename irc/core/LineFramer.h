@@ -30,8 +30,8 @@ public:
 
 private:
     std::string m_strTail;
-    bool m_bDropping = false;    // dropping the rest of the current line up to its LF
-    bool m_bDroppedCR = false;   // the last byte dropped was CR
+    bool m_bDropping = false;  // dropping the rest of the current line up to its LF
+    bool m_bDroppedCR = false; // the last byte dropped was CR
 };
 
 } // namespace irc

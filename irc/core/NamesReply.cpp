@@ -8,7 +8,9 @@
 namespace irc {
 namespace {
 
-bool IsNamesNumeric(std::string_view command) { return command == "353" || command == "366"; }
+bool IsNamesNumeric(std::string_view command) {
+    return command == "353" || command == "366";
+}
 
 // 353: me [type] channel :names; 366: me channel :text. The channel is the last parameter but
 // one in both, whether the server sends the type or not.
@@ -19,7 +21,9 @@ std::string_view ReplyChannel(const IrcMessage& message) {
 
 } // namespace
 
-bool IsNamesReply(const IrcFields& fields) { return IsNamesNumeric(fields.command); }
+bool IsNamesReply(const IrcFields& fields) {
+    return IsNamesNumeric(fields.command);
+}
 
 bool IsNamesReply(std::string_view line) {
     return IsNamesNumeric(SplitIrcMessage(line).command);

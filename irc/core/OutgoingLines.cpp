@@ -21,7 +21,9 @@ std::optional<std::string> Finish(std::string line, std::size_t buffer) {
 
 } // namespace
 
-void AppendCRLF(std::string& line) { line += "\r\n"; }
+void AppendCRLF(std::string& line) {
+    line += "\r\n";
+}
 
 std::optional<std::string> BuildNickLine(std::string_view nick) {
     if (!IsOneLine(nick)) {
