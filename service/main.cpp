@@ -1,0 +1,82 @@
+// ornex-answerd: the local answer service for ORNEX, for offline use and for tests.
+#include "AnswerServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+void printUsage(std::FILE* to) {
+    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--chunked]\n"
+               "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
+               "  --port N        TCP port, 0 picks a free one (default 0)\n"
+               "  --chunked       send answer pages with chunked transfer coding\n"
+               "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
+               "SIGINT.\n",
+               to);
+}
+
+bool parsePort(const char* text, std::uint16_t& port) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 0 || value > 65535)
+        return false;
+    port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    answerd::ServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--host" && i + 1 < argc) {
+            options.host = argv[++i];
+        } else if (arg == "--port" && i + 1 < argc) {
+            if (!parsePort(argv[++i], options.port)) {
+                std::fprintf(stderr, "ornex-answerd: bad port: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--chunked") {
+            options.framing = answerd::BodyFraming::Chunked;
+        } else if (arg == "--help" || arg == "-h") {
+            printUsage(stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "ornex-answerd: unknown argument: %s\n", arg.c_str());
+            printUsage(stderr);
+            return 2;
+        }
+    }
+
+    // The signals are taken by sigwait below; blocking them first keeps every server thread,
+    // which inherits this mask, from being interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    answerd::AnswerServer server(options);
+    std::string error;
+    if (!server.start(error)) {
+        std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
+        return 1;
+    }
+    const bool ipv6 = options.host.find(':') != std::string::npos;
+    std::printf("ornex-answerd listening on %s%s%s:%u\n", ipv6 ? "[" : "", options.host.c_str(),
+                ipv6 ? "]" : "", static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}
