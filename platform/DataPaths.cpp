@@ -9,7 +9,11 @@ QString DataFilePath(const QString& fileName) {
     return QDir::current().absoluteFilePath(QStringLiteral("data/") + fileName);
 }
 
-QString TempPagePath() { return DataFilePath(QStringLiteral("temp.htm")); }
-QString HomePagePath() { return DataFilePath(QStringLiteral("index.htm")); }
+QString TempPagePath() {
+    return DataFilePath(QStringLiteral("temp.htm"));
+}
+QString HomePagePath() {
+    return DataFilePath(QStringLiteral("index.htm"));
+}
 
 } // namespace platform

@@ -95,7 +95,9 @@ void InitWindowMessages() {
     r.open = true;
 }
 
-void ShutdownWindowMessages() { registry().open = false; }
+void ShutdownWindowMessages() {
+    registry().open = false;
+}
 
 bool PostMessage(HWND window, unsigned message, MsgParam param) {
     if (!IsWindow(window))

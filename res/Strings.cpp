@@ -33,8 +33,14 @@ const QHash<int, QString>& table() {
 
 } // namespace
 
-QString LoadResString(int id) { return table().value(id); }
+QString LoadResString(int id) {
+    return table().value(id);
+}
 
-QString PromptOf(int id) { return LoadResString(id).section(QLatin1Char('\n'), 0, 0); }
+QString PromptOf(int id) {
+    return LoadResString(id).section(QLatin1Char('\n'), 0, 0);
+}
 
-QString TooltipOf(int id) { return LoadResString(id).section(QLatin1Char('\n'), 1); }
+QString TooltipOf(int id) {
+    return LoadResString(id).section(QLatin1Char('\n'), 1);
+}

@@ -41,7 +41,9 @@ constexpr int kIdleIntervalMs = 100;
 
 } // namespace
 
-CMainFrame* AfxGetMainFrame() { return g_mainFrame.data(); }
+CMainFrame* AfxGetMainFrame() {
+    return g_mainFrame.data();
+}
 
 CMainFrame::CMainFrame() {
     g_mainFrame = this;
@@ -84,7 +86,9 @@ bool CMainFrame::OnCreateClient() {
     m_wndMDIClient = new CMDIClient(this);
     setCentralWidget(m_wndMDIClient);
     m_wndMDIClient->SetBackgroundBitmap(IDB_BACKGROUND); // the frame opens without it too
-    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandUI(); });
+    // A change of the active child is taken up at the next idle moment.
+    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateCommandUI,
+            Qt::QueuedConnection);
     return true;
 }
 
@@ -143,7 +147,7 @@ bool CMainFrame::BuildToolBar() {
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
 
     // Button order; 0 is a separator. The strip holds the images in the same order.
-    const int buttons[] = {ID_OPEN_BROWSER,    ID_OPEN_IRC,       0,
+    const int buttons[] = {ID_OPEN_BROWSER,    ID_OPEN_IRC,        0,
                            ID_BROWSER_BACK,    ID_BROWSER_FORWARD, ID_BROWSER_HOME,
                            ID_BROWSER_REFRESH, ID_BROWSER_STOP,    0,
                            ID_APP_ABOUT};
@@ -171,8 +175,7 @@ bool CMainFrame::BuildStatusBar() {
     bar->addWidget(m_messagePane, 1);
     // While a prompt shows, the idle text is hidden; it is back when the prompt clears.
     connect(bar, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        m_messagePane->setText(message.isEmpty() ? LoadResString(AFX_IDS_IDLEMESSAGE)
-                                                 : message);
+        m_messagePane->setText(message.isEmpty() ? LoadResString(AFX_IDS_IDLEMESSAGE) : message);
     });
 
     for (int id : {ID_INDICATOR_QA, ID_INDICATOR_IRC, ID_INDICATOR_CREDIT}) {
@@ -294,11 +297,17 @@ void CMainFrame::OnOpenIRC() {
         m_bCanOpenIRC = false;
 }
 
-void CMainFrame::OpenChannelWindow() { OpenChild<CIRCRView>(m_pChannelFrame, IDR_IRCTYPE); }
+void CMainFrame::OpenChannelWindow() {
+    OpenChild<CIRCRView>(m_pChannelFrame, IDR_IRCTYPE);
+}
 
-void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) { ui->Enable(m_bCanOpenBrowser); }
+void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) {
+    ui->Enable(m_bCanOpenBrowser);
+}
 
-void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) { ui->Enable(m_bCanOpenIRC); }
+void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
+    ui->Enable(m_bCanOpenIRC);
+}
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
     if (!m_bIRCConnected)

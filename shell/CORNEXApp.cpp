@@ -52,7 +52,9 @@ CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(LoadResString(AFX_IDS_APP_TITLE));
 }
 
-CORNEXApp::~CORNEXApp() { platform::ShutdownWindowMessages(); }
+CORNEXApp::~CORNEXApp() {
+    platform::ShutdownWindowMessages();
+}
 
 void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
     socketProbe() = probe ? std::move(probe) : canCreateTcpSocket;

@@ -7,7 +7,9 @@ CTheChildFrame::CTheChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-CView* CTheChildFrame::GetActiveView() const { return qobject_cast<CView*>(widget()); }
+CView* CTheChildFrame::GetActiveView() const {
+    return qobject_cast<CView*>(widget());
+}
 
 CChildFrame::CChildFrame(CORNEXDoc* document, QWidget* parent)
     : CTheChildFrame(parent), m_pDocument(document) {

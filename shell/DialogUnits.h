@@ -17,7 +17,8 @@ public:
         dialog->setFont(font);
         const QFontMetrics fm(font);
         // The classic average width: the width of the 52 Latin letters, rounded, / 52.
-        const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        const QString letters =
+            QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
         m_baseX = (fm.horizontalAdvance(letters) / 26 + 1) / 2;
         m_baseY = fm.height();
         if (m_baseX <= 0)

@@ -8,12 +8,12 @@
 
 #include <QTest>
 
-#define ORNEX_GUI_TEST_MAIN(TestObject)                                                   \
-    int main(int argc, char** argv) {                                                      \
-        PrepareQtProcess();                                                                \
-        CORNEXApp app(argc, argv);                                                         \
-        if (!app.InitInstance())                                                           \
-            return 1;                                                                      \
-        TestObject tc;                                                                     \
-        return QTest::qExec(&tc, argc, argv);                                              \
+#define ORNEX_GUI_TEST_MAIN(TestObject)                                                            \
+    int main(int argc, char** argv) {                                                              \
+        PrepareQtProcess();                                                                        \
+        CORNEXApp app(argc, argv);                                                                 \
+        if (!app.InitInstance())                                                                   \
+            return 1;                                                                              \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
     }

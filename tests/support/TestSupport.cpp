@@ -24,7 +24,9 @@ MessageBoxRecorder::MessageBoxRecorder() {
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder() { platform::SetMessageBoxHook({}); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    platform::SetMessageBoxHook({});
+}
 
 QStringList MessageBoxRecorder::texts() const {
     QMutexLocker lock(&g_mutex);
@@ -46,6 +48,8 @@ bool waitUntil(const std::function<bool()>& cond, int timeoutMs) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Closed windows are deleted later; outside exec() that needs asking for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(2);
     }
     return true;
