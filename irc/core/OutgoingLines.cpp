@@ -83,6 +83,8 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     }
     const std::size_t room = kMaxWireLine - fixed;
 
+    // A NUL cannot go on the wire; the text ends there, as a C string would.
+    text = text.substr(0, text.find('\0'));
     const bool endsInCRLF = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
     if (endsInCRLF) {
         text.remove_suffix(2);

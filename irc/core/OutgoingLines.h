@@ -39,6 +39,7 @@ std::optional<std::string> BuildNamesLine(std::string_view channel);
 //   text, and empty lines of text are dropped.
 // - A text that ends in CR LF is followed by an empty line "\r\n" (the last element): that is
 //   how such a text has always gone on the wire ("...text\r\n\r\n").
+// - A NUL ends the text (it cannot go on the wire).
 // - An empty text (or one of line ends only) gives one line with just the prefix.
 // - No line at all when the target holds CR, LF or NUL or leaves no room for text.
 std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text);
