@@ -25,4 +25,15 @@ inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
 inline constexpr std::size_t BROWSER_REQUEST_BUFFER = 1024;
 inline constexpr std::size_t CHANNEL_REQUEST_BUFFER = 600;
 
+// Every read of a response takes at most this many bytes (a 1024-byte buffer with its NUL).
+inline constexpr std::size_t QA_RECEIVE_CHUNK = 1023;
+
+// Longest wait for data before a response counts as ended. A kept-alive service that has
+// sent everything would otherwise hold the worker until its own keep-alive timeout.
+inline constexpr int QA_BROWSER_IDLE_TIMEOUT_MS = 30000;
+inline constexpr int QA_CHANNEL_IDLE_TIMEOUT_MS = 6000;
+
+// Longest wait for a connection to the service to be made.
+inline constexpr int QA_CONNECT_TIMEOUT_MS = 10000;
+
 } // namespace qa

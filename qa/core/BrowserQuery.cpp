@@ -1,0 +1,45 @@
+#include "qa/core/BrowserQuery.h"
+
+#include "qa/core/BrowserPage.h"
+#include "qa/core/QaMessages.h"
+#include "qa/core/ResponseReader.h"
+
+#include <fstream>
+
+namespace qa {
+
+namespace {
+
+bool WritePage(const std::string& path, const std::string& page) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        return false;
+    }
+    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+    file.close();
+    return !file.fail();
+}
+
+} // namespace
+
+BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std::string& savePath,
+                                   const MessageBoxFn& messageBox, int idleTimeoutMs) {
+    QaSocket socket;
+    if (!SendQuestionRequest(socket, encodedQuestion, BROWSER_REQUEST_BUFFER, messageBox)) {
+        return BrowserQueryResult::Failed;
+    }
+    BrowserPageBuilder builder;
+    ReadFramedResponse(socket, idleTimeoutMs,
+                       [&](std::string_view piece) { builder.Append(piece); });
+    socket.Close();
+
+    if (!WritePage(savePath, FinishBrowserPage(builder.TakePage()))) {
+        if (messageBox) {
+            messageBox(QA_MSG_SAVE_PAGE_FAILED);
+        }
+        return BrowserQueryResult::Failed;
+    }
+    return BrowserQueryResult::PageReady;
+}
+
+} // namespace qa

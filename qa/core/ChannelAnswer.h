@@ -1,0 +1,22 @@
+// The channel answer worker, without its thread: ask, read, reduce the page to one line.
+#pragma once
+
+#include "qa/core/QaSettings.h"
+#include "qa/core/QuestionRequest.h"
+
+#include <optional>
+#include <string>
+
+namespace qa {
+
+// Cuts the question before its first CR or LF, encodes it, sends it with the 600-byte
+// request buffer and runs the response (header bytes and decoded body) through an
+// AnswerExtractor of its own, until the response is complete, closed, failed or idle for
+// idleTimeoutMs (negative: no bound). Returns the answer, possibly empty; nullopt after the
+// box of SendQuestionRequest. Each call is independent, so overlapping questions never mix.
+// Blocks; run it on a worker thread.
+std::optional<std::string> RunChannelAnswer(const std::string& question,
+                                            const MessageBoxFn& messageBox,
+                                            int idleTimeoutMs = QA_CHANNEL_IDLE_TIMEOUT_MS);
+
+} // namespace qa

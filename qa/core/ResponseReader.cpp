@@ -1,0 +1,36 @@
+#include "qa/core/ResponseReader.h"
+
+#include "qa/core/HttpResponseFramer.h"
+#include "qa/core/QaSettings.h"
+
+#include <array>
+#include <string>
+
+namespace qa {
+
+ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
+                               const std::function<void(std::string_view piece)>& onPiece) {
+    HttpResponseFramer framer;
+    std::array<char, QA_RECEIVE_CHUNK + 1> buffer{};
+    std::string piece;
+    for (;;) {
+        const long n = socket.Receive(buffer.data(), QA_RECEIVE_CHUNK, idleTimeoutMs);
+        if (n > 0) {
+            piece.clear();
+            framer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), piece);
+            onPiece(piece);
+            if (framer.Complete()) {
+                return ResponseEnd::Complete;
+            }
+            continue;
+        }
+        // Whatever ended the reading, what arrived so far is the page.
+        onPiece(framer.Close());
+        if (n == QaSocket::kClosed) {
+            return ResponseEnd::Closed;
+        }
+        return n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed;
+    }
+}
+
+} // namespace qa

@@ -1,0 +1,25 @@
+// The read loop both question workers share: reads, HTTP framing and the idle bound.
+#pragma once
+
+#include "qa/core/QaSocket.h"
+
+#include <functional>
+#include <string_view>
+
+namespace qa {
+
+enum class ResponseEnd {
+    Complete, // the response's own framing ended it (Content-Length, last chunk)
+    Closed,   // the service closed the connection
+    Failed,   // a read failed
+    TimedOut, // idleTimeoutMs passed without data
+};
+
+// Reads at most QA_RECEIVE_CHUNK bytes at a time, each read waiting at most idleTimeoutMs
+// (negative: no bound), until one of the ResponseEnd cases. Calls onPiece with the page
+// text of each read (see HttpResponseFramer), and once more with what the framer still held
+// when the connection ended otherwise than complete. Does not close the socket.
+ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
+                               const std::function<void(std::string_view piece)>& onPiece);
+
+} // namespace qa

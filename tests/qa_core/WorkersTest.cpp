@@ -1,0 +1,298 @@
+// The two question workers against a real HTTP server on loopback.
+#include "ScriptedHttpServer.h"
+
+#include "qa/core/BrowserQuery.h"
+#include "qa/core/ChannelAnswer.h"
+#include "qa/core/QaSettings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using qa_test::Reply;
+using qa_test::ScriptedHttpServer;
+
+const std::string kBacklink = qa::QA_BACKLINK_ITEM;
+
+// The service's fixed page tail stand-in: exactly QA_PAGE_TAIL_BYTES bytes, its padding
+// inside a tag so that its only text is "ornex farm".
+std::string Tail() {
+    std::string tail = "<HR><ADDRESS class=\"\">ornex farm</ADDRESS></BODY></HTML>";
+    tail.insert(tail.find("\"\"") + 1, std::string(qa::QA_PAGE_TAIL_BYTES - tail.size(), 'p'));
+    return tail;
+}
+
+// An answer page as the service makes it, and what the browser window saves of it.
+std::string ServicePage(const std::string& answer) {
+    return "<HTML><BODY>\r\n<P>" + answer + "</P>\r\n<UL>" + kBacklink + "</UL>\r\n" + Tail() +
+           "\r\n";
+}
+std::string SavedPage(const std::string& answer) {
+    return "<HTML><BODY>\r\n<P>" + answer + "</P>\r\n<UL></UL>\r\n";
+}
+// What the channel worker makes of the same page: all text outside the tags.
+std::string ChannelLine(const std::string& answer) {
+    return " ," + answer + " ,Go back to the ORNEX dialog window. ,ornex farm ,";
+}
+
+std::string Chunked(const std::string& body) {
+    std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += 100) {
+        const std::string part = body.substr(at, 100);
+        char size[32];
+        std::snprintf(size, sizeof(size), "%zx;n=%zu\r\n", part.size(), at);
+        out += size + part + "\r\n";
+    }
+    return out + "0\r\nX-Trailer: t\r\n\r\n";
+}
+
+// The status line and header of a response become that many leading spaces.
+std::string Blanked(const std::vector<std::string>& pieces) {
+    std::string response;
+    for (const auto& piece : pieces) {
+        response += piece;
+    }
+    if (response.compare(0, 5, "HTTP/") != 0) {
+        return "";
+    }
+    return std::string(response.find("\r\n\r\n") + 4, ' ');
+}
+
+// Splits bytes into pieces of n, so the worker sees them in several reads.
+std::vector<std::string> Pieces(const std::string& bytes, std::size_t n) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < bytes.size(); at += n) {
+        pieces.push_back(bytes.substr(at, n));
+    }
+    return pieces;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The query value of a captured request line.
+std::string QueryOf(const std::string& request) {
+    const auto from = request.find("query=") + 6;
+    return request.substr(from, request.find(' ', from) - from);
+}
+
+class WorkerTest : public testing::Test {
+protected:
+    void TearDown() override { qa::ClearServiceEndpoint(); }
+    qa::MessageBoxFn Box() {
+        return [this](const std::string& text) { m_boxes.push_back(text); };
+    }
+    static std::string SavePath() {
+        const std::string path = testing::TempDir() + "ornex_qa_temp.htm";
+        std::remove(path.c_str());
+        return path;
+    }
+    std::vector<std::string> m_boxes;
+};
+
+struct ResponseCase {
+    const char* name;
+    Reply reply;
+    std::string savedBody; // what the browser window saves after the blanked header
+    std::string answer;    // what the channel worker extracts
+};
+
+// Names the row in test listings instead of dumping its bytes.
+void PrintTo(const ResponseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkerResponseTest : public WorkerTest, public testing::WithParamInterface<ResponseCase> {};
+
+// Unbounded idle wait: only the framing or the close can end these responses, and a kept-
+// alive server sees the worker hang up first.
+TEST_P(WorkerResponseTest, BrowserSavesThePage) {
+    const ResponseCase& c = GetParam();
+    ScriptedHttpServer server([&](const std::string&) { return c.reply; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
+              qa::BrowserQueryResult::PageReady);
+    EXPECT_EQ(ReadFile(path), c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody);
+    EXPECT_TRUE(m_boxes.empty());
+    const auto served = server.WaitServed(1);
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(QueryOf(served[0].request), "capital+of+France");
+    if (c.reply.keepOpen) {
+        EXPECT_TRUE(served[0].clientClosedFirst);
+    }
+}
+
+TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
+    const ResponseCase& c = GetParam();
+    ScriptedHttpServer server([&](const std::string&) { return c.reply; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    EXPECT_TRUE(m_boxes.empty());
+    const auto served = server.WaitServed(1);
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(QueryOf(served[0].request), "%2Ccapital+of+France%3F");
+    if (c.reply.keepOpen) {
+        EXPECT_TRUE(served[0].clientClosedFirst);
+    }
+}
+
+const std::string kLongAnswer(3000, 'L'); // several reads of 1023 bytes
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkerResponseTest,
+    testing::Values(
+        ResponseCase{"KeptAliveContentLength",
+                     {{qa_test::ContentLengthResponse(ServicePage("Paris"))}, true},
+                     SavedPage("Paris"),
+                     ChannelLine("Paris")},
+        ResponseCase{"KeptAliveContentLengthInManyReads",
+                     {Pieces(qa_test::ContentLengthResponse(ServicePage(kLongAnswer)), 700), true},
+                     SavedPage(kLongAnswer),
+                     ChannelLine(kLongAnswer)},
+        ResponseCase{"KeptAliveChunked",
+                     {Pieces(Chunked(ServicePage("Paris")), 37), true},
+                     SavedPage("Paris"),
+                     ChannelLine("Paris")},
+        ResponseCase{
+            "CloseDelimited",
+            {{"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n", ServicePage("Paris")}, false},
+            SavedPage("Paris"),
+            ChannelLine("Paris")},
+        ResponseCase{"NoHeaderAtAll",
+                     {{ServicePage("Paris")}, false},
+                     SavedPage("Paris"),
+                     ChannelLine("Paris")},
+        ResponseCase{
+            "ErrorStatusTreatedAlike",
+            {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
+            "<P>sorry</P>",
+            "sorryornex farm"},
+        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
+    [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
+
+TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
+    qa_test::RefusingPort refusing;
+    qa::SetServiceEndpoint(refusing.Endpoint());
+    const std::string path = SavePath();
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"连接到服务器失败!无法完成请求！"});
+    EXPECT_FALSE(std::ifstream(path).good());
+}
+
+TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
+    ScriptedHttpServer server([](const std::string&) { return Reply{}; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunBrowserQuery(std::string(1000, 'q'), SavePath(), Box()),
+              qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
+}
+
+TEST_F(WorkerTest, BrowserUnwritablePageFails) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{qa_test::ContentLengthResponse(ServicePage("Paris"))}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    // A directory cannot be opened as the page file, even by root.
+    EXPECT_EQ(qa::RunBrowserQuery("x", testing::TempDir(), Box()), qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"无法保存回答页面!"});
+    EXPECT_TRUE(server.WaitServed(1).at(0).clientClosedFirst);
+}
+
+TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{ServicePage("new")}, false};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    std::ofstream(path) << std::string(5000, 'o');
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::PageReady);
+    EXPECT_EQ(ReadFile(path), SavedPage("new"));
+}
+
+// A stalled service: the idle bound ends the page with what has arrived.
+TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
+    const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
+    ScriptedHttpServer server([&](const std::string&) {
+        return Reply{{header + ServicePage("part")}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), 200), qa::BrowserQueryResult::PageReady);
+    EXPECT_EQ(ReadFile(path), std::string(header.size(), ' ') + SavedPage("part"));
+}
+
+TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far"}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("x", Box(), 200), "so far");
+}
+
+TEST_F(WorkerTest, ChannelQuestionIsCutAtItsLineEnd) {
+    ScriptedHttpServer server([](const std::string&) { return Reply{{ServicePage("ok")}, false}; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_TRUE(qa::RunChannelAnswer(", one\r\n:b", Box()));
+    EXPECT_TRUE(qa::RunChannelAnswer("two\nthree\r\n", Box()));
+    const auto served = server.WaitServed(2);
+    ASSERT_EQ(served.size(), 2u);
+    EXPECT_EQ(QueryOf(served[0].request), "%2C+one");
+    EXPECT_EQ(QueryOf(served[1].request), "two");
+}
+
+TEST_F(WorkerTest, ChannelUnreachableServiceGivesNoAnswer) {
+    qa_test::RefusingPort refusing;
+    qa::SetServiceEndpoint(refusing.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("x", Box()), std::nullopt);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"连接到服务器失败!无法完成请求！"});
+}
+
+TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
+    ScriptedHttpServer server([](const std::string&) { return Reply{}; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer(std::string(520, 'q'), Box()), std::nullopt);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
+}
+
+Reply EchoAnswer(const std::string& request) {
+    return Reply{{qa_test::ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
+}
+
+TEST_F(WorkerTest, ChannelQuestionsInTurnGetTheirOwnAnswers) {
+    ScriptedHttpServer server(EchoAnswer);
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("first", Box(), -1), "answer first");
+    EXPECT_EQ(qa::RunChannelAnswer("second", Box(), -1), "answer second");
+}
+
+TEST_F(WorkerTest, OverlappingChannelQuestionsNeverMix) {
+    ScriptedHttpServer server(EchoAnswer);
+    qa::SetServiceEndpoint(server.Endpoint());
+    constexpr int kWorkers = 16;
+    std::vector<std::optional<std::string>> answers(kWorkers);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i) {
+        workers.emplace_back([&answers, i] {
+            answers[i] = qa::RunChannelAnswer(
+                "q" + std::to_string(i), [](const std::string&) {}, -1);
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (int i = 0; i < kWorkers; ++i) {
+        EXPECT_EQ(answers[i], "answer q" + std::to_string(i));
+    }
+}
+
+} // namespace
