@@ -272,7 +272,12 @@ void HttpResponseFramer::FinishHeader(std::string& out) {
         return;
     }
     m_status = *status;
+    // The framing fields point into m_header: decide before the header is handed on.
     const FramingFields fields = ReadFramingFields(m_header);
+    std::optional<std::uint64_t> length;
+    if (!fields.hasTransferEncoding && !fields.contentLengths.empty()) {
+        length = ParseContentLength(fields.contentLengths);
+    }
     out += m_header;
     std::string().swap(m_header);
 
@@ -292,7 +297,7 @@ void HttpResponseFramer::FinishHeader(std::string& out) {
             m_state = State::Body;
         }
     } else if (!fields.contentLengths.empty()) {
-        if (const auto length = ParseContentLength(fields.contentLengths)) {
+        if (length) {
             m_framing = BodyFraming::ContentLength;
             m_remaining = *length;
             if (m_remaining == 0) {
