@@ -165,8 +165,12 @@ void AnswerServer::acceptLoop() {
         const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             continue; // EAGAIN, ECONNABORTED, EMFILE: try again at the next wake-up
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_connections.size() >= m_options.maxConnections) {
+        bool full;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            full = m_connections.size() >= m_options.maxConnections;
+        }
+        if (full) {
             SocketIo io(fd, m_wakeRead);
             const std::string busy =
                 serializeResponse(errorResponse(503), m_options.framing, false, dateNow());
@@ -177,12 +181,13 @@ void AnswerServer::acceptLoop() {
         auto connection = std::make_unique<Connection>();
         Connection* raw = connection.get();
         raw->fd = fd;
-        m_connections.push_back(std::move(connection));
         raw->thread = std::thread([this, raw] {
             serve(raw->fd);
             ::close(raw->fd);
             raw->finished = true;
         });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.push_back(std::move(connection));
     }
 }
 

@@ -17,7 +17,7 @@ struct Token {
 
 // Deep nesting is refused rather than recursed into: the question comes from the network.
 constexpr int kMaxDepth = 64;
-constexpr std::size_t kMaxTokens = 200;
+constexpr std::size_t kMaxTokens = 1000;
 
 std::string spellOperatorsOut(std::string_view text) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
@@ -225,7 +225,7 @@ std::string showExpression(const std::vector<Token>& tokens) {
 
 std::string showNumber(long double value) {
     char buffer[64];
-    if (value == std::floor(value) && std::fabs(value) < 1e15L)
+    if (value == std::floor(value) && std::fabs(value) < 1e18L)
         std::snprintf(buffer, sizeof buffer, "%.0Lf", value == 0 ? 0.0L : value);
     else
         std::snprintf(buffer, sizeof buffer, "%.10Lg", value);

@@ -1,0 +1,132 @@
+#include "AnswerPage.h"
+#include "QaSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace answerd {
+namespace {
+
+// What ORNEX's browser window keeps of a page: trailing white space off, then the last
+// QA_PAGE_TAIL_BYTES bytes, then every back-link item.
+std::string browserView(std::string page) {
+    while (!page.empty() && (page.back() == ' ' || (page.back() >= 9 && page.back() <= 13)))
+        page.pop_back();
+    page.resize(page.size() > qa::QA_PAGE_TAIL_BYTES ? page.size() - qa::QA_PAGE_TAIL_BYTES : 0);
+    const std::string item = qa::QA_BACKLINK_ITEM;
+    for (std::size_t pos; (pos = page.find(item)) != std::string::npos;)
+        page.erase(pos, item.size());
+    return page;
+}
+
+// What ORNEX's IRC bot posts of a page: the bytes outside tags, with line breaks shown as
+// " ," (the page should have none).
+std::string botText(const std::string& page) {
+    std::string out;
+    bool seenTag = false;
+    bool inTag = false;
+    for (char c : page) {
+        if (!seenTag || inTag) {
+            seenTag = seenTag || c == '<';
+            inTag = c == '<' || (inTag && c != '>');
+            continue;
+        }
+        if (c == '<')
+            inTag = true;
+        else if (c == '\r' || c == '\n')
+            out += " ,";
+        else if (c != '\t')
+            out += c;
+    }
+    return out;
+}
+
+const std::string kBackLinkText = "Go back to the ORNEX dialog window.";
+
+struct PageCase {
+    const char* name;
+    std::string question;
+    std::string text;
+    PageKind kind;
+    std::string shownText; // the text as it stands in the page
+};
+
+class AnswerPageTest : public testing::TestWithParam<PageCase> {};
+
+TEST_P(AnswerPageTest, EndsWithTheFixedTail) {
+    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    ASSERT_GT(page.size(), qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), pageTail());
+}
+
+TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
+    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    const std::size_t at = page.find(qa::QA_BACKLINK_ITEM);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(page.find(qa::QA_BACKLINK_ITEM, at + 1), std::string::npos);
+    EXPECT_LE(at + std::string(qa::QA_BACKLINK_ITEM).size(), page.size() - qa::QA_PAGE_TAIL_BYTES);
+}
+
+TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
+    const std::string view =
+        browserView(renderPage(GetParam().question, GetParam().text, GetParam().kind));
+    EXPECT_EQ(view.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(view.find("charset=gbk"), std::string::npos);
+    EXPECT_NE(view.find(GetParam().shownText), std::string::npos);
+    EXPECT_EQ(view.find(kBackLinkText), std::string::npos);
+    EXPECT_EQ(view.find("fixed tail"), std::string::npos);
+}
+
+TEST_P(AnswerPageTest, BotTextIsTheAnswerAndTheBackLink) {
+    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    EXPECT_EQ(botText(page), GetParam().shownText + " " + kBackLinkText);
+}
+
+TEST_P(AnswerPageTest, QuestionBringsNoMarkupOrControlBytes) {
+    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("<b>"), std::string::npos);
+    const std::string body = page.substr(page.find("</style>"));
+    for (char c : {'\r', '\n', '\x01'})
+        EXPECT_EQ(body.find(c), std::string::npos) << int(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnswerPageTest,
+    testing::Values(
+        PageCase{"Answer", "what is the capital of France?", "The capital of France is Paris.",
+                 PageKind::Answer, "The capital of France is Paris."},
+        PageCase{"Unknown", "what is love", "I am sorry, I do not know.", PageKind::Unknown,
+                 "I am sorry, I do not know."},
+        PageCase{"Error", "", "There is no page at this address.", PageKind::Error,
+                 "There is no page at this address."},
+        PageCase{"MarkupInQuestion", "<script>alert(\"x\")</script><b>&", "Sorry.",
+                 PageKind::Unknown, "Sorry."},
+        PageCase{"LineBreaksInQuestion", "a\r\nb\x01", "Fine.", PageKind::Answer, "Fine."},
+        PageCase{"GbkQuestion", "\xB7\xA8\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC", "English only.",
+                 PageKind::Unknown, "English only."},
+        PageCase{"MarkupInText", "x", "1 < 2 & \"3\" > 0", PageKind::Answer,
+                 "1 &lt; 2 &amp; &quot;3&quot; &gt; 0"}),
+    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(PageTail, IsExactlyTheTailLengthAndTheSameOnEveryPage) {
+    EXPECT_EQ(pageTail().size(), qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(pageTail().size(), 138u);
+    const std::string a = renderPage("a", "one", PageKind::Answer);
+    const std::string b = renderPage("", "two and more", PageKind::Error);
+    EXPECT_EQ(a.substr(a.size() - 138), b.substr(b.size() - 138));
+    // The tail holds tags only, so no tail text reaches an IRC answer.
+    EXPECT_EQ(botText("<p>" + std::string(pageTail())), "");
+}
+
+TEST(PageQuestion, IsEscapedIntoItsAttribute) {
+    const std::string page = renderPage("<b>\"x\" & y</b>", "z", PageKind::Answer);
+    EXPECT_NE(page.find("data-question=\"&lt;b&gt;&quot;x&quot; &amp; y&lt;/b&gt;\""),
+              std::string::npos);
+}
+
+TEST(EscapeHtml, EscapesTheFourMarkupBytesOnly) {
+    EXPECT_EQ(escapeHtml("<a href=\"x\">&'\xB7\xA8"), "&lt;a href=&quot;x&quot;&gt;&amp;'\xB7\xA8");
+}
+
+} // namespace
+} // namespace answerd

@@ -1,0 +1,287 @@
+// The server on a free loopback port, spoken to over real TCP connections.
+#include "AnswerServer.h"
+#include "AnswerPage.h"
+#include "LoopbackClient.h"
+#include "QaSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace answerd {
+namespace {
+
+using test::LoopbackClient;
+using test::Reply;
+
+const std::string kPath = qa::QA_SERVICE_PATH;
+
+std::string get(const std::string& target, const std::string& extra = "") {
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
+}
+
+std::string ask(const std::string& encodedQuestion, const std::string& extra = "") {
+    return get(kPath + "?query=" + encodedQuestion, extra);
+}
+
+bool endsWithTail(const std::string& body) {
+    return body.size() >= pageTail().size() &&
+           body.compare(body.size() - pageTail().size(), pageTail().size(), pageTail()) == 0;
+}
+
+class ServerFixture : public testing::Test {
+protected:
+    void startServer(ServerOptions options = {}) {
+        m_server = std::make_unique<AnswerServer>(std::move(options));
+        std::string error;
+        ASSERT_TRUE(m_server->start(error)) << error;
+        ASSERT_NE(m_server->port(), 0);
+    }
+    std::uint16_t port() const { return m_server->port(); }
+
+    std::unique_ptr<AnswerServer> m_server;
+};
+
+TEST_F(ServerFixture, KeepsTheConnectionForASecondRequest) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.connected());
+
+    ASSERT_TRUE(client.send(ask("what+is+the+capital+of+France%3F")));
+    const auto first = client.readReply();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_FALSE(first->chunked);
+    EXPECT_EQ(first->fields.at("content-length"), std::to_string(first->body.size()));
+    EXPECT_EQ(first->fields.at("connection"), "keep-alive");
+    EXPECT_EQ(first->fields.at("content-type"), "text/html; charset=gbk");
+    EXPECT_NE(first->body.find("Paris"), std::string::npos);
+    EXPECT_NE(first->body.find(qa::QA_BACKLINK_ITEM), std::string::npos);
+    EXPECT_TRUE(endsWithTail(first->body));
+
+    ASSERT_TRUE(client.send(ask("what+is+1%2B1")));
+    const auto second = client.readReply();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->status, 200);
+    EXPECT_NE(second->body.find("1 + 1 = 2"), std::string::npos);
+}
+
+TEST_F(ServerFixture, ChunkedFramingCarriesTheSamePage) {
+    startServer();
+    const auto plain = test::getOnce(port(), kPath + "?query=how+many+planets");
+    ASSERT_TRUE(plain);
+
+    ServerOptions options;
+    options.framing = BodyFraming::Chunked;
+    AnswerServer chunkedServer(options);
+    std::string error;
+    ASSERT_TRUE(chunkedServer.start(error)) << error;
+
+    LoopbackClient client(chunkedServer.port());
+    ASSERT_TRUE(client.send(ask("how+many+planets")));
+    const auto chunked = client.readReply();
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->status, 200);
+    EXPECT_TRUE(chunked->chunked);
+    EXPECT_EQ(chunked->fields.count("content-length"), 0u);
+    EXPECT_EQ(chunked->body, plain->body);
+    // Several chunks, so that a reader must really decode them.
+    EXPECT_GT(chunked->wireBody.size(), chunked->body.size() + 20);
+    EXPECT_TRUE(endsWithTail(chunked->body));
+
+    // The connection stays usable after the last chunk.
+    ASSERT_TRUE(client.send(ask("2%2B2")));
+    const auto next = client.readReply();
+    ASSERT_TRUE(next);
+    EXPECT_NE(next->body.find("2 + 2 = 4"), std::string::npos);
+}
+
+TEST_F(ServerFixture, AnswersPipelinedRequestsInOrder) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send(ask("capital+of+japan") + ask("capital+of+peru")));
+    const auto first = client.readReply();
+    const auto second = client.readReply();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->body.find("Tokyo"), std::string::npos);
+    EXPECT_NE(second->body.find("Lima"), std::string::npos);
+}
+
+TEST_F(ServerFixture, ReadsARequestThatArrivesByteByByte) {
+    startServer();
+    LoopbackClient client(port());
+    for (char c : ask("what+is+the+symbol+of+gold"))
+        ASSERT_TRUE(client.send(std::string(1, c)));
+    const auto reply = client.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("Au"), std::string::npos);
+}
+
+TEST_F(ServerFixture, ConnectionCloseEndsTheConnection) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send(ask("hello", "Connection: close\r\n")));
+    const auto reply = client.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->fields.at("connection"), "close");
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(ServerFixture, Http10GetsContentLengthAndClose) {
+    ServerOptions options;
+    options.framing = BodyFraming::Chunked;
+    startServer(options);
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send("GET " + kPath + "?query=hello HTTP/1.0\r\n\r\n"));
+    // The status line still says HTTP/1.1, the server's own version, as RFC 9110 asks.
+    const auto reply = client.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_FALSE(reply->chunked);
+    EXPECT_EQ(reply->fields.at("connection"), "close");
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(ServerFixture, ClosesAnIdleConnection) {
+    ServerOptions options;
+    options.idleTimeout = std::chrono::milliseconds(100);
+    startServer(options);
+    LoopbackClient idle(port());
+    EXPECT_TRUE(idle.closedByServer());
+
+    // A request left half-way gets 408 before the close.
+    LoopbackClient partial(port());
+    ASSERT_TRUE(partial.send("GET " + kPath));
+    const auto reply = partial.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 408);
+    EXPECT_TRUE(partial.closedByServer());
+}
+
+TEST_F(ServerFixture, RefusesConnectionsBeyondTheBound) {
+    ServerOptions options;
+    options.maxConnections = 2;
+    startServer(options);
+    auto a = std::make_unique<LoopbackClient>(port());
+    LoopbackClient b(port());
+    for (LoopbackClient* client : {a.get(), &b}) {
+        ASSERT_TRUE(client->send(ask("hello")));
+        ASSERT_TRUE(client->readReply()); // accepted and served, and still open
+    }
+    LoopbackClient c(port());
+    const auto refused = c.readReply();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_TRUE(c.closedByServer());
+
+    // Once one has gone, a new connection is served again; its thread ends a moment later,
+    // so the new connection is retried until then.
+    a.reset();
+    bool served = false;
+    for (int attempt = 0; attempt < 500 && !served; ++attempt) {
+        const auto reply = test::getOnce(port(), kPath + "?query=hello");
+        served = reply && reply->status == 200;
+        if (!served)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(served);
+}
+
+TEST_F(ServerFixture, StopClosesOpenConnections) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send(ask("hello")));
+    ASSERT_TRUE(client.readReply());
+    m_server->stop();
+    EXPECT_TRUE(client.closedByServer());
+    LoopbackClient late(m_server->port());
+    EXPECT_FALSE(late.connected());
+}
+
+TEST_F(ServerFixture, SurvivesGarbageAndStillAnswers) {
+    startServer();
+    std::uint32_t state = 99;
+    for (int round = 0; round < 40; ++round) {
+        LoopbackClient client(port());
+        std::string garbage;
+        for (int i = 0; i < 300; ++i) {
+            state = state * 1103515245u + 12345u;
+            garbage += static_cast<char>(state >> 16);
+        }
+        client.send(garbage + "\r\n\r\n");
+        client.readReply(); // 400 or similar; only the server's survival matters
+    }
+    const auto reply = test::getOnce(port(), kPath + "?query=what+is+12+*+7");
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("84"), std::string::npos);
+}
+
+struct RouteCase {
+    const char* name;
+    std::string request;
+    int status;
+    std::string bodyHas;
+    bool closes;
+};
+
+class RouteTest : public ServerFixture, public testing::WithParamInterface<RouteCase> {};
+
+TEST_P(RouteTest, Replies) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send(GetParam().request));
+    const auto reply = client.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, GetParam().status);
+    EXPECT_NE(reply->body.find(GetParam().bodyHas), std::string::npos) << reply->body;
+    EXPECT_TRUE(endsWithTail(reply->body)); // error pages survive ORNEX's tail cut too
+    EXPECT_EQ(reply->body.find("<script"), std::string::npos);
+    if (GetParam().closes) {
+        EXPECT_EQ(reply->fields.at("connection"), "close");
+        EXPECT_TRUE(client.closedByServer());
+    } else {
+        ASSERT_TRUE(client.send(ask("hello")));
+        const auto next = client.readReply();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->status, 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RouteTest,
+    testing::Values(
+        RouteCase{"ProgramRequest",
+                  "GET /projects/infolab/ornexfarm.cgi?query=what+is+the+capital+of+France%3F "
+                  "HTTP/1.1\r\nHOST:qa.ornex.example\r\nConnection: Keep-Alive\r\n\r\n",
+                  200, "Paris", false},
+        RouteCase{"BotQuestion", ask("%2Cwhat+is+the+atomic+number+of+iron%3F"), 200, "26", false},
+        RouteCase{"AbsoluteFormTarget",
+                  get("http://qa.ornex.example" + kPath + "?query=capital+of+egypt"), 200, "Cairo",
+                  false},
+        RouteCase{"NoQuery", get(kPath), 200, "Please type a question", false},
+        RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200, "English", false},
+        RouteCase{"MarkupInQuestion", ask("%3Cscript%3Ealert(1)%3C%2Fscript%3E"), 200,
+                  "&lt;script&gt;", false},
+        RouteCase{"OtherPath", get("/"), 404, "no page at this address", false},
+        RouteCase{"PathPrefix", get(kPath + "x?query=hello"), 404, "no page", false},
+        RouteCase{"Post",
+                  "POST " + kPath + " HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\n\r\nquery=x", 405,
+                  "GET requests only", false},
+        RouteCase{"Head", "HEAD " + kPath + " HTTP/1.1\r\nHost: a\r\n\r\n", 405,
+                  "GET requests only", false},
+        RouteCase{"NotHttp", "hello there\r\n\r\n", 400, "could not be understood", true},
+        RouteCase{"MissingHost", "GET " + kPath + " HTTP/1.1\r\n\r\n", 400, "not be understood",
+                  true},
+        RouteCase{"HugeHeader", ask("hello", "X-Pad: " + std::string(9000, 'a') + "\r\n"), 431,
+                  "header is too large", true},
+        RouteCase{"HugeBody", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10000000\r\n\r\n", 413,
+                  "too large", true},
+        RouteCase{"ChunkedRequest",
+                  "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 501,
+                  "not supported", true},
+        RouteCase{"Http2", "GET / HTTP/2.0\r\n\r\n", 505, "HTTP/1.1 only", true}),
+    [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace answerd
