@@ -245,6 +245,45 @@ std::string orderSentence(const Planet& planet) {
            " planet from the Sun.";
 }
 
+// Questions about the planets in general: "how many planets", "the largest planet".
+std::optional<Answer> planetsInGeneral(std::string_view text, std::string_view subject) {
+    const auto& all = planets();
+    if (text.find("how many planets") != std::string_view::npos)
+        return said("There are 8 planets in the solar system: " + planetList() + ".");
+    if (containsAny(text, {"order", "list", "name", "names", "all"}) ||
+        isAnyOf(subject, {"the planets", "planets", "the planets of the solar system"}))
+        return said("In order from the Sun, the 8 planets are " + planetList() + ".");
+    if (containsAny(text, {"largest", "biggest"}))
+        return said(std::string("Jupiter is the largest planet: 139,820 km across."));
+    if (containsWord(text, "smallest"))
+        return said(std::string("Mercury is the smallest planet: 4,879 km across."));
+    if (containsWord(text, "hottest"))
+        return said(std::string(all[1].portrait));
+    if (containsAny(text, {"coldest"}))
+        return said(std::string("Uranus has the coldest atmosphere of the planets, although "
+                                "Neptune lies farther from the Sun."));
+    if (containsWord(text, "red"))
+        return said(std::string(all[3].portrait));
+    if (containsAny(text, {"rings", "ringed"}))
+        return said(std::string(all[5].portrait) +
+                    " Jupiter, Uranus and Neptune have fainter rings too.");
+    if (containsAny(text, {"closest", "nearest"}) && containsWord(text, "earth"))
+        return said(std::string("Venus comes closest to Earth of all the planets."));
+    if (containsAny(text, {"closest", "nearest"}))
+        return said(std::string("Mercury is the planet closest to the Sun."));
+    if (containsAny(text, {"farthest", "furthest", "most distant", "outermost", "last"}))
+        return said(std::string("Neptune is the planet farthest from the Sun."));
+    if (const int ordinal = mentionedOrdinal(text)) {
+        if (ordinal > 8)
+            return said(std::string("There is no such planet: the solar system has 8 planets, "
+                                    "and Neptune is the eighth."));
+        const Planet& found = all[static_cast<std::size_t>(ordinal - 1)];
+        return said("The " + std::string(ordinalWord(ordinal)) + " planet from the Sun is " +
+                    std::string(found.name) + ".");
+    }
+    return std::nullopt;
+}
+
 std::optional<Answer> planetFacts(std::string_view text, std::string_view subject, const std::tm&) {
     if (containsWord(text, "pluto"))
         return said(std::string("Pluto is not one of the planets: since 2006 it counts as a dwarf "
@@ -254,44 +293,14 @@ std::optional<Answer> planetFacts(std::string_view text, std::string_view subjec
     const bool aboutPlanets = containsAny(text, {"planet", "planets"});
     if (!planet && !aboutPlanets)
         return std::nullopt;
-    const auto& all = planets();
 
-    if (!planet) {
-        if (text.find("how many planets") != std::string_view::npos)
-            return said("There are 8 planets in the solar system: " + planetList() + ".");
-        if (containsAny(text, {"order", "list", "name", "names", "all"}) ||
-            isAnyOf(subject, {"the planets", "planets", "the planets of the solar system"}))
-            return said("In order from the Sun, the 8 planets are " + planetList() + ".");
-        if (containsAny(text, {"largest", "biggest"}))
-            return said(std::string("Jupiter is the largest planet: 139,820 km across."));
-        if (containsWord(text, "smallest"))
-            return said(std::string("Mercury is the smallest planet: 4,879 km across."));
-        if (containsWord(text, "hottest"))
-            return said(std::string(all[1].portrait));
-        if (containsAny(text, {"coldest"}))
-            return said(std::string("Uranus has the coldest atmosphere of the planets, although "
-                                    "Neptune lies farther from the Sun."));
-        if (containsWord(text, "red"))
-            return said(std::string(all[3].portrait));
-        if (containsAny(text, {"rings", "ringed"}))
-            return said(std::string(all[5].portrait) +
-                        " Jupiter, Uranus and Neptune have fainter rings too.");
-        if (containsAny(text, {"closest", "nearest"}) && containsWord(text, "earth"))
-            return said(std::string("Venus comes closest to Earth of all the planets."));
-        if (containsAny(text, {"closest", "nearest"}))
-            return said(std::string("Mercury is the planet closest to the Sun."));
-        if (containsAny(text, {"farthest", "furthest", "most distant", "outermost", "last"}))
-            return said(std::string("Neptune is the planet farthest from the Sun."));
-        if (const int ordinal = mentionedOrdinal(text)) {
-            if (ordinal > 8)
-                return said(std::string("There is no such planet: the solar system has 8 planets, "
-                                        "and Neptune is the eighth."));
-            const Planet& found = all[static_cast<std::size_t>(ordinal - 1)];
-            return said("The " + std::string(ordinalWord(ordinal)) + " planet from the Sun is " +
-                        std::string(found.name) + ".");
-        }
-        return std::nullopt;
+    // "what planet is closest to earth" names Earth but asks about the planets in general.
+    if (!planet || containsAny(text, {"which planet", "what planet", "the planet"})) {
+        if (auto answer = planetsInGeneral(text, subject))
+            return answer;
     }
+    if (!planet)
+        return std::nullopt;
 
     if (containsAny(text, {"big", "large", "size", "diameter", "wide"}))
         return said(std::string(planet->name) + " is " + withThousands(planet->diameterKm) +

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ThirdPlanet", "what is the third planet from the sun", "Earth", true},
         AnswerCase{"OrderOfMars", "which planet is mars from the sun", "fourth", true},
         AnswerCase{"LargestPlanet", "what is the biggest planet", "Jupiter", true},
+        AnswerCase{"ClosestToEarth", "what planet is closest to earth", "Venus", true},
         AnswerCase{"ClosestToSun", "which planet is closest to the sun", "Mercury", true},
         AnswerCase{"PlanetOrder", "list the planets in order",
                    "Mercury, Venus, Earth, Mars, Jupiter, Saturn, Uranus and Neptune", true},
