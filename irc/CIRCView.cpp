@@ -1,14 +1,235 @@
 #include "CIRCView.h"
 
+#include "CChatRichEdit.h"
+#include "CConnectDlg.h"
+#include "CIRCSocket.h"
+#include "CInputEdit.h"
 #include "CMainFrame.h"
+#include "Gbk.h"
+#include "OutgoingLines.h"
+#include "Resource.h"
 
-CIRCView::CIRCView(QWidget* parent) : CView(parent) {}
+#include <QTimer>
+
+#include <sys/socket.h>
+
+namespace {
+
+const platform::CommandMap<CIRCView>& messageMap() {
+    using Map = platform::CommandMap<CIRCView>;
+    static const Map map = {
+        Map::OnUpdate(ID_INDICATOR_IRC, &CIRCView::OnUpdateIRCStatus),
+    };
+    return map;
+}
+
+constexpr int kInputHeight = 20;
+const QColor kServerTextColor(0, 0, 255);
+
+std::string Gbk(const QString& text) {
+    return platform::ToGbk(text);
+}
+
+} // namespace
+
+CIRCView::CIRCView(QWidget* parent) : CView(parent) {
+    m_wndInput = new CInputEdit(this);
+    m_wndInput->setObjectName(QStringLiteral("input101"));
+    m_wndInput->SetServerMode(this);
+    m_wndOutput = new CChatRichEdit(this);
+    m_wndOutput->setObjectName(QStringLiteral("output102"));
+    m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    OnSize();
+}
 
 CIRCView::~CIRCView() {
+    if (CConnectDlg* dialog = m_pConnectDlg.data()) {
+        dialog->disconnect(this);
+        delete dialog;
+    }
+    if (m_pSocket) {
+        m_pSocket->disconnect(this);
+        const qintptr fd = m_pSocket->socketDescriptor();
+        if (fd >= 0) {
+            // Whatever is queued goes out first; then both directions are shut and what the
+            // server still had on its way is read and thrown away. No QUIT is sent.
+            m_pSocket->flush();
+            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+            m_pSocket->readAll();
+            char discard[50];
+            while (::recv(static_cast<int>(fd), discard, sizeof discard, MSG_DONTWAIT) > 0) {
+            }
+        }
+        m_pSocket->abort();
+        m_pSocket.reset();
+    }
+    m_bConnected = false;
     if (CMainFrame* frame = AfxGetMainFrame()) {
         frame->m_bCanOpenIRC = true;
         frame->m_pServerFrame = nullptr;
+    }
+    ClearMainFrameConnection();
+}
+
+void CIRCView::OnInitialUpdate() {
+    ShowConnectDialog();
+}
+
+CConnectDlg* CIRCView::ConnectDialog() const {
+    return m_pConnectDlg.data();
+}
+
+void CIRCView::resizeEvent(QResizeEvent* event) {
+    CView::resizeEvent(event);
+    OnSize();
+}
+
+void CIRCView::OnSize() {
+    const QRect client = rect();
+    m_wndInput->setGeometry(client.left(), client.bottom() + 1 - kInputHeight, client.width(),
+                            kInputHeight);
+    m_wndOutput->setGeometry(client.left(), client.top(), client.width(),
+                             std::max(0, client.height() - kInputHeight));
+}
+
+void CIRCView::AppendColoredText(std::string text) {
+    m_wndOutput->MoveToEnd();
+    m_wndOutput->SetSelectionColor(kServerTextColor);
+    m_wndOutput->ReplaceSel(text);
+}
+
+void CIRCView::ShowConnectDialog() {
+    m_state = State::Dialog;
+    // Without a parent of its own the dialog belongs to the main window.
+    auto* dialog = new CConnectDlg(AfxGetMainFrame());
+    m_pConnectDlg = dialog;
+    connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
+    dialog->open();
+}
+
+void CIRCView::OnConnectDialogDone(int result) {
+    CConnectDlg* dialog = m_pConnectDlg.data();
+    m_pConnectDlg = nullptr;
+    if (!dialog)
+        return;
+    dialog->disconnect(this);
+    dialog->deleteLater();
+
+    if (result != QDialog::Accepted) {
+        // Cancelled: any failure messages stay; no socket remains.
+        DiscardSocket();
+        m_state = State::Idle;
+        return;
+    }
+    m_strServer = dialog->m_strServer;
+    m_strNick = Gbk(dialog->m_strNick);
+    m_strFullName = Gbk(dialog->m_strFullName);
+    m_nPort = dialog->m_nPort;
+    m_bAnswerQuestions = dialog->m_bAnswerQuestions;
+
+    // One socket for every attempt of this window; it is not made anew after a failure.
+    if (!m_pSocket) {
+        m_pSocket = std::make_unique<CIRCSocket>(this);
+        connect(m_pSocket.get(), &QAbstractSocket::connected, this, &CIRCView::OnConnected);
+        // Errors and the end of the connection are taken up from the event loop, never
+        // inside a call on the socket.
+        connect(m_pSocket.get(), &QAbstractSocket::errorOccurred, this,
+                [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
+        connect(m_pSocket.get(), &QAbstractSocket::disconnected, this,
+                [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
+    }
+    m_state = State::Connecting;
+    if (m_nPort < 1 || m_nPort > 65535) {
+        OnConnectFailed(); // no such port: the attempt fails as a refused one would
+        return;
+    }
+    m_pSocket->connectToHost(m_strServer, static_cast<quint16>(m_nPort));
+}
+
+void CIRCView::OnConnected() {
+    if (m_state != State::Connecting || !m_pSocket)
+        return;
+    m_state = State::Connected;
+    m_bConnected = true;
+    if (CMainFrame* frame = AfxGetMainFrame()) {
+        frame->m_bIRCConnected = true;
+        frame->m_pIRCSocket = m_pSocket.get();
+    }
+    m_pSocket->ResetFraming();
+    m_pSocket->SetNextReadHandler(
+        [this](const std::vector<std::string>& lines) { OnFirstReply(lines); });
+    // Lines that do not fit their buffer are not sent.
+    if (auto nick = irc::BuildNickLine(m_strNick))
+        m_pSocket->Send(*nick);
+    if (auto user = irc::BuildUserLine(m_strNick, m_strFullName))
+        m_pSocket->Send(*user);
+}
+
+void CIRCView::OnSocketError() {
+    if (!m_pSocket)
+        return;
+    const auto state = m_pSocket->state();
+    if (m_state == State::Connecting && state != QAbstractSocket::ConnectedState &&
+        state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState)
+        OnConnectFailed();
+    else if (m_state == State::Connected && state != QAbstractSocket::ConnectedState)
+        OnConnectionClosed();
+}
+
+void CIRCView::OnConnectFailed() {
+    // No line end: the messages of repeated failures follow each other on one line.
+    AppendColoredText(
+        Gbk(QStringLiteral("连接到服务器失败.请确认服务器地址及端口是否正确，并重连!")));
+    if (m_pSocket)
+        m_pSocket->abort();
+    ShowConnectDialog();
+}
+
+void CIRCView::OnConnectionClosed() {
+    // What was received before the end is still shown.
+    m_pSocket->OnReceive();
+    m_state = State::Closed;
+    m_bConnected = false;
+    ClearMainFrameConnection();
+    const QString shown = m_wndOutput->toPlainText();
+    std::string notice = shown.isEmpty() || shown.endsWith(u'\n') ? std::string() : "\r\n";
+    notice += Gbk(QStringLiteral("与服务器的连接已断开。")) + "\r\n";
+    AppendColoredText(notice);
+    DiscardSocket();
+}
+
+void CIRCView::DiscardSocket() {
+    if (!m_pSocket)
+        return;
+    CIRCSocket* socket = m_pSocket.release();
+    socket->disconnect(this);
+    socket->abort();
+    // It may be inside one of its own notifications; it goes once that has returned.
+    socket->deleteLater();
+}
+
+void CIRCView::ClearMainFrameConnection() {
+    if (CMainFrame* frame = AfxGetMainFrame()) {
         frame->m_bIRCConnected = false;
         frame->m_pIRCSocket = nullptr;
     }
+}
+
+void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
+    CMainFrame* frame = AfxGetMainFrame();
+    for (const std::string& line : lines) {
+        AppendColoredText(line);
+        // Shown raw like the rest, and still answered: the server waits for its PONG.
+        if (frame && line.compare(0, 4, "PING") == 0)
+            frame->SendPong(line);
+    }
+}
+
+void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
+    if (m_bConnected)
+        ui->SetText(QStringLiteral("IRC服务器:%1,端口:%2").arg(m_strServer).arg(m_nPort));
+}
+
+bool CIRCView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
+    return messageMap().Dispatch(this, id, call, ui);
 }

@@ -1,10 +1,35 @@
-// The main frame's IRC operations.
+// The main frame's IRC operations. Every line goes out on the server window's socket, queued;
+// with no connection (m_pIRCSocket null) they do nothing.
 #include "CMainFrame.h"
 
-void CMainFrame::JoinChannel(const std::string& channel) { (void)channel; }
-void CMainFrame::SendNames(const std::string& channel) { (void)channel; }
-void CMainFrame::SendChannelText(const std::string& target, const std::string& text) {
-    (void)target, (void)text;
+#include "CIRCSocket.h"
+#include "OutgoingLines.h"
+
+void CMainFrame::JoinChannel(const std::string& channel) {
+    (void)channel;
 }
-void CMainFrame::SendPong(const std::string& data) { (void)data; }
-void CMainFrame::AppendCRLF(std::string& line) { line += "\r\n"; }
+
+void CMainFrame::SendNames(const std::string& channel) {
+    if (!m_pIRCSocket)
+        return;
+    if (auto line = irc::BuildNamesLine(channel))
+        m_pIRCSocket->Send(*line);
+}
+
+void CMainFrame::SendChannelText(const std::string& target, const std::string& text) {
+    if (!m_pIRCSocket)
+        return;
+    // A long text goes as several lines, none over the server's 512 bytes.
+    for (const std::string& line : irc::BuildChannelTextLines(target, text))
+        m_pIRCSocket->Send(line);
+}
+
+void CMainFrame::SendPong(const std::string& data) {
+    if (!m_pIRCSocket)
+        return;
+    m_pIRCSocket->Send(irc::BuildPong(data));
+}
+
+void CMainFrame::AppendCRLF(std::string& line) {
+    irc::AppendCRLF(line);
+}

@@ -1,0 +1,182 @@
+#include "CConnectDlg.h"
+
+#include "DialogUnits.h"
+#include "IrcDialogSettings.h"
+#include "MessageBoxes.h"
+#include "Resource.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <climits>
+
+namespace {
+
+// The dialog framework's whole-number reading: blanks around an optionally signed run of
+// digits, nothing else, within the range of an int.
+bool ParseWholeNumber(const QString& text, int& value) {
+    int i = 0;
+    const int n = text.size();
+    auto blank = [&](int at) { return text[at] == u' ' || text[at] == u'\t'; };
+    while (i < n && blank(i))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    const int digitsBegin = i;
+    long long number = 0;
+    while (i < n && text[i] >= u'0' && text[i] <= u'9') {
+        number = number * 10 + (text[i].unicode() - u'0');
+        if (number > static_cast<long long>(INT_MAX) + 1)
+            return false;
+        ++i;
+    }
+    if (i == digitsBegin)
+        return false;
+    while (i < n && blank(i))
+        ++i;
+    if (i != n)
+        return false;
+    number = negative ? -number : number;
+    if (number > INT_MAX || number < INT_MIN)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* MakeEdit(int id, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("edit%1").arg(id));
+    return edit;
+}
+
+} // namespace
+
+CConnectDlg::CConnectDlg(QWidget* parent)
+    : QDialog(parent), m_strServer(QString::fromLatin1(irc::kPresetServers[0])),
+      m_strEmail(QString::fromUtf8(irc::kDefaultEmail)),
+      m_strNick(QString::fromUtf8(irc::kDefaultNick)), m_bAnswerQuestions(true),
+      m_nPort(irc::kDefaultPort), m_strFullName(QString::fromUtf8(irc::kDefaultFullName)) {
+    setWindowTitle(QStringLiteral("连接IRC服务器"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    const DialogUnits du(this);
+    setFixedSize(du.size(229, 121));
+
+    // Controls in template order, which is also the tab order.
+    m_wndServer = new QComboBox(this);
+    m_wndServer->setObjectName(QStringLiteral("combo%1").arg(IDC_CONNECT_SERVER));
+    m_wndServer->setEditable(true);
+    m_wndServer->setInsertPolicy(QComboBox::NoInsert); // typed hosts do not join the list
+    for (const char* host : irc::kPresetServers)
+        m_wndServer->addItem(QString::fromLatin1(host));
+    // The template's height includes the drop-down list; the closed box is one line high.
+    const QRect serverRect = du.rect(57, 6, 105, 99);
+    m_wndServer->setGeometry(serverRect.x(), serverRect.y(), serverRect.width(),
+                             m_wndServer->sizeHint().height());
+
+    m_wndPort = MakeEdit(IDC_CONNECT_PORT, this);
+    m_wndPort->setGeometry(du.rect(57, 27, 45, 14));
+    m_wndNick = MakeEdit(IDC_CONNECT_NICK, this);
+    m_wndNick->setGeometry(du.rect(57, 57, 72, 14));
+    m_wndFullName = MakeEdit(IDC_CONNECT_FULLNAME, this);
+    m_wndFullName->setGeometry(du.rect(57, 78, 105, 14));
+
+    m_wndAnswer = new QCheckBox(QStringLiteral("开启ORNEX"), this);
+    m_wndAnswer->setObjectName(QStringLiteral("check%1").arg(IDC_CONNECT_ANSWER));
+    m_wndAnswer->setGeometry(du.rect(120, 30, 63, 10));
+
+    m_wndOk = new QPushButton(QStringLiteral("连接"), this);
+    m_wndOk->setObjectName(QStringLiteral("button%1").arg(IDOK));
+    m_wndOk->setDefault(true);
+    m_wndOk->setGeometry(du.rect(174, 63, 50, 14));
+    connect(m_wndOk, &QPushButton::clicked, this, &CConnectDlg::OnOK);
+
+    m_wndCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_wndCancel->setObjectName(QStringLiteral("button%1").arg(IDCANCEL));
+    m_wndCancel->setAutoDefault(false);
+    m_wndCancel->setGeometry(du.rect(174, 84, 50, 14));
+    connect(m_wndCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    MakeLabel(QStringLiteral("服务器地址："), this)->setGeometry(du.rect(7, 9, 49, 8));
+    MakeLabel(QStringLiteral("端口："), this)->setGeometry(du.rect(7, 31, 25, 8));
+    auto* separator = new QFrame(this);
+    separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    separator->setGeometry(du.rect(9, 48, 207, 1).adjusted(0, 0, 0, 1));
+    MakeLabel(QStringLiteral("昵称："), this)->setGeometry(du.rect(7, 61, 25, 8));
+    MakeLabel(QStringLiteral("姓名："), this)->setGeometry(du.rect(7, 82, 25, 8));
+
+    m_wndEmail = MakeEdit(IDC_CONNECT_EMAIL, this);
+    m_wndEmail->setGeometry(du.rect(57, 99, 105, 14));
+    MakeLabel(QStringLiteral("邮件地址："), this)->setGeometry(du.rect(6, 103, 41, 8));
+
+    QWidget* tabOrder[] = {m_wndServer, m_wndPort, m_wndNick,   m_wndFullName,
+                           m_wndAnswer, m_wndOk,   m_wndCancel, m_wndEmail};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    m_wndServer->setFocus();
+
+    UpdateData(false);
+}
+
+bool CConnectDlg::UpdateData(bool saveAndValidate) {
+    if (!saveAndValidate) {
+        m_wndServer->setEditText(m_strServer);
+        m_wndEmail->setText(m_strEmail);
+        m_wndNick->setText(m_strNick);
+        m_wndAnswer->setChecked(m_bAnswerQuestions);
+        m_wndPort->setText(QString::number(m_nPort));
+        m_wndFullName->setText(m_strFullName);
+        return true;
+    }
+    m_strServer = m_wndServer->currentText();
+    m_strEmail = m_wndEmail->text();
+    m_strNick = m_wndNick->text();
+    m_bAnswerQuestions = m_wndAnswer->isChecked();
+    if (!ParseWholeNumber(m_wndPort->text(), m_nPort)) {
+        platform::AfxMessageBox(QStringLiteral("请输入一个整数。"), this);
+        m_wndPort->setFocus();
+        m_wndPort->selectAll();
+        return false;
+    }
+    m_strFullName = m_wndFullName->text();
+    return true;
+}
+
+void CConnectDlg::OnOK() {
+    UpdateData(true); // a failed exchange has shown its message; the checks run anyway
+    if (m_strServer.isEmpty()) {
+        platform::AfxMessageBox(QStringLiteral("服务器地址不能为空!"), this);
+        return;
+    }
+    if (m_wndPort->text().isEmpty()) {
+        platform::AfxMessageBox(QStringLiteral("端口不能为空!"), this);
+        return;
+    }
+    if (m_strNick.isEmpty()) {
+        platform::AfxMessageBox(QStringLiteral("请输入有个有效的昵称"), this);
+        return;
+    }
+    if (m_strEmail.isEmpty()) {
+        platform::AfxMessageBox(QStringLiteral("请输入邮件地址!"), this);
+        return;
+    }
+    if (m_strFullName.isEmpty()) {
+        platform::AfxMessageBox(QStringLiteral("请输入姓名!"), this);
+        return;
+    }
+    // The closing exchange: a port that still is no whole number keeps the dialog open.
+    if (UpdateData(true))
+        QDialog::accept();
+}

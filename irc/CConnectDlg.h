@@ -1,0 +1,64 @@
+// The connection dialog: server, port, nickname, full name and e-mail address of one
+// connection. It only collects and checks values; the server window connects.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Control ids of dialog template 139.
+inline constexpr int IDC_CONNECT_PORT = 1001;
+inline constexpr int IDC_CONNECT_NICK = 1002;
+inline constexpr int IDC_CONNECT_FULLNAME = 1003;
+inline constexpr int IDC_CONNECT_SERVER = 1004;
+inline constexpr int IDC_CONNECT_ANSWER = 1005;
+inline constexpr int IDC_CONNECT_EMAIL = 1006;
+
+class CConnectDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Every dialog opens with the defaults, never with what was typed last time.
+    explicit CConnectDlg(QWidget* parent = nullptr);
+
+    // The values, valid after the dialog was accepted.
+    QString m_strServer;
+    QString m_strEmail;
+    QString m_strNick;
+    bool m_bAnswerQuestions = true;
+    int m_nPort = 0;
+    QString m_strFullName;
+
+    // The checks of "连接" (and Enter); closes the dialog when they pass.
+    void OnOK();
+    // Every way of accepting goes through the checks.
+    void accept() override { OnOK(); }
+
+    // The controls, for the server window and for tests.
+    QComboBox* ServerBox() const { return m_wndServer; }
+    QLineEdit* PortEdit() const { return m_wndPort; }
+    QLineEdit* NickEdit() const { return m_wndNick; }
+    QLineEdit* FullNameEdit() const { return m_wndFullName; }
+    QLineEdit* EmailEdit() const { return m_wndEmail; }
+    QCheckBox* AnswerCheck() const { return m_wndAnswer; }
+    QPushButton* OkButton() const { return m_wndOk; }
+    QPushButton* CancelButton() const { return m_wndCancel; }
+
+private:
+    // Moves fields to controls (false) or controls to fields (true), in the order of the
+    // template's bindings. Reading stops at a port that is not a whole number: the
+    // platform's message is shown, the fields after it keep their values, result false.
+    bool UpdateData(bool saveAndValidate);
+
+    QComboBox* m_wndServer;
+    QLineEdit* m_wndPort;
+    QLineEdit* m_wndNick;
+    QLineEdit* m_wndFullName;
+    QCheckBox* m_wndAnswer;
+    QPushButton* m_wndOk;
+    QPushButton* m_wndCancel;
+    QLineEdit* m_wndEmail;
+};
