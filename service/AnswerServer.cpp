@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -178,6 +179,9 @@ void AnswerServer::acceptLoop() {
             ::close(fd);
             continue;
         }
+        // Each response leaves in one send; no need to wait for more bytes to fill a segment.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         auto connection = std::make_unique<Connection>();
         Connection* raw = connection.get();
         raw->fd = fd;
