@@ -11,6 +11,7 @@ build="${ORNEX_BUILD_DIR:-$root/build}"
 workdir="$(mktemp -d)"
 cleanup() {
   [ -n "${service_pid:-}" ] && kill "$service_pid" 2>/dev/null || true
+  [ -n "${irc_pid:-}" ] && kill "$irc_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$workdir"
 }
@@ -31,6 +32,31 @@ if [ -z "$address" ]; then
 fi
 export ORNEX_QA_SERVICE="$address"
 echo "Answer service on $address"
+
+# A local IRC server on 127.0.0.1:6667, the connection dialog's default, unless something
+# already listens there (ORNEX_LOCAL_IRC=no skips it).
+if [ "${ORNEX_LOCAL_IRC:-yes}" != "no" ] && command -v ngircd >/dev/null &&
+   ! (exec 3<>/dev/tcp/127.0.0.1/6667) 2>/dev/null; then
+  cat >"$workdir/ngircd.conf" <<CONF
+[Global]
+Name = irc.ornex.local
+Info = ORNEX local IRC server
+AdminInfo1 = ORNEX
+AdminInfo2 = local
+AdminEMail = root@localhost
+Listen = 127.0.0.1
+Ports = 6667
+[Limits]
+MaxConnectionsIP = 0
+[Options]
+PAM = no
+Ident = no
+DNS = no
+CONF
+  ngircd -n -f "$workdir/ngircd.conf" >"$workdir/ngircd.out" 2>&1 &
+  irc_pid=$!
+  echo "Local IRC server on 127.0.0.1:6667"
+fi
 
 # The program finds data/ under its working directory.
 cd "$root"
