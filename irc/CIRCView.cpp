@@ -226,8 +226,15 @@ void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
 }
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
-    if (m_bConnected)
+    if (m_bConnected) {
         ui->SetText(QStringLiteral("IRC服务器:%1,端口:%2").arg(m_strServer).arg(m_nPort));
+    } else if (m_state == State::Closed) {
+        // The connection has gone: the pane reads as it does with no connection at all,
+        // rather than naming a server that no longer listens.
+        if (CMainFrame* frame = AfxGetMainFrame())
+            frame->OnUpdateIndicatorIRC(ui);
+    }
+    // Never connected: the pane keeps its text.
 }
 
 bool CIRCView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {

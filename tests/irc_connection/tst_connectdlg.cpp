@@ -1,0 +1,231 @@
+// The connection dialog: template 139, its defaults and presets, and the checks of "连接".
+#include "CConnectDlg.h"
+#include "DialogUnits.h"
+#include "GuiTestMain.h"
+#include "IrcDialogSettings.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kNoInteger = QStringLiteral("请输入一个整数。");
+const QString kNoServer = QStringLiteral("服务器地址不能为空!");
+const QString kNoPort = QStringLiteral("端口不能为空!");
+const QString kNoNick = QStringLiteral("请输入有个有效的昵称");
+const QString kNoEmail = QStringLiteral("请输入邮件地址!");
+const QString kNoFullName = QStringLiteral("请输入姓名!");
+
+// A field left as its default.
+const QString kKeep = QStringLiteral("<default>");
+
+} // namespace
+
+class TestConnectDlg : public QObject {
+    Q_OBJECT
+private slots:
+    void templateAndDefaults();
+    void presetsFillServer();
+    void checks_data();
+    void checks();
+    void cancelChecksNothing();
+    void enterRunsChecks();
+};
+
+void TestConnectDlg::templateAndDefaults() {
+    CConnectDlg dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("连接IRC服务器"));
+    const DialogUnits du(&dlg);
+    QCOMPARE(dlg.size(), du.size(229, 121));
+
+    QCOMPARE(dlg.ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("6667"));
+    QVERIFY(!dlg.NickEdit()->text().isEmpty());
+    QVERIFY(!dlg.FullNameEdit()->text().isEmpty());
+    QVERIFY(!dlg.EmailEdit()->text().isEmpty());
+    QVERIFY(dlg.AnswerCheck()->isChecked());
+    QCOMPARE(dlg.AnswerCheck()->text(), QStringLiteral("开启ORNEX"));
+    QCOMPARE(dlg.OkButton()->text(), QStringLiteral("连接"));
+    QVERIFY(dlg.OkButton()->isDefault());
+    QCOMPARE(dlg.CancelButton()->text(), QStringLiteral("取消"));
+
+    // Positions come from the template's dialog units.
+    QCOMPARE(dlg.PortEdit()->geometry(), du.rect(57, 27, 45, 14));
+    QCOMPARE(dlg.NickEdit()->geometry(), du.rect(57, 57, 72, 14));
+    QCOMPARE(dlg.FullNameEdit()->geometry(), du.rect(57, 78, 105, 14));
+    QCOMPARE(dlg.EmailEdit()->geometry(), du.rect(57, 99, 105, 14));
+    QCOMPARE(dlg.AnswerCheck()->geometry(), du.rect(120, 30, 63, 10));
+    QCOMPARE(dlg.OkButton()->geometry(), du.rect(174, 63, 50, 14));
+    QCOMPARE(dlg.CancelButton()->geometry(), du.rect(174, 84, 50, 14));
+    QCOMPARE(dlg.ServerBox()->geometry().topLeft(), du.rect(57, 6, 105, 99).topLeft());
+
+    // Tab order is template order: the e-mail edit comes last, after the buttons.
+    const QList<QWidget*> expected = {dlg.ServerBox(),    dlg.PortEdit(),    dlg.NickEdit(),
+                                      dlg.FullNameEdit(), dlg.AnswerCheck(), dlg.OkButton(),
+                                      dlg.CancelButton(), dlg.EmailEdit()};
+    QWidget* w = dlg.ServerBox();
+    for (int i = 1; i < expected.size(); ++i) {
+        do
+            w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !expected.contains(w));
+        QCOMPARE(w, expected[i]);
+    }
+}
+
+void TestConnectDlg::presetsFillServer() {
+    CConnectDlg dlg;
+    QComboBox* box = dlg.ServerBox();
+    QVERIFY(box->isEditable());
+    QCOMPARE(box->count(), 7);
+    for (int i = 0; i < 7; ++i)
+        QCOMPARE(box->itemText(i), QString::fromLatin1(irc::kPresetServers[i]));
+
+    testsupport::MessageBoxRecorder boxes;
+    boxes.clear();
+    dlg.open();
+    box->setCurrentIndex(3);
+    QCOMPARE(box->currentText(), QString::fromLatin1(irc::kPresetServers[3]));
+    dlg.OkButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.m_strServer, QString::fromLatin1(irc::kPresetServers[3]));
+    QVERIFY(boxes.texts().isEmpty());
+
+    // A host typed by hand is taken as well, and does not join the list.
+    CConnectDlg typed;
+    typed.open();
+    typed.ServerBox()->setEditText(QStringLiteral("irc.example.net"));
+    typed.OkButton()->click();
+    QCOMPARE(typed.result(), int(QDialog::Accepted));
+    QCOMPARE(typed.m_strServer, QStringLiteral("irc.example.net"));
+    QCOMPARE(typed.ServerBox()->count(), 7);
+}
+
+void TestConnectDlg::checks_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("nick");
+    QTest::addColumn<QString>("fullName");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("portValue");
+
+    const QString e;
+    const QString k = kKeep;
+    QTest::newRow("defaults") << k << k << k << k << k << true << QStringList{} << true << 6667;
+    QTest::newRow("box cleared") << k << k << k << k << k << false << QStringList{} << true << 6667;
+    QTest::newRow("other port, blanks around it")
+        << k << QStringLiteral(" 7000 ") << k << k << k << true << QStringList{} << true << 7000;
+    QTest::newRow("empty port") << k << e << k << k << k << true << QStringList{kNoInteger, kNoPort}
+                                << false << 0;
+    QTest::newRow("port not a whole number") << k << QStringLiteral("66a7") << k << k << k << true
+                                             << QStringList{kNoInteger, kNoInteger} << false << 0;
+    QTest::newRow("port beyond an int") << k << QStringLiteral("99999999999") << k << k << k << true
+                                        << QStringList{kNoInteger, kNoInteger} << false << 0;
+    // The exchange stops at the port: the full name keeps its earlier value, so only the
+    // whole-number message comes, twice.
+    QTest::newRow("bad port hides empty full name")
+        << k << QStringLiteral("x") << k << e << k << true << QStringList{kNoInteger, kNoInteger}
+        << false << 0;
+    QTest::newRow("empty server and port")
+        << e << e << k << k << k << true << QStringList{kNoInteger, kNoServer} << false << 0;
+    QTest::newRow("empty server and nick")
+        << e << k << e << k << k << true << QStringList{kNoServer} << false << 0;
+    QTest::newRow("empty nick") << k << k << e << k << k << true << QStringList{kNoNick} << false
+                                << 0;
+    QTest::newRow("empty e-mail and full name")
+        << k << k << k << e << e << true << QStringList{kNoEmail} << false << 0;
+    QTest::newRow("empty full name")
+        << k << k << k << e << k << true << QStringList{kNoFullName} << false << 0;
+    QTest::newRow("signed port") << k << QStringLiteral("-5") << k << k << k << true
+                                 << QStringList{} << true << -5;
+}
+
+void TestConnectDlg::checks() {
+    QFETCH(QString, server);
+    QFETCH(QString, port);
+    QFETCH(QString, nick);
+    QFETCH(QString, fullName);
+    QFETCH(QString, email);
+    QFETCH(bool, ticked);
+    QFETCH(QStringList, boxes);
+    QFETCH(bool, accepted);
+    QFETCH(int, portValue);
+
+    testsupport::MessageBoxRecorder recorder;
+    recorder.clear();
+    CConnectDlg dlg;
+    dlg.open();
+    if (server != kKeep)
+        dlg.ServerBox()->setEditText(server);
+    if (port != kKeep)
+        dlg.PortEdit()->setText(port);
+    if (nick != kKeep)
+        dlg.NickEdit()->setText(nick);
+    if (fullName != kKeep)
+        dlg.FullNameEdit()->setText(fullName);
+    if (email != kKeep)
+        dlg.EmailEdit()->setText(email);
+    dlg.AnswerCheck()->setChecked(ticked);
+
+    dlg.OkButton()->click();
+    QCOMPARE(recorder.texts(), boxes);
+    QCOMPARE(dlg.isVisible(), !accepted);
+    if (!accepted) {
+        // Still open with what the user typed.
+        if (port != kKeep)
+            QCOMPARE(dlg.PortEdit()->text(), port);
+        dlg.reject();
+        return;
+    }
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.m_nPort, portValue);
+    QCOMPARE(dlg.m_bAnswerQuestions, ticked);
+    QCOMPARE(dlg.m_strServer, QStringLiteral("127.0.0.1"));
+    QCOMPARE(dlg.m_strNick, QString::fromUtf8(irc::kDefaultNick));
+    QCOMPARE(dlg.m_strFullName, QString::fromUtf8(irc::kDefaultFullName));
+    QCOMPARE(dlg.m_strEmail, QString::fromUtf8(irc::kDefaultEmail));
+}
+
+void TestConnectDlg::cancelChecksNothing() {
+    testsupport::MessageBoxRecorder recorder;
+    recorder.clear();
+    CConnectDlg dlg;
+    dlg.open();
+    dlg.ServerBox()->setEditText(QString());
+    dlg.PortEdit()->setText(QStringLiteral("bad"));
+    dlg.CancelButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(recorder.texts().isEmpty());
+
+    // Esc cancels the same way.
+    CConnectDlg esc;
+    esc.open();
+    esc.NickEdit()->setText(QString());
+    QTest::keyClick(&esc, Qt::Key_Escape);
+    QCOMPARE(esc.result(), int(QDialog::Rejected));
+    QVERIFY(recorder.texts().isEmpty());
+}
+
+void TestConnectDlg::enterRunsChecks() {
+    testsupport::MessageBoxRecorder recorder;
+    recorder.clear();
+    CConnectDlg dlg;
+    dlg.open();
+    dlg.NickEdit()->setText(QString());
+    QTest::keyClick(dlg.FullNameEdit(), Qt::Key_Return);
+    QCOMPARE(recorder.texts(), QStringList{kNoNick});
+    QVERIFY(dlg.isVisible());
+    dlg.NickEdit()->setText(QStringLiteral("someone"));
+    QTest::keyClick(dlg.FullNameEdit(), Qt::Key_Return);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.m_strNick, QStringLiteral("someone"));
+}
+
+ORNEX_GUI_TEST_MAIN(TestConnectDlg)
+#include "tst_connectdlg.moc"

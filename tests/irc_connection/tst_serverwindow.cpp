@@ -1,0 +1,367 @@
+// The server window against a real ngircd on a free loopback port: the connect procedure
+// with its dialogs, registration, the first reply, the status pane, the senders, the end of
+// a connection and the closing of the window.
+#include "CChatRichEdit.h"
+#include "CConnectDlg.h"
+#include "CIRCSocket.h"
+#include "CIRCView.h"
+#include "CInputEdit.h"
+#include "CTheChildFrame.h"
+#include "Gbk.h"
+#include "GuiTestMain.h"
+#include "IrcDialogSettings.h"
+#include "IrcTestClient.h"
+#include "NgircdServer.h"
+#include "Resource.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextFragment>
+
+#include <memory>
+
+using testsupport::IrcTestClient;
+using testsupport::NgircdServer;
+using testsupport::waitUntil;
+
+namespace {
+
+const QString kFailure = QStringLiteral("连接到服务器失败.请确认服务器地址及端口是否正确，并重连!");
+const QString kClosed = QStringLiteral("与服务器的连接已断开。");
+
+CMainFrame* frame() {
+    return AfxGetMainFrame();
+}
+
+CIRCView* serverView() {
+    CTheChildFrame* child = frame()->m_pServerFrame;
+    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+}
+
+bool ircCommandEnabled() {
+    frame()->UpdateCommandUI();
+    return frame()->CommandAction(ID_OPEN_IRC)->isEnabled();
+}
+
+QString paneText() {
+    return serverView()->m_wndOutput->toPlainText();
+}
+
+// The dialog the server window shows next (not `previous`).
+CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous = {}) {
+    CConnectDlg* found = nullptr;
+    waitUntil([&] {
+        CIRCView* view = serverView();
+        found = view ? view->ConnectDialog() : nullptr;
+        return found && found != previous.data() && found->isVisible();
+    });
+    return found;
+}
+
+void confirm(CConnectDlg* dlg, quint16 port, const QString& nick) {
+    dlg->PortEdit()->setText(QString::number(port));
+    dlg->NickEdit()->setText(nick);
+    dlg->OkButton()->click();
+}
+
+// Opens the server window by its menu command and connects with the dialog's defaults
+// except port and nick; waits for the end of the welcome (376).
+bool connectAs(quint16 port, const QString& nick) {
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* dlg = waitForDialog();
+    if (!dlg)
+        return false;
+    confirm(dlg, port, nick);
+    return waitUntil([] { return frame()->m_bIRCConnected; }) &&
+           waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); });
+}
+
+void closeServerWindow() {
+    QPointer<CTheChildFrame> child = frame()->m_pServerFrame;
+    if (!child)
+        return;
+    child->close();
+    QVERIFY(waitUntil([&] { return child.isNull(); }));
+}
+
+} // namespace
+
+class TestServerWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cancelFirstDialog();
+    void failedAttemptsThenCancel();
+    void connectRegisterAndWelcome();
+    void layoutAndPlainText();
+    void longChannelTextIsSplit();
+    void pingsAreAnswered();
+    void serverStopsMidSession();
+    void closingShutsConnectionDown();
+
+private:
+    std::unique_ptr<NgircdServer> m_server;
+};
+
+void TestServerWindow::initTestCase() {
+    m_server = std::make_unique<NgircdServer>();
+    QVERIFY2(m_server->start(), qPrintable(m_server->log()));
+}
+
+void TestServerWindow::cleanup() {
+    closeServerWindow();
+    QVERIFY(!frame()->m_pServerFrame);
+    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(ircCommandEnabled());
+}
+
+void TestServerWindow::cancelFirstDialog() {
+    frame()->OnCommand(ID_OPEN_IRC);
+    // The command returns with the dialog showing: nothing waits on it.
+    CConnectDlg* dlg = waitForDialog();
+    QVERIFY(dlg);
+    QVERIFY(!ircCommandEnabled());
+    dlg->CancelButton()->click();
+    QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
+
+    CIRCView* view = serverView();
+    QVERIFY(view);
+    QCOMPARE(paneText(), QString());
+    QVERIFY(!view->m_pSocket);
+    QVERIFY(!view->m_bConnected);
+    QVERIFY(!frame()->m_pIRCSocket);
+    // The window stays, and so does the command's disabled state.
+    QVERIFY(!ircCommandEnabled());
+}
+
+void TestServerWindow::failedAttemptsThenCancel() {
+    const quint16 closedPort = testsupport::freeLoopbackPort();
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> first = waitForDialog();
+    QVERIFY(first);
+    confirm(first, closedPort, QStringLiteral("nobody1"));
+
+    // The failure message, then a fresh dialog with the defaults, not with what was typed.
+    QPointer<CConnectDlg> second = waitForDialog(first);
+    QVERIFY(second);
+    QCOMPARE(paneText(), kFailure);
+    QCOMPARE(second->PortEdit()->text(), QStringLiteral("6667"));
+    QCOMPARE(second->NickEdit()->text(), QString::fromUtf8(irc::kDefaultNick));
+    QCOMPARE(second->ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
+    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!ircCommandEnabled());
+
+    // A second failure: the message again, on the same line.
+    confirm(second, closedPort, QStringLiteral("nobody2"));
+    QPointer<CConnectDlg> third = waitForDialog(second);
+    QVERIFY(third);
+    QCOMPARE(paneText(), kFailure + kFailure);
+
+    // Cancel: the messages stay, no socket remains.
+    third->CancelButton()->click();
+    QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
+    QCOMPARE(paneText(), kFailure + kFailure);
+    QVERIFY(!serverView()->m_pSocket);
+    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!ircCommandEnabled());
+}
+
+void TestServerWindow::connectRegisterAndWelcome() {
+    const QString nick = QStringLiteral("ornexwelcome");
+    QVERIFY(connectAs(m_server->port(), nick));
+    CIRCView* view = serverView();
+    QVERIFY(view->m_bConnected);
+    QCOMPARE(frame()->m_pIRCSocket, view->m_pSocket.get());
+    QCOMPARE(view->m_strNick, nick.toStdString());
+
+    // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
+    // in order, line for line.
+    waitUntil([] { return false; }, 300); // let anything behind the 376 arrive
+    const QStringList lines = paneText().split(u'\n', Qt::SkipEmptyParts);
+    qsizetype bytes = 0;
+    QStringList numerics;
+    for (const QString& line : lines) {
+        QVERIFY2(line.startsWith(QStringLiteral(":irc.ornex.test ")), qPrintable(line));
+        bytes += line.toUtf8().size() + 2;
+        numerics << line.section(u' ', 1, 1);
+    }
+    QVERIFY2(bytes > 1023, qPrintable(QString::number(bytes)));
+    QCOMPARE(numerics.first(), QStringLiteral("001"));
+    QVERIFY(
+        lines.first().contains(QStringLiteral(":Welcome to the Internet Relay Network ") + nick));
+    QCOMPARE(numerics.last(), QStringLiteral("376"));
+    QVERIFY(numerics.contains(QStringLiteral("372")));
+
+    // The USER line: the nick as user name and the dialog's full name.
+    IrcTestClient other;
+    QVERIFY(other.connectTo(m_server->port()));
+    QVERIFY(other.registerAs("welcomepeer"));
+    other.sendLine("WHOIS " + nick.toStdString());
+    const auto whois = other.waitForText(" 311 ");
+    QVERIFY(whois);
+    QCOMPARE(QString::fromStdString(*whois),
+             QStringLiteral(":irc.ornex.test 311 welcomepeer %1 ~%1 127.0.0.1 * :%2\r\n")
+                 .arg(nick, QString::fromUtf8(irc::kDefaultFullName)));
+
+    // The status pane while the server window is active.
+    QVERIFY(waitUntil([&] {
+        return frame()->PaneText(ID_INDICATOR_IRC) ==
+               QStringLiteral("IRC服务器:127.0.0.1,端口:%1").arg(m_server->port());
+    }));
+    QVERIFY(!ircCommandEnabled());
+}
+
+void TestServerWindow::layoutAndPlainText() {
+    const QString nick = QStringLiteral("ornexpane");
+    QVERIFY(connectAs(m_server->port(), nick));
+    CIRCView* view = serverView();
+
+    // Input line 20 pixels high at the bottom, output pane above it, also after a resize.
+    for (const QSize size : {QSize(600, 400), QSize(333, 251)}) {
+        frame()->m_pServerFrame->resize(size);
+        QVERIFY(
+            waitUntil([&] { return view->m_wndInput->geometry().bottom() == view->height() - 1; }));
+        QCOMPARE(view->m_wndInput->geometry(), QRect(0, view->height() - 20, view->width(), 20));
+        QCOMPARE(view->m_wndOutput->geometry(), QRect(0, 0, view->width(), view->height() - 20));
+    }
+    QVERIFY(!view->m_wndOutput->isReadOnly());
+    QCOMPARE(view->m_wndInput->Mode(), INPUT_MODE_SERVER);
+
+    // A message from another user: GBK decoded, markup shown as typed, a bad byte replaced
+    // without losing the rest; everything blue.
+    IrcTestClient other;
+    QVERIFY(other.connectTo(m_server->port()));
+    QVERIFY(other.registerAs("panepeer"));
+    const std::string gbk = platform::ToGbk(QStringLiteral("你好，世界"));
+    other.sendLine("PRIVMSG " + nick.toStdString() + " :" + gbk + " <b>bold</b> \xFF" + "end");
+    const QString expected =
+        QStringLiteral("PRIVMSG %1 :你好，世界 <b>bold</b> \uFFFDend").arg(nick);
+    QVERIFY(waitUntil([&] { return paneText().contains(expected); }));
+    QVERIFY(paneText().endsWith(expected + u'\n'));
+
+    for (QTextBlock block = view->m_wndOutput->document()->begin(); block.isValid();
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+    }
+    QVERIFY(!view->m_wndOutput->toHtml().contains(QStringLiteral("<b>bold")));
+}
+
+void TestServerWindow::longChannelTextIsSplit() {
+    const QString nick = QStringLiteral("ornexlong");
+    QVERIFY(connectAs(m_server->port(), nick));
+    IrcTestClient other;
+    QVERIFY(other.connectTo(m_server->port()));
+    QVERIFY(other.registerAs("longpeer"));
+
+    // ASCII and GBK double-byte characters, well over one line and over the message buffer.
+    std::string text;
+    const std::string word = platform::ToGbk(QStringLiteral("问答")) + "abc ";
+    while (text.size() < 3000)
+        text += word;
+    frame()->SendChannelText("longpeer", text);
+    frame()->SendChannelText("longpeer", "after");
+
+    const std::string prefix = ":" + nick.toStdString() + "!~" + nick.toStdString() +
+                               "@127.0.0.1 PRIVMSG longpeer :\x04"
+                               "12";
+    std::vector<std::string> pieces;
+    for (;;) {
+        const auto line = other.waitForText(" PRIVMSG longpeer :");
+        QVERIFY(line);
+        QVERIFY(line->size() <= 512);
+        QVERIFY(line->compare(0, prefix.size(), prefix) == 0);
+        QVERIFY(line->size() >= prefix.size() + 2);
+        const std::string piece = line->substr(prefix.size(), line->size() - prefix.size() - 2);
+        if (piece == "after")
+            break;
+        pieces.push_back(piece);
+    }
+    // Several lines; each piece holds whole characters only.
+    QVERIFY(pieces.size() >= 5);
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        QVERIFY(!platform::FromGbk(piece).contains(QChar(0xFFFD)));
+        joined += piece;
+    }
+    // Still connected: the server took every line.
+    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(!paneText().contains(QStringLiteral("Request too long")));
+
+    // The server puts the sender's prefix in front of every relayed line and cuts what no
+    // longer fits 512 bytes; a split that leaves no room for it loses text.
+    QEXPECT_FAIL("", "pieces fill the whole 512-byte line; the relayed line is cut", Continue);
+    QVERIFY(joined.find("[CUT]") == std::string::npos);
+    QVERIFY(joined.size() <= 2500);
+}
+
+void TestServerWindow::pingsAreAnswered() {
+    // A server of its own that pings after 5 seconds of silence and drops after 5 more.
+    NgircdServer::Options options;
+    options.pingTimeout = 5;
+    options.pongTimeout = 5;
+    NgircdServer pinging(options);
+    QVERIFY2(pinging.start(), qPrintable(pinging.log()));
+    QVERIFY(connectAs(pinging.port(), QStringLiteral("ornexping")));
+
+    waitUntil([] { return false; }, 16000); // three pings at least
+    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(!paneText().contains(kClosed));
+    QVERIFY(!paneText().contains(QStringLiteral("Ping timeout")));
+    closeServerWindow();
+}
+
+void TestServerWindow::serverStopsMidSession() {
+    NgircdServer stopping;
+    QVERIFY2(stopping.start(), qPrintable(stopping.log()));
+    QVERIFY(connectAs(stopping.port(), QStringLiteral("ornexstop")));
+    QVERIFY(waitUntil([&] {
+        return frame()->PaneText(ID_INDICATOR_IRC) ==
+               QStringLiteral("IRC服务器:127.0.0.1,端口:%1").arg(stopping.port());
+    }));
+
+    stopping.stop();
+    QVERIFY(waitUntil([] { return paneText().endsWith(kClosed + u'\n'); }));
+    CIRCView* view = serverView();
+    QVERIFY(!view->m_bConnected);
+    QVERIFY(!view->m_pSocket);
+    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!frame()->m_pIRCSocket);
+    // The status pane no longer names the server; the senders do nothing.
+    QVERIFY(waitUntil(
+        [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
+    frame()->SendChannelText("#c", "nobody hears this");
+    frame()->SendPong("PING :x\r\n");
+    // The window stays until the user closes it.
+    QVERIFY(!ircCommandEnabled());
+}
+
+void TestServerWindow::closingShutsConnectionDown() {
+    const QString nick = QStringLiteral("ornexclose");
+    QVERIFY(connectAs(m_server->port(), nick));
+    IrcTestClient other;
+    QVERIFY(other.connectTo(m_server->port()));
+    QVERIFY(other.registerAs("closepeer"));
+    QVERIFY(other.join("#closing"));
+    frame()->m_pIRCSocket->Send("JOIN #closing\r\n");
+    QVERIFY(other.waitForText(" JOIN :#closing"));
+
+    // Something still queued when the window goes is sent first.
+    frame()->SendChannelText("#closing", "bye for now");
+    closeServerWindow();
+    QVERIFY(other.waitForText("PRIVMSG #closing :\x04"
+                              "12bye for now\r\n"));
+    // The server sees the connection end without a QUIT of ours.
+    const auto quit = other.waitForText(" QUIT ");
+    QVERIFY(quit);
+    QVERIFY2(quit->find("Client closed connection") != std::string::npos, quit->c_str());
+}
+
+ORNEX_GUI_TEST_MAIN(TestServerWindow)
+#include "tst_serverwindow.moc"
