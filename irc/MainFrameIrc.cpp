@@ -5,17 +5,6 @@
 #include "CIRCSocket.h"
 #include "OutgoingLines.h"
 
-void CMainFrame::JoinChannel(const std::string& channel) {
-    (void)channel;
-}
-
-void CMainFrame::SendNames(const std::string& channel) {
-    if (!m_pIRCSocket)
-        return;
-    if (auto line = irc::BuildNamesLine(channel))
-        m_pIRCSocket->Send(*line);
-}
-
 void CMainFrame::SendChannelText(const std::string& target, const std::string& text) {
     if (!m_pIRCSocket)
         return;

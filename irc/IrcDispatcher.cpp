@@ -1,0 +1,219 @@
+#include "IrcDispatcher.h"
+
+#include "CIRCRView.h"
+#include "CIRCSocket.h"
+#include "CIRCView.h"
+#include "CMDIClient.h"
+#include "CMainFrame.h"
+#include "CTheChildFrame.h"
+#include "ChannelName.h"
+#include "LineDispatch.h"
+#include "NamesReply.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+bool IsPing(std::string_view line) {
+    return line.substr(0, 4) == "PING";
+}
+
+bool IsNamesReplyLine(std::string_view line) {
+    return !line.empty() && line.front() == ':' && irc::IsNamesReply(line);
+}
+
+} // namespace
+
+IrcDispatcher* IrcDispatcher::ForView(CIRCView* serverView) {
+    if (!serverView)
+        return nullptr;
+    if (auto* existing =
+            serverView->findChild<IrcDispatcher*>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new IrcDispatcher(serverView);
+}
+
+IrcDispatcher::IrcDispatcher(CIRCView* serverView)
+    : QObject(serverView), m_pServerView(serverView) {
+    m_burstTimer.setSingleShot(true);
+    m_burstTimer.setInterval(kBurstQuietMs);
+    connect(&m_burstTimer, &QTimer::timeout, this, &IrcDispatcher::OnBurstEnd);
+}
+
+std::vector<CIRCRView*> IrcDispatcher::ChannelWindows() {
+    std::vector<CIRCRView*> windows;
+    CMainFrame* frame = AfxGetMainFrame();
+    if (!frame || !frame->MDIClient())
+        return windows;
+    for (QMdiSubWindow* child : frame->MDIClient()->subWindowList()) {
+        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
+        if (auto* view =
+                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
+            windows.push_back(view);
+    }
+    return windows;
+}
+
+CIRCRView* IrcDispatcher::FindChannelWindow(std::string_view channel) {
+    for (CIRCRView* window : ChannelWindows()) {
+        if (irc::SameChannel(window->m_strChannel, channel))
+            return window;
+    }
+    return nullptr;
+}
+
+void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        m_queue.push_back(Entry{Entry::Line, line, nullptr});
+    ProcessQueue();
+}
+
+void IrcDispatcher::ExpectJoinReply(CIRCRView* window) {
+    m_joinsWaiting.emplace_back(window);
+    if (m_joinsWaiting.size() == 1)
+        ArmJoinReply();
+}
+
+void IrcDispatcher::ArmJoinReply() {
+    if (CIRCSocket* socket = m_pServerView->m_pSocket.get()) {
+        QPointer<IrcDispatcher> self(this);
+        socket->SetNextReadHandler([self](const std::vector<std::string>& lines) {
+            if (self)
+                self->OnJoinRead(lines);
+        });
+    }
+}
+
+void IrcDispatcher::OnJoinRead(const std::vector<std::string>& lines) {
+    if (m_joinsWaiting.empty())
+        return;
+    const QPointer<CIRCRView> window = m_joinsWaiting.front();
+    m_joinsWaiting.pop_front();
+    // Queued behind what came before, so the order of the wire is kept.
+    for (const std::string& line : lines)
+        m_queue.push_back(Entry{Entry::JoinReplyLine, line, window});
+    m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
+    if (!m_joinsWaiting.empty())
+        ArmJoinReply();
+    ScheduleQueue();
+}
+
+void IrcDispatcher::ScheduleQueue() {
+    if (m_bScheduled || m_queue.empty())
+        return;
+    m_bScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bScheduled = false;
+        ProcessQueue();
+    });
+}
+
+void IrcDispatcher::ProcessQueue() {
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_queue.empty()) {
+        const Entry entry = std::move(m_queue.front());
+        m_queue.pop_front();
+        HandleEntry(entry);
+        if (slice.elapsed() >= kSliceMs)
+            break;
+    }
+    ScheduleQueue();
+}
+
+void IrcDispatcher::HandleEntry(const Entry& entry) {
+    switch (entry.kind) {
+    case Entry::Line:
+        DispatchLine(entry.line);
+        break;
+    case Entry::JoinReplyLine:
+        HandleJoinReplyLine(entry.line, entry.window.data());
+        break;
+    case Entry::JoinReplyEnd:
+        if (CIRCRView* window = entry.window.data()) {
+            window->SetGreetingPending(true);
+            window->RefreshNames();
+        }
+        break;
+    }
+}
+
+void IrcDispatcher::HandleJoinReplyLine(const std::string& line, CIRCRView* window) {
+    if (window)
+        window->AppendText(line);
+    if (IsPing(line)) {
+        if (CMainFrame* frame = AfxGetMainFrame())
+            frame->SendPong(line);
+    } else if (IsNamesReplyLine(line)) {
+        OfferNamesReply(line);
+    }
+}
+
+void IrcDispatcher::OfferNamesReply(std::string_view line) {
+    for (CIRCRView* window : ChannelWindows())
+        window->OnNamesReplyLine(line);
+}
+
+void IrcDispatcher::DispatchLine(const std::string& line) {
+    // A names reply is an answer to a request of ours, not traffic of its own.
+    if (!IsNamesReplyLine(line))
+        ContinueBurst();
+
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    irc::DispatchContext context;
+    context.ownNick = m_pServerView->m_strNick;
+    context.answerQuestions = m_pServerView->m_bAnswerQuestions;
+    context.channelWindows.reserve(windows.size());
+    auto* burstView = qobject_cast<CIRCRView*>(m_pBurstView.data());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const irc::ChannelWindowRef ref{static_cast<int>(i), windows[i]->m_strChannel};
+        context.channelWindows.push_back(ref);
+        if (windows[i] == burstView)
+            context.burstChannelView = ref;
+    }
+
+    irc::LineDecision decision = irc::DecideLine(line, context);
+    switch (decision.kind) {
+    case irc::LineDecision::Show:
+        if (decision.place == irc::LineDecision::ServerWindow) {
+            m_pServerView->AppendColoredText(std::move(decision.display));
+        } else {
+            CIRCRView* window = windows[static_cast<std::size_t>(decision.windowId)];
+            window->AppendText(decision.display);
+            if (decision.answer)
+                LaunchAnswerWorker(*decision.answer, window);
+        }
+        break;
+    case irc::LineDecision::Pong:
+        if (CMainFrame* frame = AfxGetMainFrame())
+            frame->SendPong(line);
+        break;
+    case irc::LineDecision::NamesReply:
+        OfferNamesReply(line);
+        break;
+    case irc::LineDecision::Ignore:
+        break;
+    }
+}
+
+void IrcDispatcher::ContinueBurst() {
+    if (!m_bInBurst) {
+        m_bInBurst = true;
+        CMainFrame* frame = AfxGetMainFrame();
+        m_pBurstView = frame ? frame->GetActiveView() : nullptr;
+    }
+    m_burstTimer.start();
+}
+
+void IrcDispatcher::OnBurstEnd() {
+    m_bInBurst = false;
+    CView* view = m_pBurstView.data();
+    m_pBurstView = nullptr;
+    if (auto* channelView = qobject_cast<CIRCRView*>(view))
+        channelView->RefreshNames();
+}
+
+void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
+    (void)request;
+    (void)window;
+}

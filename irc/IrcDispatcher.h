@@ -1,0 +1,99 @@
+// The server window's handling of incoming traffic: every complete line after the server's
+// first reply is shown where it belongs, answered or ignored. The decision per line is the
+// plain one of irc::DecideLine; this class applies it to the windows and the connection.
+//
+// - Each channel's messages and joins go to that channel's window, whichever is active; the
+//   rest goes into V, the view that was active at the first line of the current burst, when V
+//   is a channel window, else raw and blue into the server window.
+// - Every PING is answered. Names replies (353, 366) go to the channel windows' lists.
+// - A burst ends 3 seconds after its last line; then V, if it is still an open channel
+//   window, refreshes its member list. A names reply never starts a burst.
+// - Lines are handled in short slices so that a flood never holds the UI thread for long.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIRCRView;
+class CIRCView;
+class CView;
+
+namespace irc {
+struct AnswerRequest;
+}
+
+class IrcDispatcher : public QObject {
+    Q_OBJECT
+public:
+    // Silence that ends a burst.
+    static constexpr int kBurstQuietMs = 3000;
+    // Longest stretch of dispatching before the event loop gets its turn.
+    static constexpr int kSliceMs = 8;
+
+    // The dispatcher of the server view; made on first use as a child of the view.
+    static IrcDispatcher* ForView(CIRCView* serverView);
+
+    explicit IrcDispatcher(CIRCView* serverView);
+
+    // The complete lines of one read notification, in order (CR LF kept).
+    void OnSocketLines(const std::vector<std::string>& lines);
+
+    // The connection's next read is the reply to window's JOIN: its lines are shown raw in
+    // the window (a PING among them is still answered, a names reply still fills the lists);
+    // then the window asks for its names and greets the channel once they have come.
+    // Several joins in a row take the following reads in order.
+    void ExpectJoinReply(CIRCRView* window);
+
+    // Handles one line now, as if it had been received (lines still queued are not passed).
+    void DispatchLine(const std::string& line);
+
+    // Every open channel window, in the workspace's order.
+    static std::vector<CIRCRView*> ChannelWindows();
+    // The first open channel window of channel (leading spaces and IRC case ignored).
+    static CIRCRView* FindChannelWindow(std::string_view channel);
+
+    bool InBurst() const { return m_bInBurst; }
+    // V of the current burst; null outside a burst and once V has closed.
+    CView* BurstView() const { return m_pBurstView.data(); }
+    // Lines received and not yet handled.
+    std::size_t PendingLines() const { return m_queue.size(); }
+
+private:
+    struct Entry {
+        enum Kind { Line, JoinReplyLine, JoinReplyEnd } kind = Line;
+        std::string line;
+        QPointer<CIRCRView> window; // the joined window, for the join reply's entries
+    };
+
+    void ArmJoinReply();
+    void OnJoinRead(const std::vector<std::string>& lines);
+    void ScheduleQueue();
+    void ProcessQueue();
+    void HandleEntry(const Entry& entry);
+    void HandleJoinReplyLine(const std::string& line, CIRCRView* window);
+    void OfferNamesReply(std::string_view line);
+    void ContinueBurst();
+    void OnBurstEnd();
+
+    // Where the answer bot starts its worker for a message addressed to the own nickname:
+    // request holds the question and the target of the reply (the channel, or the sender of
+    // a private message); window is the channel window the message was shown in. The answer
+    // is to go to request.replyTarget and be shown in that window while it is open. Nothing
+    // is launched yet.
+    void LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window);
+
+    CIRCView* const m_pServerView;
+    std::deque<Entry> m_queue;
+    bool m_bScheduled = false;
+    std::deque<QPointer<CIRCRView>> m_joinsWaiting; // windows whose JOIN reply is still due
+    QTimer m_burstTimer;
+    bool m_bInBurst = false;
+    QPointer<CView> m_pBurstView;
+};
