@@ -1,13 +1,276 @@
 #include "CORNEXView.h"
 
+#include "BrowserQueryThread.h"
 #include "CMainFrame.h"
+#include "CSavedPageGuard.h"
+#include "DataPaths.h"
+#include "Gbk.h"
+#include "MessageBoxes.h"
+#include "Resource.h"
+#include "qa/core/QaMessages.h"
+#include "qa/core/QueryEncoding.h"
 
-CORNEXView::CORNEXView(QWidget* parent) : CView(parent) {}
+#include <QAction>
+#include <QChildEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace {
+
+const platform::CommandMap<CORNEXView>& messageMap() {
+    using Map = platform::CommandMap<CORNEXView>;
+    static const Map map = {
+        Map::OnCommand(ID_BROWSER_STOP, &CORNEXView::OnBrowserStop),
+        Map::OnCommand(ID_BROWSER_REFRESH, &CORNEXView::OnBrowserRefresh),
+        Map::OnCommand(ID_BROWSER_HOME, &CORNEXView::OnInitialUpdate),
+        Map::OnCommand(ID_BROWSER_FORWARD, &CORNEXView::OnBrowserForward),
+        Map::OnCommand(ID_BROWSER_BACK, &CORNEXView::OnBrowserBack),
+        Map::OnUpdateRange(ID_BROWSER_FORWARD, ID_BROWSER_REFRESH,
+                           &CORNEXView::OnUpdateBrowserCommand),
+        Map::OnCommand(IDOK, &CORNEXView::OnAskQuestion),
+        Map::OnUpdate(ID_INDICATOR_QA, &CORNEXView::OnUpdateQAStatus),
+    };
+    return map;
+}
+
+// The items of the "ORNEX控制" popup, in the order of the main menu's popup of that name.
+struct PopupItem {
+    int id;
+    const char* text;
+};
+constexpr PopupItem kPopupItems[] = {
+    {ID_BROWSER_HOME, "回到主页"}, {ID_BROWSER_REFRESH, "刷新"}, {ID_BROWSER_FORWARD, "前进"},
+    {ID_BROWSER_BACK, "后退"},     {ID_BROWSER_STOP, "停止"},
+};
+
+// The input line lies over the bottom strip: 17 pixels in from the left edge, 34 short of
+// the right edge, 20 pixels high.
+constexpr int kInputLeft = 17;
+constexpr int kInputRightGap = 34;
+constexpr int kInputHeight = 20;
+
+bool isRightButtonClick(const QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
+void updateStatus() {
+    // The panes follow a state change at once, not only at the next idle update.
+    if (CMainFrame* frame = AfxGetMainFrame())
+        frame->UpdateCommandUI();
+}
+
+} // namespace
+
+CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
+    m_wndInput.SetBrowserMode(this);
+    m_wndInput.setObjectName(QStringLiteral("input1"));
+
+    // A private, off-the-record profile: the view keeps no cache or cookies on disk, and the
+    // guard against file reads of the saved page applies to this view only. The guard, not
+    // the profile's local-content setting, does the work: that setting would also keep the
+    // home page from showing its own pictures.
+    m_pProfile = new QWebEngineProfile(this);
+    m_pProfile->setUrlRequestInterceptor(new CSavedPageGuard(platform::TempPagePath(), m_pProfile));
+
+    m_pBrowser = new QWebEngineView(this);
+    m_pBrowser->setPage(new QWebEnginePage(m_pProfile, m_pBrowser));
+    // The web view's own menu is replaced by the popup of this view.
+    m_pBrowser->setContextMenuPolicy(Qt::NoContextMenu);
+    m_wndInput.setContextMenuPolicy(Qt::NoContextMenu);
+    m_wndInput.raise();
+
+    // The right button shows the popup wherever it is pressed, so the view watches the web
+    // view (whose render widget comes and goes with its pages) and the input line.
+    Watch(m_pBrowser);
+    Watch(&m_wndInput);
+
+    // In browser mode the input line leaves Enter to the view: command 1.
+    connect(&m_wndInput, &QLineEdit::returnPressed, this,
+            [this] { OnCmdMsg(IDOK, platform::CmdCall::Run, nullptr); });
+}
 
 CORNEXView::~CORNEXView() {
+    // The page must go before its profile.
+    delete m_pBrowser;
+    m_pBrowser = nullptr;
+
     // A closed browser window lets the command open a new one.
     if (CMainFrame* frame = AfxGetMainFrame()) {
         frame->m_bCanOpenBrowser = true;
         frame->m_pBrowserFrame = nullptr;
     }
+}
+
+bool CORNEXView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
+    return messageMap().Dispatch(this, id, call, ui);
+}
+
+void CORNEXView::OnWindowMessage(unsigned message, const platform::MsgParam& param) {
+    (void)param;
+    if (message == qa::WM_QA_PAGE_READY)
+        OnPageReady();
+    else if (message == qa::WM_QA_FAILED)
+        OnQueryFailed();
+}
+
+void CORNEXView::Navigate(const QString& filePath) {
+    m_pBrowser->setUrl(QUrl::fromLocalFile(filePath));
+}
+
+void CORNEXView::OnInitialUpdate() {
+    Navigate(platform::HomePagePath());
+}
+
+void CORNEXView::OnAskQuestion() {
+    const QString text = m_wndInput.text();
+    if (text.isEmpty())
+        return;
+    const std::string question = qa::EncodeQuery(platform::ToGbk(text));
+    if (m_bBusy) {
+        QPointer<CORNEXView> self(this);
+        platform::AfxMessageBox(QStringLiteral("Wait a moment please.I'm busy!"), this);
+        if (!self)
+            return;
+    } else {
+        BeginQuery(question);
+    }
+    m_wndInput.clear();
+}
+
+bool CORNEXView::BeginQuery(std::string question) {
+    m_bBusy = true;
+    StartBrowserQueryThread(BrowserQuery{std::move(question), GetSafeHwnd()});
+    updateStatus();
+    return true;
+}
+
+void CORNEXView::OnPageReady() {
+    Navigate(platform::TempPagePath());
+    m_bBusy = false;
+    updateStatus();
+}
+
+void CORNEXView::OnQueryFailed() {
+    Navigate(platform::HomePagePath());
+    m_bBusy = false;
+    updateStatus();
+}
+
+void CORNEXView::OnBrowserForward() {
+    m_pBrowser->forward();
+}
+void CORNEXView::OnBrowserBack() {
+    m_pBrowser->back();
+}
+void CORNEXView::OnBrowserStop() {
+    m_pBrowser->stop();
+}
+void CORNEXView::OnBrowserRefresh() {
+    m_pBrowser->reload();
+}
+
+void CORNEXView::OnUpdateBrowserCommand(platform::CCmdUI* ui) {
+    CMainFrame* frame = AfxGetMainFrame();
+    ui->Enable(frame && qobject_cast<CORNEXView*>(frame->GetActiveView()) != nullptr);
+}
+
+void CORNEXView::OnUpdateQAStatus(platform::CCmdUI* ui) {
+    ui->SetText(m_bBusy ? QStringLiteral("ORNEX状态：忙。。。")
+                        : QStringLiteral("ORNEX状态：空闲。。。"));
+}
+
+void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
+    auto* menu = new QMenu(QStringLiteral("ORNEX控制"), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    CMainFrame* frame = AfxGetMainFrame();
+    for (const PopupItem& item : kPopupItems) {
+        // The texts are those of the main menu's items.
+        QAction* main = frame ? frame->CommandAction(item.id) : nullptr;
+        QAction* action = menu->addAction(main ? main->text() : QString::fromUtf8(item.text));
+        const int id = item.id;
+        connect(action, &QAction::triggered, this, [this, id] {
+            OnCmdMsg(id, platform::CmdCall::Run, nullptr);
+            updateStatus();
+        });
+    }
+    menu->popup(screenPos);
+}
+
+void CORNEXView::OnContextMenu(const QPoint& screenPos) {
+    QPointer<CORNEXView> self(this);
+    platform::AfxMessageBox(QStringLiteral("ok"), this);
+    if (self)
+        ShowPopupMenu(screenPos);
+}
+
+void CORNEXView::resizeEvent(QResizeEvent* event) {
+    CView::resizeEvent(event);
+    OnSize(width(), height());
+}
+
+void CORNEXView::OnSize(int cx, int cy) {
+    m_wndInput.setGeometry(kInputLeft, cy - kInputHeight,
+                           std::max(0, cx - kInputRightGap - kInputLeft), kInputHeight);
+    m_pBrowser->setGeometry(0, 0, cx, cy);
+}
+
+bool CORNEXView::HandleRightButton(QEvent* event) {
+    if (!isRightButtonClick(event))
+        return false;
+    ShowPopupMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    return true;
+}
+
+bool CORNEXView::event(QEvent* event) {
+    if (HandleRightButton(event))
+        return true;
+    if (event->type() == QEvent::ContextMenu) {
+        OnContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return CView::event(event);
+}
+
+void CORNEXView::Watch(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        Watch(child);
+}
+
+bool CORNEXView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        Watch(static_cast<QChildEvent*>(event)->child());
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (HandleRightButton(event))
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        // The press was taken by the popup; its release goes nowhere either.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
+        break;
+    case QEvent::ContextMenu: {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        // A mouse-made request follows a right-button press, which has shown the popup.
+        if (menuEvent->reason() != QContextMenuEvent::Mouse)
+            OnContextMenu(menuEvent->globalPos());
+        return true;
+    }
+    default:
+        break;
+    }
+    return CView::eventFilter(watched, event);
 }

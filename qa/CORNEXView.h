@@ -1,11 +1,75 @@
-// The browser view: the web view with the question line along its bottom edge.
+// The browser window's view: a web view that fills it, with the question line lying over its
+// bottom strip. Enter asks the question service on a worker thread; the answer page it saves
+// is then shown here.
 #pragma once
 
+#include "CInputEdit.h"
 #include "CView.h"
+
+#include <string>
+
+class QMenu;
+class QWebEngineProfile;
+class QWebEngineView;
 
 class CORNEXView : public CView {
     Q_OBJECT
 public:
     explicit CORNEXView(QWidget* parent = nullptr);
     ~CORNEXView() override;
+
+    // Shows the home page (also command 32778); the busy state is left as it is.
+    void OnInitialUpdate() override;
+
+    // Command 1, Enter in the input line: asks the line's text unless it is empty or a
+    // question is under way; the line is emptied either way.
+    void OnAskQuestion();
+    // Marks the view busy and launches the worker with the encoded question. Always true.
+    bool BeginQuery(std::string question);
+
+    // WM_QA_PAGE_READY and WM_QA_FAILED: show the answer page or the home page, become idle.
+    void OnPageReady();
+    void OnQueryFailed();
+
+    // The five browser commands; results are ignored, as in any browser.
+    void OnBrowserForward();
+    void OnBrowserBack();
+    void OnBrowserStop();
+    void OnBrowserRefresh();
+
+    void OnUpdateBrowserCommand(platform::CCmdUI* ui);
+    void OnUpdateQAStatus(platform::CCmdUI* ui);
+
+    // The "ORNEX控制" popup at a screen position; its commands act on this view.
+    void ShowPopupMenu(const QPoint& screenPos);
+    // A context-menu request that reached the view: the box "ok", then the popup.
+    void OnContextMenu(const QPoint& screenPos);
+
+    bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
+    void OnWindowMessage(unsigned message, const platform::MsgParam& param) override;
+
+    bool IsBusy() const { return m_bBusy; }
+    CInputEdit* InputLine() { return &m_wndInput; }
+    QWebEngineView* Browser() const { return m_pBrowser; }
+    QWebEngineProfile* Profile() const { return m_pProfile; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnSize(int cx, int cy);
+    void Navigate(const QString& filePath);
+    void Watch(QObject* object);
+    // Right-button press or double-click: the popup; true when the event was one.
+    bool HandleRightButton(QEvent* event);
+
+    CInputEdit m_wndInput;
+    bool m_bBusy = false;
+
+    // Owned by this view (Qt parent). The web view and its page go first, in the destructor:
+    // a profile must outlive the pages that use it.
+    QWebEngineProfile* m_pProfile = nullptr;
+    QWebEngineView* m_pBrowser = nullptr;
 };

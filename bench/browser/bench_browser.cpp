@@ -1,0 +1,104 @@
+// One browser question, from Enter in the input line to the answer page loaded in the web
+// view, against ornex-answerd on loopback with kept-alive connections. Prints the median and
+// the 90th percentile of N runs (--runs N, default 30) after a few unmeasured warm-up runs.
+#include "AnswerService.h"
+#include "BrowserTesting.h"
+#include "CORNEXApp.h"
+#include "DataPaths.h"
+#include "Startup.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWarmUpRuns = 3;
+constexpr double kTargetMedianMs = 150.0;
+
+const char* const kQuestions[] = {
+    "what is the capital of France", "what is 12 * 7",
+    "what is the symbol of gold",    "what is the capital of Japan",
+    "what is the biggest planet",
+};
+
+// One question; the time in milliseconds, or a negative value when the page never came.
+double askOnce(CORNEXView* view, int run) {
+    const QUrl answer = QUrl::fromLocalFile(platform::TempPagePath());
+    browsertest::LoadWatch loads(view->Browser());
+    view->InputLine()->setText(QString::fromLatin1(kQuestions[run % std::size(kQuestions)]));
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(view->InputLine(), Qt::Key_Return);
+    if (!loads.waitFor(answer, 30000))
+        return -1;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Nearest-rank percentile of sorted values.
+double percentile(const std::vector<double>& sorted, double p) {
+    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 30;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    // No window on the screen unless asked for, and no GPU: the same setting as the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    // The home page lies in the source tree's data/ folder.
+    QDir::setCurrent(QStringLiteral(ORNEX_SOURCE_DIR));
+
+    PrepareQtProcess();
+    CORNEXApp app(argc, argv);
+    if (!app.InitInstance())
+        return 1;
+    testsupport::AnswerService service;
+    if (!service.isRunning()) {
+        std::fprintf(stderr, "bench_browser: ornex-answerd did not start: %s\n",
+                     qPrintable(service.errorString()));
+        return 1;
+    }
+    CORNEXView* view = browsertest::browserView();
+    const auto homeShown = [&] {
+        return browsertest::runJavaScript(view->Browser()->page(),
+                                          QStringLiteral("document.readyState"))
+                   .toString() == QLatin1String("complete");
+    };
+    if (!view || !testsupport::waitUntil(homeShown, 30000)) {
+        std::fprintf(stderr, "bench_browser: the browser window did not open its home page\n");
+        return 1;
+    }
+
+    std::vector<double> times;
+    for (int run = 0; run < kWarmUpRuns + runs; ++run) {
+        const double ms = askOnce(view, run);
+        if (ms < 0) {
+            std::fprintf(stderr, "bench_browser: run %d: no answer page within 30 s\n", run);
+            return 1;
+        }
+        if (run >= kWarmUpRuns)
+            times.push_back(ms);
+    }
+    std::sort(times.begin(), times.end());
+    const double median = percentile(times, 0.5);
+    const double p90 = percentile(times, 0.9);
+    std::printf("bench_browser: Enter to answer page loaded, N=%d, keep-alive ornex-answerd: "
+                "median %.1f ms, p90 %.1f ms (target median < %.0f ms: %s)\n",
+                runs, median, p90, kTargetMedianMs, median < kTargetMedianMs ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,253 @@
+// The browser window asking a real ornex-answerd: Enter, busy pane, the saved and shown answer
+// page, failures, and the questions that must not start a worker.
+#include "BrowserTesting.h"
+#include "DataPaths.h"
+#include "Gbk.h"
+#include "GuiTestMain.h"
+#include "MessageBoxes.h"
+#include "Resource.h"
+#include "qa/core/QaSettings.h"
+#include "qa/core/ServiceEndpoint.h"
+
+#include "AnswerService.h"
+
+#include <QHash>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace browsertest;
+
+namespace {
+
+QUrl tempPage() {
+    return QUrl::fromLocalFile(platform::TempPagePath());
+}
+QUrl homePage() {
+    return QUrl::fromLocalFile(platform::HomePagePath());
+}
+
+// Points the workers at a listener that takes connections and never answers.
+class SilentService {
+public:
+    SilentService() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", m_server.serverPort()});
+    }
+    ~SilentService() { qa::ClearServiceEndpoint(); }
+    bool listening() const { return m_server.isListening(); }
+    bool connected(int timeoutMs) { return m_server.waitForNewConnection(timeoutMs); }
+    // Ends every connection, so a waiting worker sees the close.
+    void hangUp() { m_server.close(); }
+
+private:
+    QTcpServer m_server;
+};
+
+} // namespace
+
+class TestBrowserQuery : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void answerPage_data();
+    void answerPage();
+    void unreachableService();
+    void emptyLineDoesNothing();
+    void secondQuestionWhileBusy();
+    void workerOutlivesItsWindow();
+
+private:
+    QHash<QString, QByteArray> m_bodies; // page after its leading spaces, by question
+};
+
+void TestBrowserQuery::initTestCase() {
+    QVERIFY(browserView());
+    QVERIFY(QFileInfo::exists(testsupport::builtProgram("service/ornex-answerd")));
+    QCOMPARE(browserView()->Browser()->url(), homePage());
+}
+
+void TestBrowserQuery::init() {
+    CORNEXView* view = browserView();
+    QVERIFY(view);
+    activate(view);
+    QVERIFY(testsupport::waitUntil([&] { return !view->IsBusy(); }));
+    view->InputLine()->clear();
+}
+
+void TestBrowserQuery::cleanup() {
+    qa::ClearServiceEndpoint();
+}
+
+void TestBrowserQuery::answerPage_data() {
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QByteArray>("inPage");
+    QTest::addColumn<QString>("shown");
+
+    const QString france = QStringLiteral("what is the capital of France");
+    QTest::newRow("content-length") << france << false << QByteArray("Paris") << "Paris";
+    QTest::newRow("chunked") << france << true << QByteArray("Paris") << "Paris";
+    QTest::newRow("plus sign reaches the service")
+        << QStringLiteral("what is 1+1") << true << QByteArray("1 + 1 = 2") << "1 + 1 = 2";
+    // The service shows the question back in the page, in the GBK bytes it was sent in.
+    const QString chinese = QStringLiteral("北京是哪国的首都?");
+    QTest::newRow("GBK question") << chinese << false
+                                  << QByteArray::fromStdString(platform::ToGbk(chinese))
+                                  << QString();
+}
+
+void TestBrowserQuery::answerPage() {
+    QFETCH(QString, question);
+    QFETCH(bool, chunked);
+    QFETCH(QByteArray, inPage);
+    QFETCH(QString, shown);
+
+    testsupport::AnswerService service(chunked ? QStringList{QStringLiteral("--chunked")}
+                                               : QStringList{});
+    QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+    CORNEXView* view = browserView();
+    QFile::remove(platform::TempPagePath());
+    QCOMPARE(qaPane(), kIdleText);
+
+    LoadWatch loads(view->Browser());
+    askByEnter(view, question);
+    // From the moment of Enter until the page is shown.
+    QVERIFY(view->IsBusy());
+    QCOMPARE(qaPane(), kBusyText);
+    QCOMPARE(view->InputLine()->text(), QString());
+
+    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(!view->IsBusy());
+    QCOMPARE(qaPane(), kIdleText);
+
+    const QByteArray page = fileBytes(platform::TempPagePath());
+    QVERIFY2(page.contains(inPage), page.constData());
+    QVERIFY(!page.contains(qa::QA_BACKLINK_ITEM));
+    // The tail, which holds the end of the body and of the document, is gone.
+    QVERIFY(!page.contains("</body>"));
+    QVERIFY(!page.contains("</html>"));
+    // The status line and header fields became leading spaces; chunk lines never arrive.
+    const int firstTag = page.indexOf('<');
+    QVERIFY(firstTag > int(sizeof("HTTP/1.1 200 OK")));
+    QCOMPARE(page.left(firstTag), QByteArray(firstTag, ' '));
+    QVERIFY(!page.contains("\r\n0\r\n"));
+    // Both framings give the same page after the header.
+    const QByteArray body = page.mid(firstTag);
+    if (m_bodies.contains(question))
+        QCOMPARE(body, m_bodies.value(question));
+    m_bodies.insert(question, body);
+
+    if (!shown.isEmpty())
+        QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains(shown); }));
+}
+
+void TestBrowserQuery::unreachableService() {
+    CORNEXView* view = browserView();
+    // A port that was free a moment ago: nothing listens there.
+    const quint16 port = testsupport::freeLoopbackPort();
+    QVERIFY(port != 0);
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", port});
+
+    // The box is recorded on the UI thread, with the state the view had at that moment.
+    QStringList boxes;
+    bool busyAtBox = false;
+    platform::SetMessageBoxHook([&](const QString& text) {
+        boxes << text;
+        busyAtBox = view->IsBusy();
+    });
+    LoadWatch loads(view->Browser());
+    askByEnter(view, QStringLiteral("what is the capital of France"));
+    QCOMPARE(qaPane(), kBusyText);
+
+    const bool home = loads.waitFor(homePage());
+    platform::SetMessageBoxHook({});
+    QVERIFY(home);
+    QCOMPARE(boxes, QStringList{QStringLiteral("连接到服务器失败!无法完成请求！")});
+    QVERIFY(busyAtBox); // the home page came after the box was closed
+    QVERIFY(!view->IsBusy());
+    QCOMPARE(qaPane(), kIdleText);
+}
+
+void TestBrowserQuery::emptyLineDoesNothing() {
+    CORNEXView* view = browserView();
+    SilentService service;
+    QVERIFY(service.listening());
+    testsupport::MessageBoxRecorder boxes;
+    const QString pane = qaPane();
+
+    QTest::keyClick(view->InputLine(), Qt::Key_Return);
+    QVERIFY(!view->IsBusy());
+    QCOMPARE(qaPane(), pane);
+    // No worker: nobody connects to the service, and no box comes.
+    QVERIFY(!service.connected(500));
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(qaPane(), pane);
+}
+
+void TestBrowserQuery::secondQuestionWhileBusy() {
+    testsupport::AnswerService service;
+    QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+    CORNEXView* view = browserView();
+    testsupport::MessageBoxRecorder boxes;
+
+    {
+        LoadWatch loads(view->Browser());
+        askByEnter(view, QStringLiteral("what is the capital of France"));
+        // Still busy: the first worker cannot have reported before events are processed.
+        askByEnter(view, QStringLiteral("what is the capital of Japan"));
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Wait a moment please.I'm busy!")});
+        QCOMPARE(view->InputLine()->text(), QString());
+        QVERIFY(view->IsBusy());
+
+        QVERIFY(loads.waitFor(tempPage()));
+        QVERIFY(!view->IsBusy());
+        // The dropped question never reaches the service: one page, and it stays.
+        QTest::qWait(300);
+        QCOMPARE(loads.count(), 1);
+        const QByteArray page = fileBytes(platform::TempPagePath());
+        QVERIFY(page.contains("Paris"));
+        QVERIFY(!page.contains("Tokyo"));
+        QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Paris"); }));
+    }
+
+    // Once idle, the next question is taken, and its page replaces the first at the same
+    // address.
+    LoadWatch loads(view->Browser());
+    askByEnter(view, QStringLiteral("what is the capital of Japan"));
+    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
+    QCOMPARE(boxes.texts().size(), 1);
+}
+
+void TestBrowserQuery::workerOutlivesItsWindow() {
+    SilentService service;
+    CORNEXView* view = browserView();
+    askByEnter(view, QStringLiteral("what is the capital of France"));
+    QVERIFY(view->IsBusy());
+    QVERIFY(service.connected(10000));
+
+    QPointer<QMdiSubWindow> child = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    child->close();
+    QVERIFY(testsupport::waitUntil([&] { return child.isNull(); }));
+    QVERIFY(frame()->m_bCanOpenBrowser);
+    QVERIFY(!frame()->m_pBrowserFrame);
+
+    // The worker saves its page and posts to a window that has gone; that is dropped.
+    QFile::remove(platform::TempPagePath());
+    service.hangUp();
+    QVERIFY(testsupport::waitUntil([] { return QFile::exists(platform::TempPagePath()); }));
+    QTest::qWait(100);
+
+    // A new browser window opens idle on the home page.
+    frame()->OnCommand(ID_OPEN_BROWSER);
+    CORNEXView* reopened = browserView();
+    QVERIFY(reopened);
+    QVERIFY(!reopened->IsBusy());
+    QCOMPARE(reopened->Browser()->url(), homePage());
+    QCOMPARE(qaPane(), kIdleText);
+}
+
+ORNEX_GUI_TEST_MAIN(TestBrowserQuery)
+#include "tst_browser_query.moc"

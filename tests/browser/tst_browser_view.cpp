@@ -1,0 +1,446 @@
+// The browser view as a window: layout, command states, the popup and the context menu, and
+// the rule that keeps the saved answer page from reading local files.
+//
+// Mouse events go through the main window, as the platform delivers them: the widget under
+// the cursor receives them, and a right-button press is followed by a context-menu request.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "BrowserTesting.h"
+#include "CSavedPageGuard.h"
+#include "CTheChildFrame.h"
+#include "DataPaths.h"
+#include "GuiTestMain.h"
+#include "MessageBoxes.h"
+#include "Resource.h"
+#include "qa/core/QaMessages.h"
+#include "qa/core/ServiceEndpoint.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using namespace browsertest;
+
+namespace {
+
+QUrl homePage() {
+    return QUrl::fromLocalFile(platform::HomePagePath());
+}
+
+// A window of another kind: it handles none of the browser's commands.
+class PlainView : public CView {};
+
+const int kBrowserCommands[] = {ID_BROWSER_FORWARD, ID_BROWSER_BACK, ID_BROWSER_HOME,
+                                ID_BROWSER_STOP, ID_BROWSER_REFRESH};
+
+QStringList enabledBrowserCommands() {
+    frame()->UpdateCommandUI();
+    QStringList on;
+    for (int id : kBrowserCommands) {
+        if (frame()->CommandAction(id)->isEnabled())
+            on << QString::number(id);
+    }
+    return on;
+}
+
+const QStringList kAllBrowserCommands = {"32776", "32777", "32778", "32779", "32780"};
+
+QMenu* openPopup() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void closePopups() {
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QCoreApplication::processEvents();
+}
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    return texts;
+}
+
+// The main menu's "ORNEX控制" popup.
+QMenu* mainControlMenu() {
+    for (QAction* action : frame()->menuBar()->actions()) {
+        if (action->menu() && action->text() == QStringLiteral("ORNEX控制"))
+            return action->menu();
+    }
+    return nullptr;
+}
+
+// The widget that draws the web page (it exists once a page has been shown).
+QWidget* webArea(CORNEXView* view) {
+    testsupport::waitUntil([&] { return view->Browser()->focusProxy() != nullptr; });
+    return view->Browser()->focusProxy();
+}
+
+bool showAndWait(CORNEXView* view, const QUrl& url) {
+    LoadWatch loads(view->Browser());
+    view->Browser()->setUrl(url);
+    return loads.waitFor(url);
+}
+
+// The probe page: a picture beside it, a fetch() of a page beside it and an XMLHttpRequest of
+// the home page by its full address. Each outcome lands in window.probe as "read" or
+// "refused".
+const char kProbePage[] = R"page(<html><head><script>
+var probe = {};
+function done(what, how) { probe[what] = how; }
+</script></head><body>
+<img src="banner.png" onload="done('picture','read')" onerror="done('picture','refused')">
+<script>
+fetch('index.htm').then(function (r) { return r.text(); })
+  .then(function (t) { done('fetch', t.length > 0 ? 'read' : 'refused'); },
+        function () { done('fetch', 'refused'); });
+var x = new XMLHttpRequest();
+x.onload = function () { done('xhr', x.responseText.length > 0 ? 'read' : 'refused'); };
+x.onerror = function () { done('xhr', 'refused'); };
+try { x.open('GET', 'HOME_PAGE_URL'); x.send(); } catch (e) { done('xhr', 'refused'); }
+</script></body></html>)page";
+
+QJsonObject probeResults(CORNEXView* view) {
+    QJsonObject results;
+    testsupport::waitUntil([&] {
+        const QString json =
+            runJavaScript(view->Browser()->page(),
+                          QStringLiteral("JSON.stringify(typeof probe === 'object' ? probe : {})"))
+                .toString();
+        results = QJsonDocument::fromJson(json.toUtf8()).object();
+        return results.size() == 3;
+    });
+    return results;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestBrowserView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layout_data();
+    void layout();
+    void commandsFollowTheActiveWindow();
+    void rightButtonShowsPopup_data();
+    void rightButtonShowsPopup();
+    void popupActsOnItsView();
+    void contextMenuShowsOkThenPopup_data();
+    void contextMenuShowsOkThenPopup();
+    void savedPageRule_data();
+    void savedPageRule();
+    void savedPageCannotReadFiles_data();
+    void savedPageCannotReadFiles();
+    void homePagePictureShows();
+    void closingAndReopening();
+
+private:
+    CORNEXView* m_view = nullptr;
+};
+
+void TestBrowserView::initTestCase() {
+    m_view = browserView();
+    QVERIFY(m_view);
+    // The whole main window on the screen, so popups open where they are asked to.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame()->setGeometry(screen.adjusted(0, 0, -screen.width() / 3, -screen.height() / 3));
+    QVERIFY(testsupport::waitUntil(
+        [&] { return !m_view->Browser()->isVisible() || m_view->Browser()->url() == homePage(); }));
+}
+
+void TestBrowserView::init() {
+    m_view = browserView();
+    QVERIFY(m_view);
+    activate(m_view);
+}
+
+void TestBrowserView::cleanup() {
+    closePopups();
+    qa::ClearServiceEndpoint();
+}
+
+void TestBrowserView::layout_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(640, 420);
+    QTest::newRow("small") << QSize(240, 160);
+}
+
+void TestBrowserView::layout() {
+    QFETCH(QSize, size);
+    m_view->resize(size);
+    QCOMPARE(m_view->size(), size);
+    QCOMPARE(m_view->Browser()->geometry(), QRect(QPoint(0, 0), size));
+    const QRect line(17, size.height() - 20, size.width() - 51, 20);
+    QCOMPARE(m_view->InputLine()->geometry(), line);
+    QCOMPARE(m_view->InputLine()->objectName(), QStringLiteral("input1"));
+    // The line lies over the web view, not under it.
+    QCOMPARE(m_view->childAt(line.center()), static_cast<QWidget*>(m_view->InputLine()));
+    QVERIFY(m_view->Browser()->geometry().contains(line));
+    auto* child = qobject_cast<QMdiSubWindow*>(m_view->parentWidget());
+    child->resize(child->sizeHint().expandedTo(QSize(560, 400)));
+}
+
+void TestBrowserView::commandsFollowTheActiveWindow() {
+    QCOMPARE(enabledBrowserCommands(), kAllBrowserCommands);
+    QCOMPARE(qaPane(), kIdleText);
+
+    auto* other = new CTheChildFrame();
+    other->setWidget(new PlainView());
+    frame()->AddChildFrame(other);
+    QPointer<CTheChildFrame> otherGuard(other);
+    QCOMPARE(enabledBrowserCommands(), QStringList());
+
+    // The browser becomes busy while another window is active: the pane keeps its text.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", silent.serverPort()});
+    m_view->BeginQuery("what+is+x");
+    QVERIFY(m_view->IsBusy());
+    frame()->UpdateCommandUI();
+    QCOMPARE(qaPane(), kIdleText);
+
+    activate(m_view);
+    QCOMPARE(enabledBrowserCommands(), kAllBrowserCommands);
+    QCOMPARE(qaPane(), kBusyText);
+
+    // The answer comes while the other window is active: the pane keeps the busy text.
+    frame()->MDIClient()->setActiveSubWindow(other);
+    QVERIFY(silent.waitForNewConnection(10000));
+    silent.close(); // the worker sees the close and saves an empty page
+    QVERIFY(testsupport::waitUntil([&] { return !m_view->IsBusy(); }));
+    frame()->UpdateCommandUI();
+    QCOMPARE(qaPane(), kBusyText);
+    QCOMPARE(enabledBrowserCommands(), QStringList());
+
+    activate(m_view);
+    QCOMPARE(qaPane(), kIdleText);
+    other->close();
+    QVERIFY(testsupport::waitUntil([&] { return otherGuard.isNull(); }));
+}
+
+void TestBrowserView::rightButtonShowsPopup_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("press in the input line") << "input" << false;
+    QTest::newRow("press in the web area") << "web" << false;
+    QTest::newRow("double-click in the input line") << "input" << true;
+    QTest::newRow("double-click in the web area") << "web" << true;
+}
+
+void TestBrowserView::rightButtonShowsPopup() {
+    QFETCH(QString, where);
+    QFETCH(bool, doubleClick);
+    testsupport::MessageBoxRecorder boxes;
+    QWidget* target = where == "input" ? m_view->InputLine() : webArea(m_view);
+    QVERIFY(target);
+    const QPoint local(target->width() / 3, target->height() / 2);
+    const QPoint global = target->mapToGlobal(local);
+
+    if (doubleClick) {
+        // Straight to the widget: through the window, the first press would open the popup.
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(local), QPointF(global),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    } else {
+        QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, local);
+    }
+    QMenu* menu = openPopup();
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("ORNEX控制"));
+    QVERIFY(mainControlMenu());
+    QCOMPARE(actionTexts(menu), actionTexts(mainControlMenu()));
+    QCOMPARE(actionTexts(menu), QStringList({"回到主页", "刷新", "前进", "后退", "停止"}));
+    QCOMPARE(menu->pos(), global);
+    // The press's own context-menu request adds no box and no second popup.
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts(), QStringList());
+    QCOMPARE(openPopup(), menu);
+}
+
+void TestBrowserView::popupActsOnItsView() {
+    QVERIFY(showAndWait(m_view, QUrl(QStringLiteral("about:blank"))));
+    // Another window is active; the popup's command still goes to the view that showed it.
+    auto* other = new CTheChildFrame();
+    other->setWidget(new PlainView());
+    frame()->AddChildFrame(other);
+    QPointer<CTheChildFrame> otherGuard(other);
+
+    LoadWatch loads(m_view->Browser());
+    m_view->ShowPopupMenu(m_view->mapToGlobal(QPoint(40, 40)));
+    QMenu* menu = openPopup();
+    QVERIFY(menu);
+    menu->actions().at(0)->trigger(); // 回到主页
+    menu->close();
+    QVERIFY(loads.waitFor(homePage()));
+
+    other->close();
+    QVERIFY(testsupport::waitUntil([&] { return otherGuard.isNull(); }));
+}
+
+void TestBrowserView::contextMenuShowsOkThenPopup_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("to the view") << "view" << int(QContextMenuEvent::Mouse) << true;
+    QTest::newRow("keyboard, input line") << "input" << int(QContextMenuEvent::Keyboard) << true;
+    QTest::newRow("keyboard, web area") << "web" << int(QContextMenuEvent::Keyboard) << true;
+    // A mouse request in a child follows a right-button press, which showed the popup.
+    QTest::newRow("mouse, input line") << "input" << int(QContextMenuEvent::Mouse) << false;
+    QTest::newRow("mouse, web area") << "web" << int(QContextMenuEvent::Mouse) << false;
+}
+
+void TestBrowserView::contextMenuShowsOkThenPopup() {
+    QFETCH(QString, where);
+    QFETCH(int, reason);
+    QFETCH(bool, shown);
+    QWidget* target = where == "view"    ? static_cast<QWidget*>(m_view)
+                      : where == "input" ? m_view->InputLine()
+                                         : webArea(m_view);
+    QVERIFY(target);
+    const QPoint local(target->width() / 4, target->height() / 2);
+    const QPoint global = target->mapToGlobal(local);
+
+    // The popup must come after the box has been closed.
+    QStringList boxes;
+    bool popupAtBox = true;
+    platform::SetMessageBoxHook([&](const QString& text) {
+        boxes << text;
+        popupAtBox = openPopup() != nullptr;
+    });
+    QContextMenuEvent event(QContextMenuEvent::Reason(reason), local, global);
+    QCoreApplication::sendEvent(target, &event);
+    platform::SetMessageBoxHook({});
+
+    if (!shown) {
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(!openPopup());
+        return;
+    }
+    QCOMPARE(boxes, QStringList{QStringLiteral("ok")});
+    QVERIFY(!popupAtBox);
+    QMenu* menu = openPopup();
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("ORNEX控制"));
+    QCOMPARE(menu->pos(), global);
+}
+
+void TestBrowserView::savedPageRule_data() {
+    QTest::addColumn<QUrl>("request");
+    QTest::addColumn<QUrl>("firstParty");
+    QTest::addColumn<bool>("refused");
+    const QString data = platform::DataFilePath(QString());
+    const QUrl saved = QUrl::fromLocalFile(platform::TempPagePath());
+    const QUrl home = homePage();
+    const QUrl banner = QUrl::fromLocalFile(platform::DataFilePath("banner.png"));
+
+    QTest::newRow("the saved page itself") << saved << saved << false;
+    QTest::newRow("the saved page, query and fragment")
+        << QUrl(saved.toString() + "?a=1#b") << saved << false;
+    QTest::newRow("a picture beside it") << banner << saved << true;
+    QTest::newRow("the home page") << home << saved << true;
+    QTest::newRow("a system file") << QUrl("file:///etc/hostname") << saved << true;
+    QTest::newRow("upper-case scheme") << QUrl("FILE:///etc/hostname") << saved << true;
+    QTest::newRow("saved page spelt with a dot")
+        << banner << QUrl::fromLocalFile(data + "/./temp.htm") << true;
+    QTest::newRow("remote picture of the saved page")
+        << QUrl("http://127.0.0.1:9/logo.png") << saved << false;
+    QTest::newRow("the home page's own picture") << banner << home << false;
+    QTest::newRow("navigation to the home page") << home << home << false;
+}
+
+void TestBrowserView::savedPageRule() {
+    QFETCH(QUrl, request);
+    QFETCH(QUrl, firstParty);
+    QFETCH(bool, refused);
+    QCOMPARE(CSavedPageGuard::IsRefused(request, firstParty, platform::TempPagePath()), refused);
+}
+
+void TestBrowserView::savedPageCannotReadFiles_data() {
+    QTest::addColumn<bool>("savedPage");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("saved answer page") << true << "refused";
+    // The same page elsewhere shows that the probe does see files that can be read.
+    QTest::newRow("another local page") << false << "read";
+}
+
+void TestBrowserView::savedPageCannotReadFiles() {
+    QFETCH(bool, savedPage);
+    QFETCH(QString, outcome);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QString page = platform::TempPagePath();
+    if (!savedPage) {
+        page = elsewhere.filePath("probe.htm");
+        QVERIFY(
+            QFile::copy(platform::DataFilePath("banner.png"), elsewhere.filePath("banner.png")));
+        QVERIFY(writeFile(elsewhere.filePath("index.htm"), "<p>a page beside the probe</p>"));
+    }
+    QByteArray probe(kProbePage);
+    probe.replace("HOME_PAGE_URL", homePage().toEncoded());
+    QVERIFY(writeFile(page, probe));
+
+    LoadWatch loads(m_view->Browser());
+    if (savedPage) // the way an answer page is shown
+        QVERIFY(platform::PostMessage(m_view->GetSafeHwnd(), qa::WM_QA_PAGE_READY));
+    else
+        m_view->Browser()->setUrl(QUrl::fromLocalFile(page));
+    QVERIFY(loads.waitFor(QUrl::fromLocalFile(page)));
+
+    const QJsonObject results = probeResults(m_view);
+    QCOMPARE(results.value("picture").toString(), outcome);
+    QCOMPARE(results.value("fetch").toString(), outcome);
+    QCOMPARE(results.value("xhr").toString(), outcome);
+    QFile::remove(platform::TempPagePath());
+}
+
+void TestBrowserView::homePagePictureShows() {
+    QVERIFY(QFileInfo::exists(platform::HomePagePath()));
+    QVERIFY(showAndWait(m_view, QUrl(QStringLiteral("about:blank"))));
+    LoadWatch loads(m_view->Browser());
+    frame()->OnCommand(ID_BROWSER_HOME);
+    QVERIFY(loads.waitFor(homePage()));
+    const QString script = QStringLiteral(
+        "Array.prototype.some.call(document.images, function (i) {"
+        " return /banner\\.png$/.test(i.src) && i.complete && i.naturalWidth > 0; })");
+    QVERIFY(testsupport::waitUntil(
+        [&] { return runJavaScript(m_view->Browser()->page(), script).toBool(); }));
+}
+
+void TestBrowserView::closingAndReopening() {
+    QPointer<QMdiSubWindow> child = qobject_cast<QMdiSubWindow*>(m_view->parentWidget());
+    child->close();
+    QVERIFY(testsupport::waitUntil([&] { return child.isNull(); }));
+    QVERIFY(frame()->m_bCanOpenBrowser);
+    QVERIFY(!frame()->m_pBrowserFrame);
+    QCOMPARE(enabledBrowserCommands(), QStringList());
+    QVERIFY(frame()->CommandAction(ID_OPEN_BROWSER)->isEnabled());
+
+    frame()->OnCommand(ID_OPEN_BROWSER);
+    CORNEXView* view = browserView();
+    QVERIFY(view);
+    QVERIFY(frame()->m_pBrowserFrame);
+    QCOMPARE(view->Browser()->url(), homePage());
+    QCOMPARE(enabledBrowserCommands(), kAllBrowserCommands);
+    QVERIFY(!frame()->CommandAction(ID_OPEN_BROWSER)->isEnabled());
+}
+
+ORNEX_GUI_TEST_MAIN(TestBrowserView)
+#include "tst_browser_view.moc"
