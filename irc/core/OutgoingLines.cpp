@@ -78,10 +78,10 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     head += kChannelTextPrefix;
     const std::size_t fixed = head.size() + 2;
     // A piece must be able to carry one double-byte character.
-    if (fixed + 2 > kMaxWireLine) {
+    if (fixed + 2 > kMaxChannelTextLine) {
         return lines;
     }
-    const std::size_t room = kMaxWireLine - fixed;
+    const std::size_t room = kMaxChannelTextLine - fixed;
 
     // A NUL cannot go on the wire; the text ends there, as a C string would.
     text = text.substr(0, text.find('\0'));

@@ -11,6 +11,11 @@ namespace irc {
 
 // The IRC limit for one line, CR LF included; ngircd drops a connection that sends more.
 inline constexpr std::size_t kMaxWireLine = 512;
+// A channel text line leaves room for the prefix the server puts in front when it relays
+// it (":" nick "!" user "@" host " "), so the relayed line still fits 512 bytes and reaches
+// the other users uncut.
+inline constexpr std::size_t kRelayPrefixReserve = 112;
+inline constexpr std::size_t kMaxChannelTextLine = kMaxWireLine - kRelayPrefixReserve;
 // Buffers the lines are built in; a line with its terminating NUL must fit.
 inline constexpr std::size_t kRegisterLineBuffer = 100; // NICK and USER
 inline constexpr std::size_t kJoinLineBuffer = 52;
@@ -32,7 +37,7 @@ std::optional<std::string> BuildJoinLine(std::string_view argument); // argument
 std::optional<std::string> BuildNamesLine(std::string_view channel);
 
 // The PRIVMSG lines of one SendChannelText, in order, each "PRIVMSG " + target + " :" + 0x04 +
-// "12" + piece + CR LF and at most kMaxWireLine bytes.
+// "12" + piece + CR LF and at most kMaxChannelTextLine bytes.
 // - A text too long for one line is split over several lines, only between GBK characters;
 //   all pieces together hold at most kMessageBuffer text bytes, the rest is cut.
 // - CR and LF inside the text end a piece: the text is sent as one PRIVMSG line per line of

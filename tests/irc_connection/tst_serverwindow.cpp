@@ -14,6 +14,7 @@
 #include "NgircdServer.h"
 #include "Resource.h"
 #include "TestSupport.h"
+#include <algorithm>
 
 #include <QAction>
 #include <QComboBox>
@@ -295,10 +296,19 @@ void TestServerWindow::longChannelTextIsSplit() {
     QVERIFY(!paneText().contains(QStringLiteral("Request too long")));
 
     // The server puts the sender's prefix in front of every relayed line and cuts what no
-    // longer fits 512 bytes; a split that leaves no room for it loses text.
-    QEXPECT_FAIL("", "pieces fill the whole 512-byte line; the relayed line is cut", Continue);
+    // longer fits 512 bytes; the split leaves room for it, so the other user gets the text
+    // whole, up to the message buffer.
     QVERIFY(joined.find("[CUT]") == std::string::npos);
     QVERIFY(joined.size() <= 2500);
+    // The server drops the blank that ends a piece, so compare without blanks.
+    auto withoutBlanks = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+        return s;
+    };
+    const std::string sent = withoutBlanks(text.substr(0, 2500));
+    const std::string got = withoutBlanks(joined);
+    QVERIFY(got.size() + 2 >= sent.size());
+    QCOMPARE(got, sent.substr(0, got.size()));
 }
 
 void TestServerWindow::pingsAreAnswered() {

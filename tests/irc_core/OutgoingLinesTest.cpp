@@ -215,9 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChannelTextSplitLines, AsciiFillsEachLineToTheLimit) {
     const std::vector<std::string> lines = BuildChannelTextLines("#c", std::string(1000, 'a'));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].size(), kMaxWireLine);
-    EXPECT_EQ(lines[1].size(), kMaxWireLine);
-    EXPECT_EQ(lines[2], "PRIVMSG #c :" + kPrefix + std::string(10, 'a') + "\r\n");
+    EXPECT_EQ(lines[0].size(), kMaxChannelTextLine);
+    EXPECT_EQ(lines[1].size(), kMaxChannelTextLine);
+    const std::size_t room = kMaxChannelTextLine - std::string("PRIVMSG #c :\x04"
+                                                               "12\r\n")
+                                                       .size();
+    EXPECT_EQ(lines[2], "PRIVMSG #c :" + kPrefix + std::string(1000 - 2 * room, 'a') + "\r\n");
 }
 
 TEST(ChannelTextSplitLines, AnswerEndingInCRLFKeepsItsEmptyLineAfterTheSplit) {

@@ -18,6 +18,7 @@ QStringList g_texts;
 } // namespace
 
 MessageBoxRecorder::MessageBoxRecorder() {
+    clear();
     platform::SetMessageBoxHook([](const QString& text) {
         QMutexLocker lock(&g_mutex);
         g_texts << text;
