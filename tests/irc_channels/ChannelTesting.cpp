@@ -1,0 +1,166 @@
+#include "ChannelTesting.h"
+
+#include "CChatRichEdit.h"
+#include "CConnectDlg.h"
+#include "CIRCRView.h"
+#include "CIRCSocket.h"
+#include "CIRCView.h"
+#include "CMDIClient.h"
+#include "CMainFrame.h"
+#include "CTheChildFrame.h"
+#include "IrcDispatcher.h"
+#include "Resource.h"
+#include "TestSupport.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace channeltest {
+
+using testsupport::waitUntil;
+
+CMainFrame* frame() {
+    return AfxGetMainFrame();
+}
+
+CIRCView* serverView() {
+    CTheChildFrame* child = frame()->m_pServerFrame;
+    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+}
+
+bool closeAllWindows() {
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* child : frame()->MDIClient()->subWindowList())
+        children.append(child);
+    for (const QPointer<QMdiSubWindow>& child : children) {
+        if (child)
+            child->close();
+    }
+    return waitUntil([&] {
+        for (const QPointer<QMdiSubWindow>& child : children) {
+            if (child)
+                return false;
+        }
+        return true;
+    });
+}
+
+CIRCView* openUnconnectedServerWindow() {
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* dialog = nullptr;
+    waitUntil([&] {
+        CIRCView* view = serverView();
+        dialog = view ? view->ConnectDialog() : nullptr;
+        return dialog != nullptr;
+    });
+    if (!dialog)
+        return nullptr;
+    dialog->reject();
+    waitUntil([] { return serverView() && !serverView()->ConnectDialog(); });
+    return serverView();
+}
+
+CIRCRView* openChannelWindow(const std::string& channel) {
+    frame()->OpenChannelWindow();
+    CIRCRView* view = newestChannelWindow();
+    if (view)
+        view->m_strChannel = channel;
+    return view;
+}
+
+void activate(QWidget* view) {
+    if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
+        frame()->MDIClient()->setActiveSubWindow(child);
+}
+
+QString paneText(const CIRCRView* view) {
+    return view->m_wndOutput->toPlainText();
+}
+
+QString serverPaneText() {
+    CIRCView* view = serverView();
+    return view ? view->m_wndOutput->toPlainText() : QString();
+}
+
+QStringList members(const CIRCRView* view) {
+    QStringList names;
+    for (int i = 0; i < view->m_wndMembers->count(); ++i)
+        names << view->m_wndMembers->item(i)->text();
+    return names;
+}
+
+int channelWindowCount() {
+    return static_cast<int>(IrcDispatcher::ChannelWindows().size());
+}
+
+CIRCRView* newestChannelWindow() {
+    CTheChildFrame* child = frame()->m_pChannelFrame;
+    return child ? qobject_cast<CIRCRView*>(child->GetActiveView()) : nullptr;
+}
+
+IrcDispatcher* dispatcher() {
+    return IrcDispatcher::ForView(serverView());
+}
+
+FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
+        return;
+    m_peer = fds[1];
+    view->m_pSocket = std::make_unique<CIRCSocket>(view);
+    view->m_pSocket->setSocketDescriptor(fds[0]);
+    view->m_strNick = nick;
+    // These tests are about where lines go; the answer bot is tested with its service.
+    view->m_bAnswerQuestions = false;
+    view->m_bConnected = true;
+    frame()->m_bIRCConnected = true;
+    frame()->m_pIRCSocket = view->m_pSocket.get();
+}
+
+FakeConnection::~FakeConnection() {
+    if (m_peer >= 0)
+        ::close(m_peer);
+}
+
+std::string FakeConnection::takeSent() {
+    if (CIRCSocket* socket = frame()->m_pIRCSocket)
+        socket->flush();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::recv(m_peer, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        m_sent.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::string sent;
+    sent.swap(m_sent);
+    return sent;
+}
+
+std::string FakeConnection::waitForSent(const std::string& expected, int timeoutMs) {
+    std::string sent;
+    waitUntil(
+        [&] {
+            sent += takeSent();
+            return sent.size() >= expected.size();
+        },
+        timeoutMs);
+    return sent;
+}
+
+void FakeConnection::serverSends(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(m_peer, bytes.data() + done, bytes.size() - done, 0);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace channeltest

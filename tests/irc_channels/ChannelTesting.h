@@ -1,0 +1,64 @@
+// Helpers of the channel tests: windows of the running program, their panes and lists, and a
+// connection without a network (one end of a local socket pair in the server window's
+// socket, the other end held by the test).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+class CIRCRView;
+class CIRCView;
+class CMainFrame;
+class IrcDispatcher;
+class QWidget;
+
+namespace channeltest {
+
+CMainFrame* frame();
+CIRCView* serverView();
+
+// Closes every child window and waits until they are gone.
+bool closeAllWindows();
+// Opens the server window and cancels its first dialog: a window without a connection.
+CIRCView* openUnconnectedServerWindow();
+// Opens a channel window for channel (as JoinChannel leaves it) without sending anything.
+CIRCRView* openChannelWindow(const std::string& channel);
+// Makes the frame of view the active child window.
+void activate(QWidget* view);
+
+QString paneText(const CIRCRView* view);
+QString serverPaneText();
+// The member list's entries in the order shown.
+QStringList members(const CIRCRView* view);
+int channelWindowCount();
+// The newest channel window.
+CIRCRView* newestChannelWindow();
+IrcDispatcher* dispatcher();
+
+// The server window's connection, replaced by one end of a socket pair.
+class FakeConnection {
+public:
+    // Puts a connected socket into view (the server view) and publishes it on the main
+    // frame, as a made connection does; nick becomes the own nickname. The answer bot is
+    // switched off.
+    explicit FakeConnection(CIRCView* view, const std::string& nick = "me");
+    ~FakeConnection();
+    FakeConnection(const FakeConnection&) = delete;
+    FakeConnection& operator=(const FakeConnection&) = delete;
+
+    // Everything the program has written since the last call.
+    std::string takeSent();
+    // Waits until the program has written at least the bytes of expected (or the time is up),
+    // and returns all it wrote.
+    std::string waitForSent(const std::string& expected, int timeoutMs = 5000);
+    // Bytes from the server; the program reads them through its own receive path.
+    void serverSends(const std::string& bytes);
+
+private:
+    int m_peer = -1;
+    std::string m_sent;
+};
+
+} // namespace channeltest
