@@ -18,6 +18,7 @@ class CChatRichEdit;
 class CConnectDlg;
 class CIRCSocket;
 class CInputEdit;
+struct ChannelAnswer;
 
 class CIRCView : public CView {
     Q_OBJECT
@@ -38,6 +39,13 @@ public:
 
     // The complete lines of the first read after NICK and USER: shown raw, in blue.
     void OnFirstReply(const std::vector<std::string>& lines);
+
+    // The answer bot's messages from its workers (irc/ServerAnswerHandlers.cpp): the answer
+    // or "查询失败" goes back where its question came from, and the own line is shown.
+    void OnWindowMessage(unsigned message, const platform::MsgParam& param) override;
+    void OnAnswerReady(const ChannelAnswer& answer);
+    void OnQueryFailed(const ChannelAnswer& failure);
+    void OnPageReady();
 
     bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
     void OnUpdateIRCStatus(platform::CCmdUI* ui);
@@ -72,6 +80,8 @@ private:
     void DiscardSocket();
     // Clears this connection from the main frame.
     void ClearMainFrameConnection();
+    // Sends text to origin and shows it as the own line (ServerAnswerHandlers.cpp).
+    void ReplyToQuestion(const std::string& origin, const std::string& text);
 
     State m_state = State::Idle;
     QPointer<CConnectDlg> m_pConnectDlg;

@@ -6,6 +6,7 @@
 #include "CMDIClient.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
+#include "ChannelAnswerThread.h"
 #include "ChannelName.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
@@ -214,6 +215,9 @@ void IrcDispatcher::OnBurstEnd() {
 }
 
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
-    (void)request;
+    // The answer finds its window by its target when it comes back (the window may be gone).
     (void)window;
+    // Not waited for; a question whose worker cannot be started is dropped, nothing shown.
+    StartChannelAnswerThread(
+        ChannelQuestion{request.question, m_pServerView->GetSafeHwnd(), request.replyTarget});
 }
