@@ -224,8 +224,10 @@ void TestBrowserView::commandsFollowTheActiveWindow() {
     // The answer comes while the other window is active: the pane keeps the busy text.
     frame()->MDIClient()->setActiveSubWindow(other);
     QVERIFY(silent.waitForNewConnection(10000));
+    LoadWatch loads(m_view->Browser());
     silent.close(); // the worker sees the close and saves an empty page
-    QVERIFY(testsupport::waitUntil([&] { return !m_view->IsBusy(); }));
+    QVERIFY(loads.waitFor(QUrl::fromLocalFile(platform::TempPagePath())));
+    QVERIFY(!m_view->IsBusy());
     frame()->UpdateCommandUI();
     QCOMPARE(qaPane(), kBusyText);
     QCOMPARE(enabledBrowserCommands(), QStringList());
