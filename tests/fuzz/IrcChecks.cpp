@@ -1,0 +1,238 @@
+#include "IrcChecks.h"
+
+#include "FuzzSupport.h"
+#include "IrcMessage.h"
+#include "IrcTexts.h"
+#include "OutgoingLines.h"
+
+namespace fuzz {
+namespace {
+
+constexpr std::string_view kLineBreaks("\r\n\0", 3);
+
+std::size_t Room(std::size_t buffer) {
+    return buffer == 0 ? 0 : buffer - 1;
+}
+
+// value cut to fit a buffer of that size: a prefix ending between characters, and all of it
+// when it fits.
+void CheckCut(std::string_view cut, std::string_view value, std::size_t buffer) {
+    FUZZ_CHECK(cut.size() <= Room(buffer));
+    FUZZ_CHECK(value.substr(0, cut.size()) == cut);
+    FUZZ_CHECK(IsGbkBoundary(value, cut.size()));
+    if (value.size() <= Room(buffer)) {
+        FUZZ_CHECK(cut.size() == value.size());
+    } else {
+        // As long as the room allows: the next character did not fit.
+        FUZZ_CHECK(cut.size() + GbkCharLength(value, cut.size()) > Room(buffer));
+    }
+}
+
+// body + lineEnd cut to fit: the body cut, then as much of the line end as fits.
+void CheckCutWithLineEnd(std::string_view cut, std::string_view body, std::string_view lineEnd,
+                         std::size_t buffer) {
+    FUZZ_CHECK(cut.size() <= Room(buffer));
+    const std::size_t endBytes = lineEnd.size() < Room(buffer) ? lineEnd.size() : Room(buffer);
+    FUZZ_CHECK(cut.size() >= endBytes);
+    FUZZ_CHECK(cut.substr(cut.size() - endBytes) == lineEnd.substr(0, endBytes));
+    CheckCut(cut.substr(0, cut.size() - endBytes), body, Room(buffer) - endBytes + 1);
+}
+
+} // namespace
+
+bool IsWireLine(std::string_view line) {
+    return line.size() >= 2 && line.size() <= irc::kMaxWireLine &&
+           line.substr(line.size() - 2) == "\r\n" &&
+           line.find_first_of(kLineBreaks) == line.size() - 2;
+}
+
+void CheckChannelTextLines(std::string_view target, std::string_view text,
+                           const std::vector<std::string>& lines) {
+    std::string head = "PRIVMSG ";
+    head.append(target).append(" :").append(irc::kChannelTextPrefix);
+    // A line must have room for one double-byte character.
+    const bool targetFits =
+        !HoldsAny(target, kLineBreaks) && head.size() + 2 + 2 <= irc::kMaxChannelTextLine;
+    if (!targetFits) {
+        FUZZ_CHECK(lines.empty());
+        return;
+    }
+    FUZZ_CHECK(!lines.empty());
+    // Each line also leaves room for the prefix the server adds when it relays the line.
+    const std::size_t room = irc::kMaxChannelTextLine - head.size() - 2;
+
+    // The lines of text the pieces must come from.
+    std::string_view rest = text.substr(0, text.find('\0'));
+    const bool endsInCRLF = rest.size() >= 2 && rest.substr(rest.size() - 2) == "\r\n";
+    if (endsInCRLF) {
+        rest.remove_suffix(2);
+    }
+    std::vector<std::string_view> textLines;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find_first_of("\r\n");
+        if (end != 0) {
+            textLines.push_back(rest.substr(0, end));
+        }
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+
+    std::size_t pieces = lines.size();
+    if (endsInCRLF) {
+        FUZZ_CHECK(lines.back() == "\r\n");
+        --pieces;
+    }
+    FUZZ_CHECK(pieces >= 1);
+    std::size_t total = 0;
+    std::size_t lineIndex = 0;
+    std::size_t offset = 0;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        const std::string& line = lines[i];
+        FUZZ_CHECK(IsWireLine(line));
+        FUZZ_CHECK(line.size() <= irc::kMaxChannelTextLine);
+        FUZZ_CHECK(line.compare(0, head.size(), head) == 0);
+        const std::string_view piece =
+            std::string_view(line).substr(head.size(), line.size() - head.size() - 2);
+        if (textLines.empty()) {
+            FUZZ_CHECK(pieces == 1 && piece.empty());
+            break;
+        }
+        FUZZ_CHECK(!piece.empty());
+        if (offset == textLines[lineIndex].size()) {
+            ++lineIndex;
+            offset = 0;
+        }
+        FUZZ_CHECK(lineIndex < textLines.size());
+        const std::string_view source = textLines[lineIndex];
+        FUZZ_CHECK(source.substr(offset, piece.size()) == piece);
+        offset += piece.size();
+        total += piece.size();
+        FUZZ_CHECK(IsGbkBoundary(source, offset));
+        if (offset < source.size()) {
+            // Cut inside a line of text only where this line or the whole budget is full.
+            const std::size_t next = GbkCharLength(source, offset);
+            FUZZ_CHECK(piece.size() + next > room || total + next > irc::kMessageBuffer);
+        }
+    }
+    FUZZ_CHECK(total <= irc::kMessageBuffer);
+
+    // Text left unsent: only what the budget had no room for.
+    std::size_t left = 0;
+    std::size_t nextChar = 0;
+    if (!textLines.empty()) {
+        if (offset < textLines[lineIndex].size()) {
+            nextChar = GbkCharLength(textLines[lineIndex], offset);
+        } else if (lineIndex + 1 < textLines.size()) {
+            nextChar = GbkCharLength(textLines[lineIndex + 1], 0);
+        }
+        left = textLines[lineIndex].size() - offset;
+        for (std::size_t i = lineIndex + 1; i < textLines.size(); ++i) {
+            left += textLines[i].size();
+        }
+    }
+    if (left > 0) {
+        FUZZ_CHECK(total + nextChar > irc::kMessageBuffer);
+    }
+}
+
+void CheckBuiltLine(const std::optional<std::string>& line, std::string_view expectedBody,
+                    std::size_t buffer, std::initializer_list<std::string_view> values) {
+    bool oneLine = true;
+    for (std::string_view value : values) {
+        oneLine = oneLine && !HoldsAny(value, kLineBreaks);
+    }
+    const bool fits = expectedBody.size() + 2 + 1 <= buffer;
+    FUZZ_CHECK(line.has_value() == (oneLine && fits));
+    if (line) {
+        FUZZ_CHECK(IsWireLine(*line));
+        FUZZ_CHECK(line->size() + 1 <= buffer);
+        FUZZ_CHECK(*line == std::string(expectedBody) + "\r\n");
+    }
+}
+
+void CheckSplit(std::string_view line, const irc::IrcMessage& message) {
+    const char* const begin = line.data();
+    const char* const end = line.data() + line.size();
+    const auto inside = [&](std::string_view part) {
+        return part.empty() || (part.data() >= begin && part.data() + part.size() <= end);
+    };
+    // The line end is every CR and LF at the end, and nothing else.
+    FUZZ_CHECK(inside(message.lineEnd));
+    FUZZ_CHECK(message.lineEnd.size() <= line.size());
+    FUZZ_CHECK(message.lineEnd.find_first_not_of("\r\n") == std::string_view::npos);
+    const std::string_view body = line.substr(0, line.size() - message.lineEnd.size());
+    FUZZ_CHECK(body.empty() || (body.back() != '\r' && body.back() != '\n'));
+
+    FUZZ_CHECK(inside(message.prefix) && inside(message.command));
+    FUZZ_CHECK(message.prefix.find(' ') == std::string_view::npos);
+    FUZZ_CHECK(message.command.find(' ') == std::string_view::npos);
+    if (!body.empty() && body.front() == ':') {
+        FUZZ_CHECK(body.substr(1, message.prefix.size()) == message.prefix);
+    } else {
+        FUZZ_CHECK(message.prefix.empty());
+    }
+    const char* last = message.command.data() + message.command.size();
+    for (std::size_t i = 0; i < message.params.size(); ++i) {
+        const std::string_view param = message.params[i];
+        FUZZ_CHECK(inside(param));
+        const bool trailing = message.hasTrailing && i + 1 == message.params.size();
+        if (trailing) {
+            // Everything after the ":" up to the line end, spaces and "!" included.
+            FUZZ_CHECK(param.data() > begin && param.data()[-1] == ':');
+            FUZZ_CHECK(param.data() + param.size() == body.data() + body.size());
+        } else {
+            FUZZ_CHECK(!param.empty() && param.find(' ') == std::string_view::npos);
+            FUZZ_CHECK(param.front() != ':');
+        }
+        // In order, separated by spaces only.
+        if (!param.empty() || trailing) {
+            const char* start = trailing ? param.data() - 1 : param.data();
+            FUZZ_CHECK(start > last);
+            FUZZ_CHECK(std::string_view(last, static_cast<std::size_t>(start - last))
+                           .find_first_not_of(' ') == std::string_view::npos);
+            last = param.data() + param.size();
+        }
+    }
+    // Nothing but spaces after the last parameter.
+    if (!message.hasTrailing && last >= begin && last <= body.data() + body.size()) {
+        FUZZ_CHECK(
+            std::string_view(last, static_cast<std::size_t>(body.data() + body.size() - last))
+                .find_first_not_of(' ') == std::string_view::npos);
+    }
+}
+
+void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_t nickMax,
+                 std::size_t commandMax, std::size_t targetMax, std::size_t textMax) {
+    FUZZ_CHECK(fields.nick.size() <= Room(nickMax));
+    FUZZ_CHECK(fields.command.size() <= Room(commandMax));
+    FUZZ_CHECK(fields.target.size() <= Room(targetMax));
+    FUZZ_CHECK(fields.text.size() <= Room(textMax));
+
+    const irc::IrcMessage message = irc::SplitIrcMessage(line);
+    CheckSplit(line, message);
+    const bool privmsg = message.command == "PRIVMSG";
+    const bool join = message.command == "JOIN";
+    const bool malformed = (privmsg && message.params.size() < 2) ||
+                           (join && (message.params.empty() || message.params[0].empty()));
+    if (malformed) {
+        FUZZ_CHECK(fields.nick.empty() && fields.command.empty() && fields.target.empty() &&
+                   fields.text.empty());
+        return;
+    }
+    const std::string_view prefix = message.prefix;
+    CheckCut(fields.nick, prefix.substr(0, prefix.find('!')), nickMax);
+    CheckCut(fields.command, message.command, commandMax);
+    if (privmsg) {
+        CheckCut(fields.target, message.params[0], targetMax);
+        CheckCutWithLineEnd(fields.text, message.params[1], message.lineEnd, textMax);
+    } else if (join) {
+        FUZZ_CHECK(fields.target.empty());
+        CheckCutWithLineEnd(fields.text, message.params[0], message.lineEnd, textMax);
+    } else if (message.command == "QUIT") {
+        FUZZ_CHECK(fields.target.empty());
+        CheckCut(fields.text, irc::kQuitNoticeText, textMax);
+    } else {
+        FUZZ_CHECK(fields.target.empty() && fields.text.empty());
+    }
+}
+
+} // namespace fuzz

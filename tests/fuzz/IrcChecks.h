@@ -1,0 +1,40 @@
+// Invariants of the IRC core that more than one fuzz target checks.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "IrcLineParser.h"
+#include "IrcMessage.h"
+
+namespace fuzz {
+
+// One line as it may go on the wire: at most 512 bytes, ending in CR LF, with no other CR,
+// LF or NUL.
+bool IsWireLine(std::string_view line);
+
+// The PRIVMSG lines of BuildChannelTextLines(target, text): each a wire line with the prefix,
+// at most kMaxChannelTextLine bytes, the pieces in order are the text's lines (up to its NUL, empty
+// lines dropped), cut only between GBK characters and only where a line or the 2500-byte budget is
+// full.
+void CheckChannelTextLines(std::string_view target, std::string_view text,
+                           const std::vector<std::string>& lines);
+
+// A single-line builder's result: nullopt exactly when a value holds CR, LF or NUL or the
+// line with its NUL would not fit buffer; otherwise the wire line head + values + CR LF.
+void CheckBuiltLine(const std::optional<std::string>& line, std::string_view expectedBody,
+                    std::size_t buffer, std::initializer_list<std::string_view> values);
+
+// SplitIrcMessage's split of line: views into the line, in order, separated by spaces, the
+// trailing parameter running to the line end.
+void CheckSplit(std::string_view line, const irc::IrcMessage& message);
+
+// ParseIRCLine's fields of line, split with the given buffer sizes: within the buffers, cut
+// only between GBK characters, and each a prefix of the part of the line it comes from.
+void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_t nickMax,
+                 std::size_t commandMax, std::size_t targetMax, std::size_t textMax);
+
+} // namespace fuzz
