@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -268,7 +269,14 @@ bool CMainFrame::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) 
 void CMainFrame::AddChildFrame(CTheChildFrame* frame) {
     m_wndMDIClient->addSubWindow(frame);
     // New child windows open at a comfortable size, cascaded by the workspace.
-    frame->resize(QSize(760, 520).boundedTo(m_wndMDIClient->size().expandedTo(QSize(320, 240))));
+    QSize size(760, 520);
+    if (m_wndMDIClient->isVisible())
+        size = size.boundedTo(m_wndMDIClient->size().expandedTo(QSize(320, 240)));
+    frame->resize(size);
+    // Cascade: each new window a title bar's height down and right of the previous one.
+    const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    const int index = (m_wndMDIClient->subWindowList().size() - 1) % 8;
+    frame->move(index * step, index * step);
     frame->show();
     m_wndMDIClient->setActiveSubWindow(frame);
 }

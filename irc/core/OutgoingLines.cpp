@@ -104,10 +104,21 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
         text.remove_prefix(breakAt == text.npos ? text.size() : breakAt + 1);
         while (!textLine.empty() && budget > 0) {
             const std::size_t limit = room < budget ? room : budget;
-            const std::size_t take = GbkPrefixLength(textLine, limit);
+            std::size_t take = GbkPrefixLength(textLine, limit);
             if (take == 0) {
                 budget = 0; // only a double-byte character is left and one byte of budget
                 break;
+            }
+            // Servers drop the blanks that end a line, so a cut never falls right after
+            // blanks: they move to the front of the next piece.
+            if (take < textLine.size()) {
+                std::size_t keep = take;
+                while (keep > 0 && textLine[keep - 1] == ' ') {
+                    --keep;
+                }
+                if (keep > 0) {
+                    take = keep;
+                }
             }
             emit(textLine.substr(0, take));
             textLine.remove_prefix(take);

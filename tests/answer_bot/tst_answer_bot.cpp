@@ -247,10 +247,6 @@ void TestAnswerBot::answerTextGoesOutThroughTheSplit() {
         return s;
     };
     QVERIFY(withoutSpaces(text).rfind(withoutSpaces(received), 0) == 0);
-    QEXPECT_FAIL("long answer: several lines, at most 2500 bytes",
-                 "ngircd trims the spaces at the end of each line it receives, and the split "
-                 "may end a line on a space",
-                 Continue);
     QVERIFY(text.compare(0, received.size(), received) == 0);
 }
 

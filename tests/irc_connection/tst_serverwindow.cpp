@@ -300,15 +300,9 @@ void TestServerWindow::longChannelTextIsSplit() {
     // whole, up to the message buffer.
     QVERIFY(joined.find("[CUT]") == std::string::npos);
     QVERIFY(joined.size() <= 2500);
-    // The server drops the blank that ends a piece, so compare without blanks.
-    auto withoutBlanks = [](std::string s) {
-        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-        return s;
-    };
-    const std::string sent = withoutBlanks(text.substr(0, 2500));
-    const std::string got = withoutBlanks(joined);
-    QVERIFY(got.size() + 2 >= sent.size());
-    QCOMPARE(got, sent.substr(0, got.size()));
+    // No piece ends in a blank (the server would drop it), so the text arrives exactly.
+    QVERIFY(joined.size() + 2 >= 2500);
+    QCOMPARE(joined, text.substr(0, joined.size()));
 }
 
 void TestServerWindow::pingsAreAnswered() {

@@ -212,6 +212,23 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitRow{"AnswerEndingInCRLF", Gbk(400) + "\r\n", 800}),
     RowName{});
 
+TEST(ChannelTextSplitLines, NoPieceEndsInABlank) {
+    // Words of 9 letters and a blank: cuts would often fall right after a blank.
+    std::string text;
+    while (text.size() < 2000)
+        text += "abcdefghi ";
+    text += "end";
+    std::string joined;
+    for (const std::string& line : BuildChannelTextLines("#c", text)) {
+        const std::string piece =
+            line.substr(15, line.size() - 17); // after "PRIVMSG #c :\x04" "12"
+        ASSERT_FALSE(piece.empty());
+        EXPECT_NE(piece.back(), ' ') << line;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+}
+
 TEST(ChannelTextSplitLines, AsciiFillsEachLineToTheLimit) {
     const std::vector<std::string> lines = BuildChannelTextLines("#c", std::string(1000, 'a'));
     ASSERT_EQ(lines.size(), 3u);
