@@ -8,6 +8,8 @@
 #include "NamesReply.h"
 
 #include <QListWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -47,7 +49,7 @@ void CIRCRView::OnCreate() {
     m_wndOutput->setReadOnly(true);
     // Shown disabled while there is nothing to scroll, as the pane always had it.
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_wndOutput->document()->setMaximumBlockCount(kScrollBackLines);
+    m_wndOutput->document()->setUndoRedoEnabled(false); // read-only: nothing to undo
     // The selection stays visible when the pane loses the focus.
     QPalette palette = m_wndOutput->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
@@ -83,6 +85,18 @@ void CIRCRView::OnSize() {
 
 void CIRCRView::AppendText(std::string_view text) {
     ::AppendText(*m_wndOutput, text);
+    TrimScrollBack();
+}
+
+void CIRCRView::TrimScrollBack() {
+    QTextDocument* document = m_wndOutput->document();
+    if (m_nScrollBackLines <= 0 || document->blockCount() <= m_nScrollBackLines + kScrollBackSlack)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(
+        document->findBlockByNumber(document->blockCount() - m_nScrollBackLines).position(),
+        QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 void CIRCRView::RefreshNames() {

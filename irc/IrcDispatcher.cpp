@@ -39,6 +39,14 @@ IrcDispatcher::IrcDispatcher(CIRCView* serverView)
     m_burstTimer.setSingleShot(true);
     m_burstTimer.setInterval(kBurstQuietMs);
     connect(&m_burstTimer, &QTimer::timeout, this, &IrcDispatcher::OnBurstEnd);
+    // The next slice runs as a timer, not a posted event, so that other timers and input
+    // get their turn between slices.
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, [this] {
+        m_bScheduled = false;
+        ProcessQueue();
+    });
 }
 
 std::vector<CIRCRView*> IrcDispatcher::ChannelWindows() {
@@ -66,7 +74,8 @@ CIRCRView* IrcDispatcher::FindChannelWindow(std::string_view channel) {
 void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
         m_queue.push_back(Entry{Entry::Line, line, nullptr});
-    ProcessQueue();
+    // Handled from the event loop: the read that brought them has had its share of time.
+    ScheduleQueue();
 }
 
 void IrcDispatcher::ExpectJoinReply(CIRCRView* window) {
@@ -103,10 +112,7 @@ void IrcDispatcher::ScheduleQueue() {
     if (m_bScheduled || m_queue.empty())
         return;
     m_bScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_bScheduled = false;
-        ProcessQueue();
-    });
+    m_sliceTimer.start();
 }
 
 void IrcDispatcher::ProcessQueue() {

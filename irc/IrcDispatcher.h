@@ -92,6 +92,7 @@ private:
     CIRCView* const m_pServerView;
     std::deque<Entry> m_queue;
     bool m_bScheduled = false;
+    QTimer m_sliceTimer;
     std::deque<QPointer<CIRCRView>> m_joinsWaiting; // windows whose JOIN reply is still due
     QTimer m_burstTimer;
     bool m_bInBurst = false;
