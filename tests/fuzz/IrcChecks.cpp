@@ -104,14 +104,29 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
         FUZZ_CHECK(lineIndex < textLines.size());
         const std::string_view source = textLines[lineIndex];
         FUZZ_CHECK(source.substr(offset, piece.size()) == piece);
+        FUZZ_CHECK(IsGbkBoundary(source, offset + piece.size()));
+
+        // As long as the line and the budget allow; a cut is moved back only so that the
+        // line does not end in blanks (servers drop them), and never splits a character.
+        const std::string_view rest = source.substr(offset);
+        const std::size_t budget = irc::kMessageBuffer - total;
+        const std::size_t limit = room < budget ? room : budget;
+        std::size_t longest = 0;
+        while (longest < rest.size() && longest + GbkCharLength(rest, longest) <= limit) {
+            longest += GbkCharLength(rest, longest);
+        }
+        FUZZ_CHECK(piece.size() <= longest);
+        if (piece.size() < longest) {
+            FUZZ_CHECK(longest < rest.size() && rest[longest - 1] == ' ');
+            for (char c : rest.substr(piece.size(), longest - piece.size())) {
+                FUZZ_CHECK(c == ' ' || static_cast<unsigned char>(c) >= 0x81);
+            }
+        }
+        if (piece.size() < rest.size() && piece.back() == ' ') {
+            FUZZ_CHECK(piece.size() == longest); // blanks only: nowhere else to cut
+        }
         offset += piece.size();
         total += piece.size();
-        FUZZ_CHECK(IsGbkBoundary(source, offset));
-        if (offset < source.size()) {
-            // Cut inside a line of text only where this line or the whole budget is full.
-            const std::size_t next = GbkCharLength(source, offset);
-            FUZZ_CHECK(piece.size() + next > room || total + next > irc::kMessageBuffer);
-        }
     }
     FUZZ_CHECK(total <= irc::kMessageBuffer);
 

@@ -16,10 +16,10 @@ namespace fuzz {
 // LF or NUL.
 bool IsWireLine(std::string_view line);
 
-// The PRIVMSG lines of BuildChannelTextLines(target, text): each a wire line with the prefix,
-// at most kMaxChannelTextLine bytes, the pieces in order are the text's lines (up to its NUL, empty
-// lines dropped), cut only between GBK characters and only where a line or the 2500-byte budget is
-// full.
+// The PRIVMSG lines of BuildChannelTextLines(target, text): each a wire line with the prefix
+// and at most kMaxChannelTextLine bytes; the pieces in order are the text's lines (up to its
+// NUL, empty lines dropped), cut only between GBK characters, only where a line or the
+// 2500-byte budget is full, and never right after blanks.
 void CheckChannelTextLines(std::string_view target, std::string_view text,
                            const std::vector<std::string>& lines);
 
