@@ -5,6 +5,7 @@
 // - burst: 50 questions written at once, every one answered with its own answer, and the
 //   connection still up afterwards.
 #include "AnswerBotSession.h"
+#include "BenchSupport.h"
 #include "CIRCView.h"
 #include "CMainFrame.h"
 #include "CORNEXApp.h"
@@ -48,12 +49,6 @@ double askOnce(AnswerBotSession& session, int run) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Nearest-rank percentile of sorted values.
-double percentile(const std::vector<double>& sorted, double p) {
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
-
 bool runLatency(AnswerBotSession& session, int runs) {
     for (int i = 0; i < kWarmUpRuns; ++i) {
         if (askOnce(session, i) < 0) {
@@ -71,11 +66,11 @@ bool runLatency(AnswerBotSession& session, int runs) {
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    const double median = percentile(times, 0.5);
+    const double median = bench::Percentile(times, 0.5);
     const bool ok = median < kTargetMedianMs;
     std::printf("answer_bot latency: median %.1f ms, p90 %.1f ms, max %.1f ms over %d questions "
                 "(target median < %.0f ms): %s\n",
-                median, percentile(times, 0.9), times.back(), runs, kTargetMedianMs,
+                median, bench::Percentile(times, 0.9), times.back(), runs, kTargetMedianMs,
                 ok ? "ok" : "FAILED");
     return ok;
 }
@@ -122,20 +117,8 @@ bool runBurst(AnswerBotSession& session) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 30;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    // No window on the screen unless asked for, and no GPU: the same setting as the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    // The launch window's home page lies in the source tree's data/ folder.
-    QDir::setCurrent(QStringLiteral(ORNEX_SOURCE_DIR));
-
-    PrepareQtProcess();
+    const int runs = bench::IntArg(argc, argv, "--runs", 30);
+    bench::PrepareBenchProcess();
     CORNEXApp app(argc, argv);
     if (!app.InitInstance())
         return 1;

@@ -2,6 +2,7 @@
 // view, against ornex-answerd on loopback with kept-alive connections. Prints the median and
 // the 90th percentile of N runs (--runs N, default 30) after a few unmeasured warm-up runs.
 #include "AnswerService.h"
+#include "BenchSupport.h"
 #include "BrowserTesting.h"
 #include "CORNEXApp.h"
 #include "DataPaths.h"
@@ -41,29 +42,11 @@ double askOnce(CORNEXView* view, int run) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Nearest-rank percentile of sorted values.
-double percentile(const std::vector<double>& sorted, double p) {
-    const auto rank = static_cast<std::size_t>(std::ceil(p * static_cast<double>(sorted.size())));
-    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 30;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    // No window on the screen unless asked for, and no GPU: the same setting as the tests.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    // The home page lies in the source tree's data/ folder.
-    QDir::setCurrent(QStringLiteral(ORNEX_SOURCE_DIR));
-
-    PrepareQtProcess();
+    const int runs = bench::IntArg(argc, argv, "--runs", 30);
+    bench::PrepareBenchProcess();
     CORNEXApp app(argc, argv);
     if (!app.InitInstance())
         return 1;
@@ -95,8 +78,8 @@ int main(int argc, char** argv) {
             times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    const double median = percentile(times, 0.5);
-    const double p90 = percentile(times, 0.9);
+    const double median = bench::Percentile(times, 0.5);
+    const double p90 = bench::Percentile(times, 0.9);
     std::printf("bench_browser: Enter to answer page loaded, N=%d, keep-alive ornex-answerd: "
                 "median %.1f ms, p90 %.1f ms (target median < %.0f ms: %s)\n",
                 runs, median, p90, kTargetMedianMs, median < kTargetMedianMs ? "met" : "MISSED");

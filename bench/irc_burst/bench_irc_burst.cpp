@@ -7,6 +7,7 @@
 // - time from the flood to its last line shown, and the process's resident memory before
 //   and at its peak during the burst.
 // --unbounded lifts the output pane's scroll-back limit, for comparison.
+#include "BenchSupport.h"
 #include "CChatRichEdit.h"
 #include "CConnectDlg.h"
 #include "CIRCRView.h"
@@ -237,21 +238,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    int lines = 10000;
-    bool unbounded = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--lines") == 0 && i + 1 < argc)
-            lines = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--unbounded") == 0)
-            unbounded = true;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    QDir::setCurrent(QStringLiteral(ORNEX_SOURCE_DIR));
-
-    PrepareQtProcess();
+    const int lines = bench::IntArg(argc, argv, "--lines", 10000);
+    const bool unbounded = bench::HasArg(argc, argv, "--unbounded");
+    bench::PrepareBenchProcess();
     CORNEXApp app(argc, argv);
     if (!app.InitInstance())
         return 1;
