@@ -9,6 +9,6 @@ build="${ORNEX_BUILD_DIR:-$root/build}"
 
 status=0
 for bench in browser/bench_browser answer_bot/bench_answer_bot irc_burst/bench_irc_burst; do
-  "$build/bench/$bench" "$@" 2>/dev/null | grep -E '^[a-z_]+[:]' || status=1
+  "$build/bench/$bench" "$@" 2>/dev/null | grep -E '^[a-z_ ]+:' || status=1
 done
 exit $status
