@@ -85,7 +85,7 @@ for t in "${targets[@]}"; do
   runs="$(stat number_of_executed_units)"
   rate="$(stat average_exec_per_sec)"
   rss="$(stat peak_rss_mb)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)"
+  cov="$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | cut -d' ' -f2)"
   corpus="$(find "$build/fuzz-corpus/$t" -type f | wc -l)"
   if [ "$status" -eq 0 ]; then
     printf '%-17s ok    %10s executions (%s/s), coverage %s, corpus %s files, peak %s MB\n' \

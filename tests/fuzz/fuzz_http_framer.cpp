@@ -44,11 +44,11 @@ long long DeclaredLength(std::string_view header) {
         bool digits = false;
         for (char c : line.substr(kName.size())) {
             if (c >= '0' && c <= '9') {
+                if (value > (1LL << 58)) {
+                    return -1; // beyond what the framer accepts (2^56)
+                }
                 value = value * 10 + (c - '0');
                 digits = true;
-                if (value > (1LL << 40)) {
-                    return -1;
-                }
             } else if (digits) {
                 break;
             }
