@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -24,7 +24,7 @@ constexpr std::size_t kGatherers = sizeof(kChannels) / sizeof(kChannels[0]);
 // Names a gatherer may return: every word of the 353 lines it was offered since its last
 // reply (it keeps only those of its channel, so this is a superset).
 struct Offered {
-    std::set<std::string> words;
+    std::unordered_set<std::string> words;
     std::size_t count = 0;
 };
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (message.command == "353" && !message.params.empty()) {
                 AddWords(message.params.back(), words);
             }
-            // Enough repeats to pass the bound on names, and only for the first gatherer.
-            times = std::min(times, 1 + 2 * irc::NamesGatherer::kMaxNames /
+            // Just enough repeats to pass the bound on names, and only for the first gatherer.
+            times = std::min(times, 2 + irc::NamesGatherer::kMaxNames /
                                             std::max<std::size_t>(words.count, 1));
             for (std::size_t t = 0; t < times; ++t) {
                 for (std::size_t g = 0; g < (t == 0 ? kGatherers : 1); ++g) {
@@ -88,18 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     FUZZ_CHECK(names->size() <= irc::NamesGatherer::kMaxNames + 1);
                     FUZZ_CHECK(std::count(names->begin(), names->end(),
                                           std::string(irc::kAlwaysListedName)) == 1);
-                    std::size_t fromReply = 0;
+                    FUZZ_CHECK(names->size() <= offered[g].count + 1);
+                    std::unordered_set<std::string_view> checked;
                     for (const std::string& name : *names) {
+                        if (!checked.insert(name).second) {
+                            continue;
+                        }
                         FUZZ_CHECK(!name.empty());
                         FUZZ_CHECK(name.find(' ') == std::string::npos);
                         FUZZ_CHECK(name.find('\n') == std::string::npos);
-                        if (offered[g].words.count(name)) {
-                            ++fromReply;
-                        } else {
-                            FUZZ_CHECK(name == irc::kAlwaysListedName);
-                        }
+                        FUZZ_CHECK(offered[g].words.count(name) || name == irc::kAlwaysListedName);
                     }
-                    FUZZ_CHECK(fromReply <= offered[g].count);
                     offered[g] = Offered{};
                 }
                 if (!namesReply) {
