@@ -1,0 +1,229 @@
+// A scripted IRC server sends the program what no good server would: a 100 KB line, NUL
+// bytes, invalid GBK sequences, lines that are a prefix only, a names reply of 2,000 members.
+// Each bad line is followed, in the same write, by a normal message: it must be shown, so the
+// connection survived and nothing after the bad line was lost.
+#include "CChatRichEdit.h"
+#include "CIRCRView.h"
+#include "CIRCView.h"
+#include "CMainFrame.h"
+#include "FaultTesting.h"
+#include "GuiTestMain.h"
+#include "IrcDispatcher.h"
+#include "ScriptedIrcServer.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <memory>
+
+using namespace faulttest;
+using testsupport::ScriptedIrcServer;
+using testsupport::waitUntil;
+
+namespace {
+
+const std::string kPeer = ":peer!~peer@127.0.0.1 ";
+const std::string kNotice = std::string(":") + ScriptedIrcServer::kServerName + " NOTICE me :";
+
+std::string message(const std::string& text) {
+    return kPeer + "PRIVMSG #c :" + text + "\r\n";
+}
+
+QString shown(const QString& text) {
+    return QStringLiteral(" <peer>>> ") + text + u'\n';
+}
+
+} // namespace
+
+class TestFaultIrcLines : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void badLineThenMessage_data();
+    void badLineThenMessage();
+    void namesReplyOfTwoThousand();
+    void programLinesStayWithinLimits();
+
+private:
+    std::unique_ptr<testsupport::MessageBoxRecorder> m_boxes;
+    std::unique_ptr<ScriptedIrcServer> m_server;
+    CIRCRView* m_pChannel = nullptr;
+};
+
+void TestFaultIrcLines::initTestCase() {
+    m_boxes = std::make_unique<testsupport::MessageBoxRecorder>();
+    m_server = std::make_unique<ScriptedIrcServer>();
+    QVERIFY(m_server->isListening());
+    QString why;
+    QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), false, &why), qPrintable(why));
+    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral(" 376 me ")); }));
+
+    QVERIFY(typeJoin("#c"));
+    // Joined once the greeting, sent after the names reply, has come.
+    QVERIFY(m_server->waitForText("clever Dick"));
+    m_pChannel = channelWindow("#c");
+    QVERIFY(m_pChannel);
+    QVERIFY(waitUntil([&] { return members(m_pChannel).contains(QStringLiteral("peer")); }));
+}
+
+void TestFaultIrcLines::cleanupTestCase() {
+    closeAllWindows();
+    m_server.reset();
+    m_boxes.reset();
+}
+
+void TestFaultIrcLines::badLineThenMessage_data() {
+    QTest::addColumn<bool>("serverActive"); // else the channel window is
+    QTest::addColumn<QByteArray>("bytes");
+    // What each pane shows of the bad line (regular expressions of the whole addition).
+    QTest::addColumn<QString>("inChannel");
+    QTest::addColumn<QString>("inServer");
+
+    const auto bytes = [](const std::string& s) { return QByteArray::fromStdString(s); };
+    const std::string longText(100 * 1024, 'A');
+    const QString nothing = QStringLiteral("");
+    const QString ffd = QStringLiteral("\uFFFD");
+
+    // The channel window is active: lines without a window of their own go there.
+    QTest::newRow("100 KB message, shown cut")
+        << false << bytes(message(longText)) << QStringLiteral("^ <peer>>> A{100,1024}\n$")
+        << nothing;
+    QTest::newRow("100 KB of bytes that are no message")
+        << false << bytes(longText + "\r\n") << nothing << nothing;
+    QTest::newRow("NUL inside a message ends what is kept of it")
+        << false << bytes(message(std::string("hi\0there", 8)))
+        << QStringLiteral("^ <peer>>> hi\n$") << nothing;
+    QTest::newRow("NUL before a whole message")
+        << false << bytes(std::string("\0", 1) + message("hidden")) << nothing << nothing;
+    QTest::newRow("NUL bytes only")
+        << false << bytes(std::string("\0\0\0\r\n", 5)) << nothing << nothing;
+    QTest::newRow("invalid GBK in a message")
+        << false << bytes(message("bad \x81 \xFF end"))
+        << QStringLiteral("^ <peer>>> bad %1 %1 end\n$").arg(ffd) << nothing;
+    QTest::newRow("GBK lead byte right before the line end")
+        << false << bytes(message("cut \x81")) << QStringLiteral("^ <peer>>> cut %1\n$").arg(ffd)
+        << nothing;
+    QTest::newRow("valid GBK around a bad byte")
+        << false << bytes(message("\xC4\xE3\xBA\xC3\x80\xFF\xCA\xC0\xBD\xE7"))
+        << QStringLiteral("^ <peer>>> 你好.*%1世界\n$").arg(ffd) << nothing;
+    QTest::newRow("prefix only") << false << bytes(":x\r\n") << nothing << nothing;
+    QTest::newRow("colon only") << false << bytes(":\r\n") << nothing << nothing;
+    QTest::newRow("prefix and PRIVMSG, no target")
+        << false << bytes(":x PRIVMSG\r\n") << nothing << nothing;
+    QTest::newRow("PRIVMSG without text")
+        << false << bytes(kPeer + "PRIVMSG #c\r\n") << nothing << nothing;
+    QTest::newRow("empty lines") << false << bytes("\r\n\n\r\n") << nothing << nothing;
+
+    // The server window is active: such lines are shown there raw.
+    QTest::newRow("server: prefix only")
+        << true << bytes(":x\r\n") << nothing << QStringLiteral("^:x\n$");
+    QTest::newRow("server: 100 KB notice, shown cut")
+        << true << bytes(kNotice + longText + "\r\n") << nothing
+        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :A{1000,65535}\n$");
+    QTest::newRow("server: NUL in a notice")
+        << true << bytes(kNotice + std::string("kept\0dropped\r\n", 14)) << nothing
+        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :kept\n$");
+    QTest::newRow("server: invalid GBK in a notice")
+        << true << bytes(kNotice + "bad\xFF\x81\x30 end\r\n") << nothing
+        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :bad") + ffd + ffd + "0 end\n$";
+}
+
+void TestFaultIrcLines::badLineThenMessage() {
+    QFETCH(bool, serverActive);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, inChannel);
+    QFETCH(QString, inServer);
+
+    QWidget* active = serverActive ? static_cast<QWidget*>(serverView()) : m_pChannel;
+    if (static_cast<QWidget*>(frame()->GetActiveView()) != active) {
+        QVERIFY(activate(active));
+        QVERIFY(waitForQuiet());
+    }
+    static int count = 0;
+    const std::string after = "after " + std::to_string(++count);
+    const qsizetype channelBefore = channelPane(m_pChannel).size();
+    const qsizetype serverBefore = serverPane().size();
+
+    // The bad bytes and a good message behind them, in one write.
+    m_server->send(bytes.toStdString() + message(after));
+    const QString marker = shown(QString::fromStdString(after));
+    QVERIFY(waitUntil([&] { return channelPane(m_pChannel).endsWith(marker); }));
+
+    QString channelAdded = channelPane(m_pChannel).mid(channelBefore);
+    channelAdded.chop(marker.size());
+    const QString serverAdded = serverPane().mid(serverBefore);
+    QVERIFY2(QRegularExpression(inChannel).match(channelAdded).hasMatch(),
+             qPrintable(channelAdded.left(300)));
+    QVERIFY2(QRegularExpression(inServer).match(serverAdded).hasMatch(),
+             qPrintable(serverAdded.left(300)));
+    // Nothing after a NUL or of a dropped line shows anywhere.
+    for (const QString& pane : {channelAdded, serverAdded}) {
+        QVERIFY(!pane.contains(QChar(0)));
+        QVERIFY(!pane.contains(QStringLiteral("hidden")));
+        QVERIFY(!pane.contains(QStringLiteral("dropped")));
+        QVERIFY(!pane.contains(QStringLiteral("there")));
+    }
+    // Still connected, to the same server, with no box shown.
+    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(m_server->hasClient());
+    QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
+    QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TestFaultIrcLines::namesReplyOfTwoThousand() {
+    // A burst of its own with the channel window as its view, so that its end refreshes the list.
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(waitForQuiet());
+    std::vector<std::string> names;
+    QSet<QString> expected{QStringLiteral("@X")};
+    for (int i = 1; i <= 2000; ++i) {
+        const char* mode = i % 10 == 0 ? "@" : i % 10 == 1 ? "+" : "";
+        names.push_back(mode + std::string("user") + std::to_string(i));
+        expected.insert(QString::fromStdString(names.back()));
+    }
+    // Every names reply of #c from now on holds them all, on one line of some 18 KB.
+    m_server->setNames("#c", names);
+    const std::string reply = m_server->namesReply("#c");
+    QVERIFY(reply.size() > 16 * 1024);
+    m_server->send(reply + message("after the names"));
+
+    QVERIFY(waitUntil([&] { return members(m_pChannel).size() == 2001; }));
+    const QStringList listed = members(m_pChannel);
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()), expected);
+    QCOMPARE(listed.count(QStringLiteral("@X")), 1);
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel).endsWith(shown(QStringLiteral("after the names")));
+    }));
+    // The reply itself is not shown: it fills the list.
+    QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("user1999")));
+
+    // A refresh (after the burst) asks again and gets the same 2,001 entries.
+    const std::size_t mark = m_server->received().size();
+    QVERIFY(waitUntil(
+        [&] {
+            const auto& lines = m_server->received();
+            for (std::size_t i = mark; i < lines.size(); ++i) {
+                if (lines[i].rfind("NAMES", 0) == 0)
+                    return true;
+            }
+            return false;
+        },
+        IrcDispatcher::kBurstQuietMs * 3));
+    QTest::qWait(300);
+    QCOMPARE(members(m_pChannel).size(), 2001);
+    QVERIFY(frame()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::programLinesStayWithinLimits() {
+    std::string sent;
+    for (const std::string& line : m_server->received())
+        sent += line;
+    QVERIFY(!sent.empty());
+    const QStringList problems = wireProblems(sent);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+ORNEX_GUI_TEST_MAIN(TestFaultIrcLines)
+#include "tst_fault_irc_lines.moc"

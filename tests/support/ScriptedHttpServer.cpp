@@ -1,0 +1,266 @@
+#include "ScriptedHttpServer.h"
+
+#include "qa/core/ServiceEndpoint.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls in short steps so that the server's end stops every thread soon.
+constexpr int kStepMs = 20;
+// A request head never takes longer than this to arrive; no test depends on it.
+constexpr int kRequestWaitMs = 10000;
+
+int bindLoopback(quint16* port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    *port = ntohs(address.sin_port);
+    return fd;
+}
+
+std::int64_t msSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+HttpScript& HttpScript::send(std::string bytes, std::size_t repeat) {
+    steps.push_back(HttpStep{std::move(bytes), repeat, 0, 0});
+    return *this;
+}
+
+HttpScript& HttpScript::trickle(std::string bytes, int byteDelayMs) {
+    steps.push_back(HttpStep{std::move(bytes), 1, 0, byteDelayMs});
+    return *this;
+}
+
+HttpScript& HttpScript::pause(int ms) {
+    steps.push_back(HttpStep{std::string(), 1, ms, 0});
+    return *this;
+}
+
+struct ScriptedHttpServer::Connection {
+    int fd = -1;
+    std::thread thread;
+};
+
+ScriptedHttpServer::ScriptedHttpServer(Handler handler) : m_handler(std::move(handler)) {
+    m_listenFd = bindLoopback(&m_port);
+    if (m_listenFd < 0)
+        return;
+    if (::listen(m_listenFd, 256) != 0) {
+        ::close(m_listenFd);
+        m_listenFd = -1;
+        return;
+    }
+    m_acceptThread = std::thread([this] { acceptLoop(); });
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() {
+    m_stop = true;
+    if (m_acceptThread.joinable())
+        m_acceptThread.join();
+    std::vector<std::unique_ptr<Connection>> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (auto& connection : connections) {
+        if (connection->thread.joinable())
+            connection->thread.join();
+    }
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    if (m_pointed)
+        qa::ClearServiceEndpoint();
+}
+
+void ScriptedHttpServer::pointWorkersHere() {
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", m_port});
+    m_pointed = true;
+}
+
+std::size_t ScriptedHttpServer::accepted() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_connections.size();
+}
+
+std::vector<HttpConnectionRecord> ScriptedHttpServer::finished() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished;
+}
+
+std::vector<std::string> ScriptedHttpServer::requests() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void ScriptedHttpServer::acceptLoop() {
+    while (!m_stop) {
+        pollfd p{m_listenFd, POLLIN, 0};
+        if (::poll(&p, 1, kStepMs) <= 0)
+            continue;
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        Connection* raw = connection.get();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_connections.push_back(std::move(connection));
+        raw->thread = std::thread([this, raw] { serve(raw); });
+    }
+}
+
+bool ScriptedHttpServer::pauseFor(int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!m_stop && Clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kStepMs)));
+    return !m_stop;
+}
+
+// Writes all of data unless the client goes or the server stops; false then.
+bool ScriptedHttpServer::sendBytes(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        if (m_stop)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, kStepMs) <= 0)
+            continue;
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void ScriptedHttpServer::serve(Connection* connection) {
+    const int fd = connection->fd;
+    HttpConnectionRecord record;
+    char buffer[4096];
+
+    // The request head.
+    const auto requestStart = Clock::now();
+    while (!m_stop && record.request.find("\r\n\r\n") == std::string::npos &&
+           msSince(requestStart) < kRequestWaitMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kStepMs) <= 0)
+            continue;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        record.request.append(buffer, static_cast<std::size_t>(n));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_requests.push_back(record.request);
+    }
+
+    const HttpScript script = m_handler ? m_handler(record.request) : HttpScript();
+    bool going = true;
+    for (const HttpStep& step : script.steps) {
+        if (!going)
+            break;
+        if (step.pauseBeforeMs > 0 && !pauseFor(step.pauseBeforeMs)) {
+            going = false;
+            break;
+        }
+        for (std::size_t i = 0; going && i < step.repeat; ++i) {
+            if (step.byteDelayMs <= 0) {
+                going = sendBytes(fd, step.bytes.data(), step.bytes.size());
+                if (going)
+                    record.bytesSent += step.bytes.size();
+                continue;
+            }
+            for (std::size_t b = 0; going && b < step.bytes.size(); ++b) {
+                if (b > 0)
+                    going = pauseFor(step.byteDelayMs);
+                going = going && sendBytes(fd, step.bytes.data() + b, 1);
+                if (going)
+                    ++record.bytesSent;
+            }
+        }
+    }
+    if (!going && !m_stop)
+        record.clientClosedFirst = true;
+
+    // After the script: wait for the client's close (anything more it sends is recorded).
+    const auto lastSent = Clock::now();
+    if (going && script.end == HttpScript::End::KeepOpen) {
+        while (!m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, kStepMs) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                record.clientClosedFirst = true;
+                record.clientCloseAfterMs = msSince(lastSent);
+                break;
+            }
+            record.request.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_finished.push_back(std::move(record));
+}
+
+RefusingPort::RefusingPort() {
+    m_fd = bindLoopback(&m_port);
+}
+
+RefusingPort::~RefusingPort() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void RefusingPort::pointWorkersHere() {
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", m_port});
+}
+
+std::string httpHeader(std::size_t contentLength) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+           std::to_string(contentLength) + "\r\nConnection: keep-alive\r\n\r\n";
+}
+
+std::string httpResponse(const std::string& body) {
+    return httpHeader(body.size()) + body;
+}
+
+std::string chunkedHeader() {
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n"
+           "Connection: keep-alive\r\n\r\n";
+}
+
+std::string httpChunk(const std::string& data) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    return size + data + "\r\n";
+}
+
+} // namespace testsupport

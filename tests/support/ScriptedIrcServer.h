@@ -1,0 +1,69 @@
+// An IRC server that plays scripted bytes to the program, on 127.0.0.1 and a free port. It
+// does just enough of IRC to let the program in: a welcome after NICK and USER, the join
+// reply after JOIN, a names reply after NAMES. Everything else it sends is what the test
+// tells it to, byte for byte, however malformed. It runs on the UI thread's event loop, so
+// tests wait for it with testsupport::waitUntil, as for the program itself.
+#pragma once
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ScriptedIrcServer {
+public:
+    using LinePredicate = std::function<bool(const std::string& line)>;
+    static constexpr const char* kServerName = "irc.scripted.test";
+
+    ScriptedIrcServer();
+    ~ScriptedIrcServer();
+    ScriptedIrcServer(const ScriptedIrcServer&) = delete;
+    ScriptedIrcServer& operator=(const ScriptedIrcServer&) = delete;
+
+    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    // The program's connection is there.
+    bool hasClient() const;
+    // The nickname the client registered with.
+    const std::string& clientNick() const { return m_nick; }
+
+    // The members named in the names reply of channel (as "#c", no leading space); the own
+    // nickname and "peer" when none were set.
+    void setNames(const std::string& channel, std::vector<std::string> names);
+    // The 353 and 366 lines of channel, 353 holding every member on one line.
+    std::string namesReply(const std::string& channel) const;
+
+    // Bytes to the client exactly as given, in one write.
+    void send(const std::string& bytes);
+    // Ends the client's connection.
+    void closeClient();
+
+    // Lines from the client (CR LF kept), every one so far, and waits as IrcTestClient has.
+    const std::vector<std::string>& received() const { return m_lines; }
+    std::optional<std::string> waitForLine(const LinePredicate& matches, int timeoutMs = 10000);
+    std::optional<std::string> waitForText(const std::string& text, int timeoutMs = 10000);
+
+private:
+    void onNewConnection();
+    void onReadyRead();
+    void onLine(const std::string& line);
+
+    QTcpServer m_server;
+    std::unique_ptr<QTcpSocket> m_client;
+    std::string m_tail;
+    std::vector<std::string> m_lines;
+    std::size_t m_next = 0;
+    std::string m_nick;
+    bool m_gotUser = false;
+    bool m_welcomed = false;
+    std::map<std::string, std::vector<std::string>> m_names;
+};
+
+} // namespace testsupport
