@@ -19,6 +19,23 @@ std::optional<std::string> Finish(std::string line, std::size_t buffer) {
     return line;
 }
 
+// Where text would end without its trailing single-byte blanks, walking whole characters so
+// that the trail byte of a double-byte character is never taken for a blank.
+std::size_t EndBeforeTrailingBlanks(std::string_view text) {
+    std::size_t end = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const bool pair =
+            IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size();
+        const std::size_t next = pos + (pair ? 2 : 1);
+        if (pair || text[pos] != ' ') {
+            end = next;
+        }
+        pos = next;
+    }
+    return end;
+}
+
 } // namespace
 
 void AppendCRLF(std::string& line) {
@@ -112,10 +129,7 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
             // Servers drop the blanks that end a line, so a cut never falls right after
             // blanks: they move to the front of the next piece.
             if (take < textLine.size()) {
-                std::size_t keep = take;
-                while (keep > 0 && textLine[keep - 1] == ' ') {
-                    --keep;
-                }
+                const std::size_t keep = EndBeforeTrailingBlanks(textLine.substr(0, take));
                 if (keep > 0) {
                     take = keep;
                 }

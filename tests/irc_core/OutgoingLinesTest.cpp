@@ -229,6 +229,21 @@ TEST(ChannelTextSplitLines, NoPieceEndsInABlank) {
     EXPECT_EQ(joined, text);
 }
 
+TEST(ChannelTextSplitLines, BlankAsTrailByteIsNoBlank) {
+    // A lead byte followed by a blank is one double-byte unit: moving the cut off trailing
+    // blanks must never take that blank and split the unit.
+    std::string text;
+    for (int i = 0; i < 600; ++i)
+        text += "\xB0 ";
+    std::string joined;
+    for (const std::string& line : BuildChannelTextLines("#c", text)) {
+        const std::string piece = line.substr(15, line.size() - 17);
+        EXPECT_EQ(piece.size() % 2, 0u) << line;
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+}
+
 TEST(ChannelTextSplitLines, AsciiFillsEachLineToTheLimit) {
     const std::vector<std::string> lines = BuildChannelTextLines("#c", std::string(1000, 'a'));
     ASSERT_EQ(lines.size(), 3u);
