@@ -38,6 +38,15 @@ void CheckCutWithLineEnd(std::string_view cut, std::string_view body, std::strin
     CheckCut(cut.substr(0, cut.size() - endBytes), body, Room(buffer) - endBytes + 1);
 }
 
+// True when the last character of text (read from its start) is a single-byte blank.
+bool EndsInBlank(std::string_view text) {
+    std::size_t last = 0;
+    for (std::size_t at = 0; at < text.size(); at += GbkCharLength(text, at)) {
+        last = at;
+    }
+    return !text.empty() && last == text.size() - 1 && text.back() == ' ';
+}
+
 } // namespace
 
 bool IsWireLine(std::string_view line) {
@@ -117,12 +126,13 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
         }
         FUZZ_CHECK(piece.size() <= longest);
         if (piece.size() < longest) {
-            FUZZ_CHECK(longest < rest.size() && rest[longest - 1] == ' ');
-            for (char c : rest.substr(piece.size(), longest - piece.size())) {
-                FUZZ_CHECK(c == ' ' || static_cast<unsigned char>(c) >= 0x81);
-            }
+            // Moved back over blank characters only (a blank byte that is the second half of
+            // a double-byte character is no blank).
+            FUZZ_CHECK(longest < rest.size() && EndsInBlank(rest.substr(0, longest)));
+            FUZZ_CHECK(rest.substr(piece.size(), longest - piece.size()).find_first_not_of(' ') ==
+                       std::string_view::npos);
         }
-        if (piece.size() < rest.size() && piece.back() == ' ') {
+        if (piece.size() < rest.size() && EndsInBlank(piece)) {
             FUZZ_CHECK(piece.size() == longest); // blanks only: nowhere else to cut
         }
         offset += piece.size();
