@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 
 namespace faulttest {
 
@@ -161,6 +163,28 @@ QStringList wireProblems(const std::string& bytes) {
             problems << where + QStringLiteral(": CR, LF or NUL inside");
     }
     return problems;
+}
+
+struct UiStallProbe::State {
+    QTimer timer;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+};
+
+UiStallProbe::UiStallProbe() : m_state(std::make_unique<State>()) {
+    State* state = m_state.get();
+    state->timer.setInterval(5);
+    QObject::connect(&state->timer, &QTimer::timeout, &state->timer, [state] {
+        state->longest = std::max(state->longest, state->sinceTick.restart());
+    });
+    state->sinceTick.start();
+    state->timer.start();
+}
+
+UiStallProbe::~UiStallProbe() = default;
+
+qint64 UiStallProbe::longestGapMs() const {
+    return std::max(m_state->longest, m_state->sinceTick.elapsed());
 }
 
 bool hasImage(const QTextDocument* document) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ std::vector<std::string> splitLines(const std::string& bytes);
 // What is wrong with the lines the program wrote: longer than 512 bytes with CR LF, not ended
 // by CR LF, a CR or LF inside, a NUL. Empty when nothing is.
 QStringList wireProblems(const std::string& bytes);
+
+// Watches the UI thread with a timer of short period and keeps the longest gap between its
+// ticks: how long the user interface was held at most. For the record only; tests do not
+// assert on time.
+class UiStallProbe {
+public:
+    UiStallProbe();
+    ~UiStallProbe();
+    UiStallProbe(const UiStallProbe&) = delete;
+    UiStallProbe& operator=(const UiStallProbe&) = delete;
+    qint64 longestGapMs() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 // True when the document holds an image (an <img> taken as markup).
 bool hasImage(const QTextDocument* document);

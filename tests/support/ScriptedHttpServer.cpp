@@ -2,6 +2,7 @@
 
 #include "qa/core/ServiceEndpoint.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -190,13 +191,23 @@ void ScriptedHttpServer::serve(Connection* connection) {
             going = false;
             break;
         }
-        for (std::size_t i = 0; going && i < step.repeat; ++i) {
-            if (step.byteDelayMs <= 0) {
-                going = sendBytes(fd, step.bytes.data(), step.bytes.size());
+        if (step.byteDelayMs <= 0) {
+            // Repeats go out in blocks of some 64 KB, not a send per repeat.
+            const std::size_t perBlock =
+                step.bytes.empty() ? 1 : std::max<std::size_t>(1, 65536 / step.bytes.size());
+            std::string block;
+            for (std::size_t i = 0; i < std::min(perBlock, step.repeat); ++i)
+                block += step.bytes;
+            for (std::size_t done = 0; going && done < step.repeat; done += perBlock) {
+                const std::size_t count = std::min(perBlock, step.repeat - done);
+                const std::size_t size = count * step.bytes.size();
+                going = sendBytes(fd, block.data(), size);
                 if (going)
-                    record.bytesSent += step.bytes.size();
-                continue;
+                    record.bytesSent += size;
             }
+            continue;
+        }
+        for (std::size_t i = 0; going && i < step.repeat; ++i) {
             for (std::size_t b = 0; going && b < step.bytes.size(); ++b) {
                 if (b > 0)
                     going = pauseFor(step.byteDelayMs);
