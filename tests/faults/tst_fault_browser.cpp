@@ -1,0 +1,220 @@
+// The browser window against a question service that misbehaves: it refuses connections,
+// sends 50 MB, breaks its chunked coding, closes in the middle of the body, or sends a page
+// that tries to read a local file. Each time the view comes back idle, showing what arrived
+// (or the home page), and the user sees the boxes the failure calls for.
+#include "BrowserFaults.h"
+#include "FaultTesting.h"
+#include "GuiTestMain.h"
+#include "MessageBoxes.h"
+#include "ScriptedHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+
+using namespace faulttest;
+using browsertest::kBusyText;
+using browsertest::kIdleText;
+using browsertest::qaPane;
+using testsupport::HttpScript;
+
+namespace {
+
+const QString kConnectBox = QStringLiteral("连接到服务器失败!无法完成请求！");
+constexpr std::size_t kFiftyMegabytes = 50u * 1024 * 1024;
+
+struct BrowserFault {
+    const char* name;
+    std::function<HttpScript()> script; // empty: the service refuses connections
+    QString shown;                      // text the view shows; empty: the home page comes back
+    QByteArrayList notInPage;           // bytes the saved page must not hold
+    bool keptOpen = false;              // the service never closes: the worker must
+};
+
+const std::vector<BrowserFault>& faults() {
+    static const std::vector<BrowserFault> table = {
+        {"refuses connections", nullptr, QString(), {}},
+        {"broken chunked coding: a chunk size that is no number",
+         [] {
+             HttpScript script;
+             script.send(testsupport::chunkedHeader() +
+                         testsupport::httpChunk("<p>first part</p>" + pageTail()) +
+                         "zz\r\n<p>never shown</p>\r\n0\r\n\r\n");
+             script.end = HttpScript::End::KeepOpen;
+             return script;
+         },
+         QStringLiteral("first part"),
+         {"never shown", "zz", "\r\n0\r\n"},
+         true},
+        {"broken chunked coding: chunk data longer than its size",
+         [] {
+             HttpScript script;
+             const std::string chunk = "<p>whole chunk</p>" + pageTail();
+             script.send(testsupport::chunkedHeader() + testsupport::httpChunk(chunk) + "5\r\n" +
+                         "<p>too long for five</p>\r\n0\r\n\r\n");
+             script.end = HttpScript::End::KeepOpen;
+             return script;
+         },
+         QStringLiteral("whole chunk"),
+         {"too long", "\r\n5\r\n"},
+         true},
+        {"closes in the middle of the body",
+         [] {
+             HttpScript script;
+             script.send(testsupport::httpHeader(5000) + "<p>half a page</p>" + pageTail());
+             return script;
+         },
+         QStringLiteral("half a page"),
+         {}},
+        {"page tries to read a local file",
+         [] {
+             // What the scripts could read lands in the page's title.
+             const std::string page = R"(<html><head><title>none</title></head><body>
+<p>probe page</p><script>
+var seen = [];
+function done(how) { seen.push(how); document.title = seen.join(','); }
+fetch('file:///etc/passwd').then(function (r) { return r.text(); })
+  .then(function (t) { done(t.indexOf('root') >= 0 ? 'fetch read' : 'fetch refused'); },
+        function () { done('fetch refused'); });
+var x = new XMLHttpRequest();
+x.onload = function () { done(x.responseText.indexOf('root') >= 0 ? 'xhr read' : 'xhr refused'); };
+x.onerror = function () { done('xhr refused'); };
+try { x.open('GET', 'file:///etc/passwd'); x.send(); } catch (e) { done('xhr refused'); }
+</script></body></html>)";
+             HttpScript script;
+             script.send(testsupport::httpResponse(page + pageTail()));
+             script.end = HttpScript::End::KeepOpen;
+             return script;
+         },
+         QStringLiteral("probe page"),
+         {},
+         true},
+        {"sends 50 MB",
+         [] {
+             // A big page that is cheap to show: its bulk lies in a comment.
+             HttpScript script;
+             const std::string start = "<p>start of a big answer</p><!--";
+             const std::string end = "-->" + pageTail();
+             const std::string filler = "filler filler filler filler\n";
+             const std::size_t repeat = kFiftyMegabytes / filler.size();
+             script.send(
+                 testsupport::httpHeader(start.size() + repeat * filler.size() + end.size()) +
+                 start);
+             script.send(filler, repeat);
+             script.send(end);
+             script.end = HttpScript::End::KeepOpen;
+             return script;
+         },
+         QStringLiteral("start of a big answer"),
+         {},
+         true},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestFaultBrowser : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void serviceFault_data();
+    void serviceFault();
+};
+
+void TestFaultBrowser::initTestCase() {
+    QVERIFY(readyBrowserView());
+    QVERIFY(QFileInfo::exists(platform::HomePagePath()));
+}
+
+void TestFaultBrowser::serviceFault_data() {
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < faults().size(); ++i)
+        QTest::newRow(faults()[i].name) << static_cast<int>(i);
+}
+
+void TestFaultBrowser::serviceFault() {
+    QFETCH(int, index);
+    const BrowserFault& fault = faults()[static_cast<std::size_t>(index)];
+    CORNEXView* view = readyBrowserView();
+    QVERIFY(view);
+
+    std::unique_ptr<testsupport::ScriptedHttpServer> service;
+    std::unique_ptr<testsupport::RefusingPort> refusing;
+    if (fault.script) {
+        service = std::make_unique<testsupport::ScriptedHttpServer>(
+            [&fault](const std::string&) { return fault.script(); });
+        QVERIFY(service->isListening());
+        service->pointWorkersHere();
+    } else {
+        refusing = std::make_unique<testsupport::RefusingPort>();
+        refusing->pointWorkersHere();
+    }
+    QFile::remove(platform::TempPagePath());
+
+    // The box is recorded with the state the view had when it came.
+    QStringList boxes;
+    bool busyAtBox = false;
+    platform::SetMessageBoxHook([&](const QString& text) {
+        boxes << text;
+        busyAtBox = view->IsBusy();
+    });
+    browsertest::LoadWatch loads(view->Browser());
+    QElapsedTimer clock;
+    clock.start();
+    UiStallProbe probe;
+    browsertest::askByEnter(view, QStringLiteral("what is fault %1").arg(index));
+    QVERIFY(view->IsBusy());
+    QCOMPARE(qaPane(), kBusyText);
+
+    const QUrl expected = fault.shown.isEmpty() ? homePage() : tempPage();
+    const bool loaded = loads.waitFor(expected, 60000);
+    platform::SetMessageBoxHook({});
+    QVERIFY(loaded);
+    qInfo("page shown after %lld ms; UI thread held %lld ms at most",
+          static_cast<long long>(clock.elapsed()), static_cast<long long>(probe.longestGapMs()));
+    QVERIFY(!view->IsBusy());
+    QCOMPARE(qaPane(), kIdleText);
+
+    if (fault.shown.isEmpty()) {
+        QCOMPARE(boxes, QStringList{kConnectBox});
+        QVERIFY(busyAtBox); // the home page came after the box was closed
+        QVERIFY(!QFile::exists(platform::TempPagePath()));
+        return;
+    }
+    QCOMPARE(boxes, QStringList());
+    QVERIFY(testsupport::waitUntil(
+        [&] { return browsertest::shownText(view).contains(fault.shown); }, 20000));
+    const QByteArray page = browsertest::fileBytes(platform::TempPagePath());
+    QVERIFY(page.contains(fault.shown.toUtf8()));
+    for (const QByteArray& bytes : fault.notInPage)
+        QVERIFY2(!page.contains(bytes), bytes.constData());
+    if (index == static_cast<int>(faults().size()) - 1) // 50 MB: all of it saved
+        QVERIFY(QFileInfo(platform::TempPagePath()).size() > qint64(kFiftyMegabytes));
+
+    if (QString(fault.name).contains(QStringLiteral("local file"))) {
+        // Both reads were refused: the title lists each outcome once both have come.
+        QString title;
+        QVERIFY(testsupport::waitUntil([&] {
+            title = view->Browser()->title();
+            return title.count(u',') == 1;
+        }));
+        QVERIFY2(title.contains(QStringLiteral("fetch refused")), qPrintable(title));
+        QVERIFY2(title.contains(QStringLiteral("xhr refused")), qPrintable(title));
+    }
+
+    // The worker asked once, and it, not the service, ended a connection kept open.
+    QVERIFY(testsupport::waitUntil([&] { return service->finished().size() == 1; }));
+    const auto record = service->finished().front();
+    QVERIFY(record.request.rfind("GET /projects/infolab/ornexfarm.cgi?query=what+is+fault+", 0) ==
+            0);
+    if (fault.keptOpen)
+        QVERIFY(record.clientClosedFirst);
+}
+
+ORNEX_GUI_TEST_MAIN(TestFaultBrowser)
+#include "tst_fault_browser.moc"
