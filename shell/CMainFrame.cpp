@@ -54,6 +54,7 @@ CMainFrame::CMainFrame() {
 CMainFrame::~CMainFrame() {
     // Views update this frame's state while they go, so they go while it still exists.
     CloseAllChildren();
+    g_mainFrame = nullptr;
 }
 
 bool CMainFrame::LoadFrame(int resourceId) {
@@ -325,8 +326,13 @@ void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
 void CMainFrame::CloseAllChildren() {
     if (!m_wndMDIClient)
         return;
-    for (QMdiSubWindow* child : m_wndMDIClient->subWindowList())
-        delete child;
+    // Closed windows leave the workspace's list at once but are deleted later; those go
+    // now too, so that no view outlives this frame.
+    QList<QPointer<QMdiSubWindow>> children;
+    for (QMdiSubWindow* child : m_wndMDIClient->findChildren<QMdiSubWindow*>())
+        children << child;
+    for (const QPointer<QMdiSubWindow>& child : children)
+        delete child.data();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

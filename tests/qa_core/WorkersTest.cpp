@@ -1,5 +1,6 @@
 // The two question workers against a real HTTP server on loopback.
 #include "ScriptedHttpServer.h"
+#include <unistd.h>
 
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
@@ -92,7 +93,14 @@ protected:
         return [this](const std::string& text) { m_boxes.push_back(text); };
     }
     static std::string SavePath() {
-        const std::string path = testing::TempDir() + "ornex_qa_temp.htm";
+        // ctest runs the tests as processes side by side: a file of each test's own.
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        const std::string path =
+            testing::TempDir() + "ornex_qa_" + name + "_" + std::to_string(::getpid()) + ".htm";
         std::remove(path.c_str());
         return path;
     }
