@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,11 +51,14 @@ TEST(AnswerdProcess, PrintsItsPortAnswersAndStopsOnSigterm) {
     ASSERT_GT(child.pid, 0);
     char line[256] = {};
     ASSERT_TRUE(std::fgets(line, sizeof line, child.out));
-    std::cmatch match;
-    ASSERT_TRUE(std::regex_match(line, match,
-                                 std::regex("ornex-answerd listening on 127\\.0\\.0\\.1:(\\d+)\n")))
-        << line;
-    const auto port = static_cast<std::uint16_t>(std::stoi(match[1].str()));
+    const std::string start = line;
+    const std::string expected = "ornex-answerd listening on 127.0.0.1:";
+    ASSERT_EQ(start.compare(0, expected.size(), expected), 0) << start;
+    ASSERT_EQ(start.back(), '\n') << start;
+    const std::string digits = start.substr(expected.size(), start.size() - expected.size() - 1);
+    ASSERT_FALSE(digits.empty());
+    ASSERT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << start;
+    const auto port = static_cast<std::uint16_t>(std::stoi(digits));
 
     const auto reply = test::getOnce(port, std::string(qa::QA_SERVICE_PATH) +
                                                "?query=what+is+the+capital+of+France%3F");
