@@ -33,6 +33,8 @@ struct BrowserFault {
     QString shown;                      // text the view shows; empty: the home page comes back
     QByteArrayList notInPage;           // bytes the saved page must not hold
     bool keptOpen = false;              // the service never closes: the worker must
+    qint64 minPageBytes = 0;            // the saved page holds at least this many bytes
+    bool readsLocalFile = false;        // the page's scripts try to read /etc/passwd
 };
 
 const std::vector<BrowserFault>& faults() {
@@ -92,6 +94,8 @@ try { x.open('GET', 'file:///etc/passwd'); x.send(); } catch (e) { done('xhr ref
          },
          QStringLiteral("probe page"),
          {},
+         true,
+         0,
          true},
         {"sends 50 MB",
          [] {
@@ -111,7 +115,8 @@ try { x.open('GET', 'file:///etc/passwd'); x.send(); } catch (e) { done('xhr ref
          },
          QStringLiteral("start of a big answer"),
          {},
-         true},
+         true,
+         qint64(kFiftyMegabytes)},
     };
     return table;
 }
@@ -193,10 +198,9 @@ void TestFaultBrowser::serviceFault() {
     QVERIFY(page.contains(fault.shown.toUtf8()));
     for (const QByteArray& bytes : fault.notInPage)
         QVERIFY2(!page.contains(bytes), bytes.constData());
-    if (index == static_cast<int>(faults().size()) - 1) // 50 MB: all of it saved
-        QVERIFY(QFileInfo(platform::TempPagePath()).size() > qint64(kFiftyMegabytes));
+    QVERIFY(QFileInfo(platform::TempPagePath()).size() >= fault.minPageBytes);
 
-    if (QString(fault.name).contains(QStringLiteral("local file"))) {
+    if (fault.readsLocalFile) {
         // Both reads were refused: the title lists each outcome once both have come.
         QString title;
         QVERIFY(testsupport::waitUntil([&] {

@@ -45,6 +45,7 @@ private slots:
     void badLineThenMessage();
     void namesReplyOfTwoThousand();
     void programLinesStayWithinLimits();
+    void serverClosesInTheMiddleOfALine();
 
 private:
     std::unique_ptr<testsupport::MessageBoxRecorder> m_boxes;
@@ -223,6 +224,25 @@ void TestFaultIrcLines::programLinesStayWithinLimits() {
     QVERIFY(!sent.empty());
     const QStringList problems = wireProblems(sent);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+}
+
+void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
+    // A whole message, the start of another, and the end of the connection, in one go.
+    m_server->send(message("the last whole line") + kPeer + "PRIVMSG #c :never finish");
+    m_server->closeClient();
+
+    const QString closed = QStringLiteral("与服务器的连接已断开。\n");
+    QVERIFY(waitUntil([&] { return serverPane().endsWith(closed); }));
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel).endsWith(shown(QStringLiteral("the last whole line")));
+    }));
+    QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
+    QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
+    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!frame()->m_pIRCSocket);
+    // The channel window stays.
+    QCOMPARE(channelWindow("#c"), m_pChannel);
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 ORNEX_GUI_TEST_MAIN(TestFaultIrcLines)

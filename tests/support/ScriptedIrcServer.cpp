@@ -30,7 +30,10 @@ ScriptedIrcServer::ScriptedIrcServer() {
 }
 
 ScriptedIrcServer::~ScriptedIrcServer() {
-    closeClient();
+    if (m_client) {
+        m_client->disconnect();
+        m_client->abort();
+    }
 }
 
 bool ScriptedIrcServer::hasClient() const {
@@ -61,23 +64,24 @@ void ScriptedIrcServer::send(const std::string& bytes) {
 }
 
 void ScriptedIrcServer::closeClient() {
-    if (m_client) {
-        m_client->disconnect();
-        m_client->abort();
-        m_client.reset();
-    }
+    // An orderly close: what was sent still arrives, then the end of the stream.
+    if (hasClient())
+        m_client->disconnectFromHost();
 }
 
 void ScriptedIrcServer::onNewConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        if (m_client) {
+        if (hasClient()) {
             // One client at a time: the program.
             socket->abort();
             socket->deleteLater();
             continue;
         }
         socket->setParent(nullptr);
+        if (m_client)
+            m_client->disconnect();
         m_client.reset(socket);
+        m_tail.clear();
         m_client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(m_client.get(), &QIODevice::readyRead, m_client.get(),
                          [this] { onReadyRead(); });
@@ -92,8 +96,6 @@ void ScriptedIrcServer::onReadyRead() {
         m_tail.erase(0, lf + 1);
         m_lines.push_back(line);
         onLine(line);
-        if (!m_client)
-            return;
     }
 }
 

@@ -42,7 +42,7 @@ public:
 
     // Bytes to the client exactly as given, in one write.
     void send(const std::string& bytes);
-    // Ends the client's connection.
+    // Ends the client's connection in order (after what was sent).
     void closeClient();
 
     // Lines from the client (CR LF kept), every one so far, and waits as IrcTestClient has.
