@@ -29,8 +29,10 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
         return BrowserQueryResult::Failed;
     }
     BrowserPageBuilder builder;
-    ReadFramedResponse(socket, idleTimeoutMs,
-                       [&](std::string_view piece) { builder.Append(piece); });
+    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+        builder.Append(piece);
+        return true;
+    });
     socket.Close();
 
     if (!WritePage(savePath, FinishBrowserPage(builder.TakePage()))) {

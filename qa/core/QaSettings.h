@@ -21,6 +21,10 @@ inline constexpr const char QA_BACKLINK_ITEM[] =
 // Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
 inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
 
+// A channel answer is sent as one IRC message of at most this many text bytes; the worker
+// keeps no more of the page than that.
+inline constexpr std::size_t QA_CHANNEL_ANSWER_MAX_BYTES = 2500;
+
 // Request buffers of the two workers; the request with its terminating NUL must fit.
 inline constexpr std::size_t BROWSER_REQUEST_BUFFER = 1024;
 inline constexpr std::size_t CHANNEL_REQUEST_BUFFER = 600;

@@ -9,7 +9,7 @@
 namespace qa {
 
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<void(std::string_view piece)>& onPiece) {
+                               const std::function<bool(std::string_view piece)>& onPiece) {
     HttpResponseFramer framer;
     std::array<char, QA_RECEIVE_CHUNK + 1> buffer{};
     std::string piece;
@@ -18,7 +18,9 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
         if (n > 0) {
             piece.clear();
             framer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), piece);
-            onPiece(piece);
+            if (!onPiece(piece)) {
+                return ResponseEnd::Enough;
+            }
             if (framer.Complete()) {
                 return ResponseEnd::Complete;
             }

@@ -13,13 +13,15 @@ enum class ResponseEnd {
     Closed,   // the service closed the connection
     Failed,   // a read failed
     TimedOut, // idleTimeoutMs passed without data
+    Enough,   // onPiece asked to stop: the caller has all it can use
 };
 
 // Reads at most QA_RECEIVE_CHUNK bytes at a time, each read waiting at most idleTimeoutMs
 // (negative: no bound), until one of the ResponseEnd cases. Calls onPiece with the page
 // text of each read (see HttpResponseFramer), and once more with what the framer still held
-// when the connection ended otherwise than complete. Does not close the socket.
+// when the connection ended otherwise than complete. onPiece returns false when it wants
+// no more. Does not close the socket.
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<void(std::string_view piece)>& onPiece);
+                               const std::function<bool(std::string_view piece)>& onPiece);
 
 } // namespace qa

@@ -224,9 +224,6 @@ void TestFaultBotService::serviceFault() {
         // The window shows the answer as it went out, not more: a page of any size never
         // puts more than the message buffer into the pane (inserting 50 MB there holds the
         // user interface for seconds).
-        if (fault.longer)
-            QEXPECT_FAIL("", "the own line holds the whole answer page, not the 2500 bytes sent",
-                         Continue);
         QCOMPARE(shownAnswer.size(), platform::FromGbk(text).size() + 1);
         QCOMPARE(m_boxes->texts(), QStringList());
     } else {

@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{"KeptAliveContentLengthInManyReads",
                      {Pieces(qa_test::ContentLengthResponse(ServicePage(kLongAnswer)), 700), true},
                      SavedPage(kLongAnswer),
-                     ChannelLine(kLongAnswer)},
+                     // One IRC message's worth: the rest of the page is not read.
+                     ChannelLine(kLongAnswer).substr(0, qa::QA_CHANNEL_ANSWER_MAX_BYTES)},
         ResponseCase{"KeptAliveChunked",
                      {Pieces(Chunked(ServicePage("Paris")), 37), true},
                      SavedPage("Paris"),
