@@ -69,37 +69,21 @@ void IrcTestClient::onReadyRead() {
             pong[1] = 'O';
             sendRaw(pong);
         }
-        m_lines.push_back(std::move(line));
+        m_lines.add(std::move(line));
     }
 }
 
 std::optional<std::string> IrcTestClient::waitForLine(const LinePredicate& matches, int timeoutMs) {
-    std::optional<std::string> found;
-    waitUntil(
-        [&] {
-            for (; m_next < m_lines.size(); ++m_next) {
-                if (matches(m_lines[m_next])) {
-                    found = m_lines[m_next++];
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
+    return m_lines.waitForLine(matches, timeoutMs);
 }
 
 std::optional<std::string> IrcTestClient::waitForText(const std::string& text, int timeoutMs) {
-    return waitForLine(
-        [&](const std::string& line) { return line.find(text) != std::string::npos; }, timeoutMs);
+    return m_lines.waitForText(text, timeoutMs);
 }
 
 std::vector<std::string> IrcTestClient::collectFor(int timeoutMs) {
     waitUntil([] { return false; }, timeoutMs);
-    std::vector<std::string> lines(m_lines.begin() + static_cast<std::ptrdiff_t>(m_next),
-                                   m_lines.end());
-    m_next = m_lines.size();
-    return lines;
+    return m_lines.takeRest();
 }
 
 } // namespace testsupport

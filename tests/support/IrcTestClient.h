@@ -2,9 +2,10 @@
 // Qt event loop, so the program under test keeps running while a test waits for a line.
 #pragma once
 
+#include "ReceivedLines.h"
+
 #include <QTcpSocket>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ namespace testsupport {
 
 class IrcTestClient {
 public:
-    using LinePredicate = std::function<bool(const std::string& line)>;
+    using LinePredicate = ReceivedLines::LinePredicate;
 
     IrcTestClient();
     ~IrcTestClient();
@@ -42,7 +43,7 @@ public:
     std::vector<std::string> collectFor(int timeoutMs);
 
     // Every line received so far, in order.
-    const std::vector<std::string>& received() const { return m_lines; }
+    const std::vector<std::string>& received() const { return m_lines.all(); }
     // Also answers every PING (on by default), so the server keeps the client.
     void setAnswerPings(bool on) { m_answerPings = on; }
 
@@ -51,8 +52,7 @@ private:
 
     std::unique_ptr<QTcpSocket> m_socket;
     std::string m_tail;
-    std::vector<std::string> m_lines;
-    std::size_t m_next = 0;
+    ReceivedLines m_lines;
     bool m_answerPings = true;
 };
 

@@ -1,7 +1,5 @@
 #include "ScriptedIrcServer.h"
 
-#include "TestSupport.h"
-
 namespace testsupport {
 namespace {
 
@@ -94,7 +92,7 @@ void ScriptedIrcServer::onReadyRead() {
     while ((lf = m_tail.find('\n')) != std::string::npos) {
         std::string line = m_tail.substr(0, lf + 1);
         m_tail.erase(0, lf + 1);
-        m_lines.push_back(line);
+        m_lines.add(line);
         onLine(line);
     }
 }
@@ -123,24 +121,11 @@ void ScriptedIrcServer::onLine(const std::string& line) {
 
 std::optional<std::string> ScriptedIrcServer::waitForLine(const LinePredicate& matches,
                                                           int timeoutMs) {
-    std::optional<std::string> found;
-    waitUntil(
-        [&] {
-            for (; m_next < m_lines.size(); ++m_next) {
-                if (matches(m_lines[m_next])) {
-                    found = m_lines[m_next++];
-                    return true;
-                }
-            }
-            return false;
-        },
-        timeoutMs);
-    return found;
+    return m_lines.waitForLine(matches, timeoutMs);
 }
 
 std::optional<std::string> ScriptedIrcServer::waitForText(const std::string& text, int timeoutMs) {
-    return waitForLine(
-        [&](const std::string& line) { return line.find(text) != std::string::npos; }, timeoutMs);
+    return m_lines.waitForText(text, timeoutMs);
 }
 
 } // namespace testsupport

@@ -5,10 +5,11 @@
 // tests wait for it with testsupport::waitUntil, as for the program itself.
 #pragma once
 
+#include "ReceivedLines.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@ namespace testsupport {
 
 class ScriptedIrcServer {
 public:
-    using LinePredicate = std::function<bool(const std::string& line)>;
+    using LinePredicate = ReceivedLines::LinePredicate;
     static constexpr const char* kServerName = "irc.scripted.test";
 
     ScriptedIrcServer();
@@ -46,7 +47,7 @@ public:
     void closeClient();
 
     // Lines from the client (CR LF kept), every one so far, and waits as IrcTestClient has.
-    const std::vector<std::string>& received() const { return m_lines; }
+    const std::vector<std::string>& received() const { return m_lines.all(); }
     std::optional<std::string> waitForLine(const LinePredicate& matches, int timeoutMs = 10000);
     std::optional<std::string> waitForText(const std::string& text, int timeoutMs = 10000);
 
@@ -58,8 +59,7 @@ private:
     QTcpServer m_server;
     std::unique_ptr<QTcpSocket> m_client;
     std::string m_tail;
-    std::vector<std::string> m_lines;
-    std::size_t m_next = 0;
+    ReceivedLines m_lines;
     std::string m_nick;
     bool m_gotUser = false;
     bool m_welcomed = false;
