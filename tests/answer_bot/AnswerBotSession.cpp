@@ -1,27 +1,15 @@
 #include "AnswerBotSession.h"
 
-#include "CConnectDlg.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
-#include "CInputEdit.h"
 #include "CMDIClient.h"
 #include "CMainFrame.h"
-#include "CTheChildFrame.h"
-#include "IrcDispatcher.h"
-#include "Resource.h"
+#include "ProgramWindows.h"
 #include "TestSupport.h"
 #include "qa/core/ServiceEndpoint.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-
 namespace answerbot {
 namespace {
-
-CMainFrame* frame() {
-    return AfxGetMainFrame();
-}
 
 // The program's own PRIVMSG to target, as relayed by the server to another user.
 bool IsReplyTo(const std::string& line, const std::string& target) {
@@ -35,7 +23,7 @@ AnswerBotSession::AnswerBotSession() = default;
 
 AnswerBotSession::~AnswerBotSession() {
     m_asker.disconnect();
-    if (CMainFrame* main = frame()) {
+    if (CMainFrame* main = testsupport::frame()) {
         if (main->MDIClient())
             main->MDIClient()->closeAllSubWindows();
     }
@@ -76,23 +64,11 @@ void AnswerBotSession::stopAnswerService() {
 }
 
 bool AnswerBotSession::connectProgram(QString* why) {
-    frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dialog = nullptr;
-    testsupport::waitUntil([&] {
-        CIRCView* view = serverView();
-        dialog = view ? view->ConnectDialog() : nullptr;
-        return dialog && dialog->isVisible();
-    });
-    if (!dialog) {
-        *why = QStringLiteral("no connection dialog");
-        return false;
-    }
     // The default server (this machine) and the ticked "开启ORNEX" stay as they are.
-    dialog->PortEdit()->setText(QString::number(m_ircServer.port()));
-    dialog->NickEdit()->setText(QString::fromLatin1(kOwnNick));
-    dialog->OkButton()->click();
-    if (!testsupport::waitUntil([] { return frame()->m_bIRCConnected; }) ||
-        !m_asker.isConnected()) {
+    if (!testsupport::connectProgram(m_ircServer.port(), QString::fromLatin1(kOwnNick),
+                                     std::nullopt, why))
+        return false;
+    if (!m_asker.isConnected()) {
         *why = QStringLiteral("the program did not connect");
         return false;
     }
@@ -100,19 +76,10 @@ bool AnswerBotSession::connectProgram(QString* why) {
 }
 
 bool AnswerBotSession::joinByTyping(const std::string& channel, QString* why) {
-    // The active window's input line: the server window's first, then the newest channel's.
-    CView* active = frame()->GetActiveView();
-    CInputEdit* input = nullptr;
-    if (auto* server = qobject_cast<CIRCView*>(active))
-        input = server->m_wndInput;
-    else if (auto* window = qobject_cast<CIRCRView*>(active))
-        input = window->m_wndInput;
-    if (!input) {
+    if (!testsupport::typeJoin(channel)) {
         *why = QStringLiteral("no IRC window is active");
         return false;
     }
-    input->setText(QStringLiteral("/join %1").arg(QString::fromStdString(channel)));
-    QTest::keyClick(input, Qt::Key_Return);
     // Joined once the greeting, sent after the names reply, reaches the other user.
     const auto greeting = m_asker.waitForLine([&](const std::string& line) {
         return IsReplyTo(line, channel) && line.find("clever Dick") != std::string::npos;
@@ -125,23 +92,15 @@ bool AnswerBotSession::joinByTyping(const std::string& channel, QString* why) {
 }
 
 CIRCView* AnswerBotSession::serverView() const {
-    CTheChildFrame* child = frame() ? frame()->m_pServerFrame : nullptr;
-    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+    return testsupport::serverView();
 }
 
 CIRCRView* AnswerBotSession::channelWindow(const std::string& channel) const {
-    return IrcDispatcher::FindChannelWindow(channel);
+    return testsupport::channelWindow(channel);
 }
 
 bool AnswerBotSession::activate(CIRCRView* window) {
-    QWidget* widget = window;
-    while (widget && !qobject_cast<QMdiSubWindow*>(widget))
-        widget = widget->parentWidget();
-    auto* child = qobject_cast<QMdiSubWindow*>(widget);
-    if (!child)
-        return false;
-    frame()->MDIClient()->setActiveSubWindow(child);
-    return frame()->GetActiveView() == window;
+    return testsupport::activate(window);
 }
 
 void AnswerBotSession::ask(const std::string& target, const std::string& text) {

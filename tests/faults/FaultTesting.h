@@ -2,6 +2,8 @@
 // user does, and the checks every fault test makes of what went on the wire.
 #pragma once
 
+#include "ProgramWindows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,35 +12,25 @@
 #include <vector>
 
 class CIRCRView;
-class CIRCView;
-class CMainFrame;
 class QTextDocument;
-class QWidget;
 
 namespace faulttest {
 
-CMainFrame* frame();
-CIRCView* serverView();
+// The windows, connecting and joining, as the other suites that drive the program do them.
+using testsupport::activate;
+using testsupport::channelWindow;
+using testsupport::closeAllWindows;
+using testsupport::connectProgram;
+using testsupport::frame;
+using testsupport::members;
+using testsupport::serverView;
+using testsupport::typeJoin;
+
 QString serverPane();
 QString channelPane(const CIRCRView* window);
-// The open window of channel ("#c"; leading space and case ignored), null when none.
-CIRCRView* channelWindow(const std::string& channel);
-QStringList members(const CIRCRView* window);
-
-// Makes the child window holding view the active one, as a click on it would.
-bool activate(QWidget* view);
 // Waits until the dispatcher's present burst has ended, so that the next line starts a burst
 // of its own with the active window as the one that takes the lines without a window.
 bool waitForQuiet();
-// Closes every child window and waits until they have gone.
-bool closeAllWindows();
-
-// Opens the server window with its menu command and confirms the dialog for 127.0.0.1:port
-// with nick ("开启ORNEX" as given); true once connected.
-bool connectProgram(quint16 port, const QString& nick, bool answerQuestions, QString* why);
-// Types "/join channel" and Enter into the input line of the active IRC window.
-bool typeJoin(const std::string& channel);
-
 // The lines of a byte stream, each with its LF (a last line without one too).
 std::vector<std::string> splitLines(const std::string& bytes);
 // What is wrong with the lines the program wrote: longer than 512 bytes with CR LF, not ended

@@ -5,16 +5,11 @@
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
-#include "CMDIClient.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
 #include "IrcDispatcher.h"
 #include "Resource.h"
 #include "TestSupport.h"
-
-#include <QListWidget>
-#include <QPointer>
-#include <QTest>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -23,32 +18,6 @@
 namespace channeltest {
 
 using testsupport::waitUntil;
-
-CMainFrame* frame() {
-    return AfxGetMainFrame();
-}
-
-CIRCView* serverView() {
-    CTheChildFrame* child = frame()->m_pServerFrame;
-    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
-}
-
-bool closeAllWindows() {
-    QList<QPointer<QMdiSubWindow>> children;
-    for (QMdiSubWindow* child : frame()->MDIClient()->subWindowList())
-        children.append(child);
-    for (const QPointer<QMdiSubWindow>& child : children) {
-        if (child)
-            child->close();
-    }
-    return waitUntil([&] {
-        for (const QPointer<QMdiSubWindow>& child : children) {
-            if (child)
-                return false;
-        }
-        return true;
-    });
-}
 
 CIRCView* openUnconnectedServerWindow() {
     frame()->OnCommand(ID_OPEN_IRC);
@@ -73,11 +42,6 @@ CIRCRView* openChannelWindow(const std::string& channel) {
     return view;
 }
 
-void activate(QWidget* view) {
-    if (auto* child = qobject_cast<QMdiSubWindow*>(view->parentWidget()))
-        frame()->MDIClient()->setActiveSubWindow(child);
-}
-
 QString paneText(const CIRCRView* view) {
     return view->m_wndOutput->toPlainText();
 }
@@ -85,13 +49,6 @@ QString paneText(const CIRCRView* view) {
 QString serverPaneText() {
     CIRCView* view = serverView();
     return view ? view->m_wndOutput->toPlainText() : QString();
-}
-
-QStringList members(const CIRCRView* view) {
-    QStringList names;
-    for (int i = 0; i < view->m_wndMembers->count(); ++i)
-        names << view->m_wndMembers->item(i)->text();
-    return names;
 }
 
 int channelWindowCount() {

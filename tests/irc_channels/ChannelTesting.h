@@ -3,6 +3,8 @@
 // socket, the other end held by the test).
 #pragma once
 
+#include "ProgramWindows.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,28 +12,24 @@
 
 class CIRCRView;
 class CIRCView;
-class CMainFrame;
 class IrcDispatcher;
-class QWidget;
 
 namespace channeltest {
 
-CMainFrame* frame();
-CIRCView* serverView();
+// The windows as the other suites that drive the program find and work them.
+using testsupport::activate;
+using testsupport::closeAllWindows;
+using testsupport::frame;
+using testsupport::members;
+using testsupport::serverView;
 
-// Closes every child window and waits until they are gone.
-bool closeAllWindows();
 // Opens the server window and cancels its first dialog: a window without a connection.
 CIRCView* openUnconnectedServerWindow();
 // Opens a channel window for channel (as JoinChannel leaves it) without sending anything.
 CIRCRView* openChannelWindow(const std::string& channel);
-// Makes the frame of view the active child window.
-void activate(QWidget* view);
 
 QString paneText(const CIRCRView* view);
 QString serverPaneText();
-// The member list's entries in the order shown.
-QStringList members(const CIRCRView* view);
 int channelWindowCount();
 // The newest channel window.
 CIRCRView* newestChannelWindow();
