@@ -31,6 +31,17 @@ bool waitForQuiet() {
            waitUntil([&] { return !dispatcher->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3);
 }
 
+FaultService::FaultService(std::function<testsupport::HttpScript()> script) {
+    if (script) {
+        scripted = std::make_unique<testsupport::ScriptedHttpServer>(
+            [script = std::move(script)](const std::string&) { return script(); });
+        scripted->pointWorkersHere();
+    } else {
+        refusing = std::make_unique<testsupport::RefusingPort>();
+        refusing->pointWorkersHere();
+    }
+}
+
 std::vector<std::string> splitLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t from = 0;

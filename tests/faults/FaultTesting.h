@@ -3,10 +3,12 @@
 #pragma once
 
 #include "ProgramWindows.h"
+#include "ScriptedHttpServer.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,17 @@ std::vector<std::string> splitLines(const std::string& bytes);
 // What is wrong with the lines the program wrote: longer than 512 bytes with CR LF, not ended
 // by CR LF, a CR or LF inside, a NUL. Empty when nothing is.
 QStringList wireProblems(const std::string& bytes);
+
+// The question service of a fault: a scripted server that plays script, or, when script is
+// empty, a port that refuses every connection. The question workers are pointed at it.
+struct FaultService {
+    explicit FaultService(std::function<testsupport::HttpScript()> script);
+    // The scripted server listens (a refusing port always refuses).
+    bool ready() const { return !scripted || scripted->isListening(); }
+
+    std::unique_ptr<testsupport::ScriptedHttpServer> scripted; // null when refusing
+    std::unique_ptr<testsupport::RefusingPort> refusing;
+};
 
 // Watches the UI thread with a timer of short period and keeps the longest gap between its
 // ticks: how long the user interface was held at most. For the record only; tests do not

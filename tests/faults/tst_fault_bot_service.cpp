@@ -164,17 +164,9 @@ void TestFaultBotService::serviceFault() {
     CIRCRView* window = m_session->window();
     QVERIFY(activate(window));
 
-    std::unique_ptr<testsupport::ScriptedHttpServer> service;
-    std::unique_ptr<testsupport::RefusingPort> refusing;
-    if (fault.script) {
-        service = std::make_unique<testsupport::ScriptedHttpServer>(
-            [&fault](const std::string&) { return fault.script(); });
-        QVERIFY(service->isListening());
-        service->pointWorkersHere();
-    } else {
-        refusing = std::make_unique<testsupport::RefusingPort>();
-        refusing->pointWorkersHere();
-    }
+    const FaultService faultService(fault.script);
+    QVERIFY(faultService.ready());
+    const auto& service = faultService.scripted;
     m_boxes->clear();
     const std::size_t mark = m_session->proxy().fromClient().size();
 

@@ -148,17 +148,9 @@ void TestFaultBrowser::serviceFault() {
     CORNEXView* view = readyBrowserView();
     QVERIFY(view);
 
-    std::unique_ptr<testsupport::ScriptedHttpServer> service;
-    std::unique_ptr<testsupport::RefusingPort> refusing;
-    if (fault.script) {
-        service = std::make_unique<testsupport::ScriptedHttpServer>(
-            [&fault](const std::string&) { return fault.script(); });
-        QVERIFY(service->isListening());
-        service->pointWorkersHere();
-    } else {
-        refusing = std::make_unique<testsupport::RefusingPort>();
-        refusing->pointWorkersHere();
-    }
+    const FaultService faultService(fault.script);
+    QVERIFY(faultService.ready());
+    const auto& service = faultService.scripted;
     QFile::remove(platform::TempPagePath());
 
     // The box is recorded with the state the view had when it came.
