@@ -42,44 +42,11 @@ void noDelay(int fd) {
 
 } // namespace
 
-struct RecordingProxy::Relay {
-    int client = -1;
-    int server = -1;
-    std::thread thread;
-};
-
-RecordingProxy::RecordingProxy(quint16 targetPort) : m_targetPort(targetPort) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::listen(fd, 16) != 0) {
-        ::close(fd);
-        return;
-    }
-    m_listenFd = fd;
-    m_port = ntohs(address.sin_port);
-    m_acceptThread = std::thread([this] { acceptLoop(); });
-}
+RecordingProxy::RecordingProxy(quint16 targetPort)
+    : m_targetPort(targetPort), m_listener(16, [this](int client) { serve(client); }) {}
 
 RecordingProxy::~RecordingProxy() {
-    m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::vector<std::unique_ptr<Relay>> relays;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        relays.swap(m_relays);
-    }
-    for (auto& relay : relays) {
-        if (relay->thread.joinable())
-            relay->thread.join();
-    }
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
+    m_listener.stop();
 }
 
 std::string RecordingProxy::fromClient() const {
@@ -92,48 +59,35 @@ std::string RecordingProxy::fromServer() const {
     return m_fromServer;
 }
 
-void RecordingProxy::acceptLoop() {
-    while (!m_stop) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, kStepMs) <= 0)
-            continue;
-        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client < 0)
-            continue;
-        const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in target = loopback(m_targetPort);
-        if (server < 0 ||
-            ::connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
-            if (server >= 0)
-                ::close(server);
-            ::close(client);
-            continue;
-        }
-        noDelay(client);
-        noDelay(server);
-        auto relay = std::make_unique<Relay>();
-        relay->client = client;
-        relay->server = server;
-        Relay* raw = relay.get();
-        ++m_open;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_relays.push_back(std::move(relay));
-        raw->thread = std::thread([this, raw] { this->relay(raw); });
+void RecordingProxy::serve(int client) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in target = loopback(m_targetPort);
+    if (server < 0 ||
+        ::connect(server, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+        if (server >= 0)
+            ::close(server);
+        ::close(client);
+        return;
     }
+    noDelay(client);
+    noDelay(server);
+    ++m_open;
+    relay(client, server);
+    --m_open;
 }
 
-void RecordingProxy::relay(Relay* relay) {
+void RecordingProxy::relay(int client, int server) {
     char buffer[65536];
     bool open = true;
-    while (open && !m_stop) {
-        pollfd p[2] = {{relay->client, POLLIN, 0}, {relay->server, POLLIN, 0}};
+    while (open && !stopping()) {
+        pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (::poll(p, 2, kStepMs) <= 0)
             continue;
         for (int side = 0; side < 2 && open; ++side) {
             if (!(p[side].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            const int from = side == 0 ? relay->client : relay->server;
-            const int to = side == 0 ? relay->server : relay->client;
+            const int from = side == 0 ? client : server;
+            const int to = side == 0 ? server : client;
             const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
             if (n <= 0) {
                 open = false;
@@ -150,11 +104,11 @@ void RecordingProxy::relay(Relay* relay) {
     // One side has gone: the other sees the end too, after everything sent to it. Its own
     // bytes still on their way are read (and recorded) first, so that the close is not a
     // reset that would throw away what it has not read yet.
-    ::shutdown(relay->client, SHUT_WR);
-    ::shutdown(relay->server, SHUT_WR);
+    ::shutdown(client, SHUT_WR);
+    ::shutdown(server, SHUT_WR);
     for (int side = 0; side < 2; ++side) {
-        const int fd = side == 0 ? relay->client : relay->server;
-        for (int waited = 0; waited < 1000 && !m_stop; waited += kStepMs) {
+        const int fd = side == 0 ? client : server;
+        for (int waited = 0; waited < 1000 && !stopping(); waited += kStepMs) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, kStepMs) <= 0)
                 continue;
@@ -165,9 +119,8 @@ void RecordingProxy::relay(Relay* relay) {
             (side == 0 ? m_fromClient : m_fromServer).append(buffer, static_cast<std::size_t>(n));
         }
     }
-    ::close(relay->client);
-    ::close(relay->server);
-    --m_open;
+    ::close(client);
+    ::close(server);
 }
 
 } // namespace testsupport

@@ -4,14 +4,13 @@
 // pieces, so the program's reads look as they would without it.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QString>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
 namespace testsupport {
 
@@ -23,8 +22,8 @@ public:
     RecordingProxy(const RecordingProxy&) = delete;
     RecordingProxy& operator=(const RecordingProxy&) = delete;
 
-    bool isListening() const { return m_listenFd >= 0; }
-    quint16 port() const { return m_port; }
+    bool isListening() const { return m_listener.isListening(); }
+    quint16 port() const { return m_listener.port(); }
 
     // Every byte the clients sent (to the server), and the server sent (to the clients), over
     // all connections in the order they came.
@@ -34,20 +33,18 @@ public:
     int openRelays() const { return m_open.load(); }
 
 private:
-    struct Relay;
-    void acceptLoop();
-    void relay(Relay* relay);
+    // Connects the client to the target and relays between them until one side goes.
+    void serve(int client);
+    void relay(int client, int server);
+    bool stopping() const { return m_listener.stopping(); }
 
     quint16 m_targetPort;
-    int m_listenFd = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
     std::atomic<int> m_open{0};
-    std::thread m_acceptThread;
     mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<Relay>> m_relays;
     std::string m_fromClient;
     std::string m_fromServer;
+    // Last, so that its threads start once everything they use is there.
+    LoopbackListener m_listener;
 };
 
 } // namespace testsupport

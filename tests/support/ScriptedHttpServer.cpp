@@ -3,13 +3,12 @@
 #include "qa/core/ServiceEndpoint.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace testsupport {
@@ -21,23 +20,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStepMs = 20;
 // A request head never takes longer than this to arrive; no test depends on it.
 constexpr int kRequestWaitMs = 10000;
-
-int bindLoopback(quint16* port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return fd;
-}
 
 std::int64_t msSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -60,50 +42,22 @@ HttpScript& HttpScript::pause(int ms) {
     return *this;
 }
 
-struct ScriptedHttpServer::Connection {
-    int fd = -1;
-    std::thread thread;
-};
-
-ScriptedHttpServer::ScriptedHttpServer(Handler handler) : m_handler(std::move(handler)) {
-    m_listenFd = bindLoopback(&m_port);
-    if (m_listenFd < 0)
-        return;
-    if (::listen(m_listenFd, 256) != 0) {
-        ::close(m_listenFd);
-        m_listenFd = -1;
-        return;
-    }
-    m_acceptThread = std::thread([this] { acceptLoop(); });
-}
+ScriptedHttpServer::ScriptedHttpServer(Handler handler)
+    : m_handler(std::move(handler)), m_listener(256, [this](int fd) { serve(fd); }) {}
 
 ScriptedHttpServer::~ScriptedHttpServer() {
-    m_stop = true;
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::vector<std::unique_ptr<Connection>> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        connections.swap(m_connections);
-    }
-    for (auto& connection : connections) {
-        if (connection->thread.joinable())
-            connection->thread.join();
-    }
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
+    m_listener.stop();
     if (m_pointed)
         qa::ClearServiceEndpoint();
 }
 
 void ScriptedHttpServer::pointWorkersHere() {
-    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", m_port});
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", port()});
     m_pointed = true;
 }
 
 std::size_t ScriptedHttpServer::accepted() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_connections.size();
+    return m_listener.accepted();
 }
 
 std::vector<HttpConnectionRecord> ScriptedHttpServer::finished() const {
@@ -116,34 +70,17 @@ std::vector<std::string> ScriptedHttpServer::requests() const {
     return m_requests;
 }
 
-void ScriptedHttpServer::acceptLoop() {
-    while (!m_stop) {
-        pollfd p{m_listenFd, POLLIN, 0};
-        if (::poll(&p, 1, kStepMs) <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        auto connection = std::make_unique<Connection>();
-        connection->fd = fd;
-        Connection* raw = connection.get();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_connections.push_back(std::move(connection));
-        raw->thread = std::thread([this, raw] { serve(raw); });
-    }
-}
-
 bool ScriptedHttpServer::pauseFor(int ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (!m_stop && Clock::now() < end)
+    while (!stopping() && Clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, kStepMs)));
-    return !m_stop;
+    return !stopping();
 }
 
 // Writes all of data unless the client goes or the server stops; false then.
 bool ScriptedHttpServer::sendBytes(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        if (m_stop)
+        if (stopping())
             return false;
         pollfd p{fd, POLLOUT, 0};
         if (::poll(&p, 1, kStepMs) <= 0)
@@ -160,14 +97,13 @@ bool ScriptedHttpServer::sendBytes(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-void ScriptedHttpServer::serve(Connection* connection) {
-    const int fd = connection->fd;
+void ScriptedHttpServer::serve(int fd) {
     HttpConnectionRecord record;
     char buffer[4096];
 
     // The request head.
     const auto requestStart = Clock::now();
-    while (!m_stop && record.request.find("\r\n\r\n") == std::string::npos &&
+    while (!stopping() && record.request.find("\r\n\r\n") == std::string::npos &&
            msSince(requestStart) < kRequestWaitMs) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, kStepMs) <= 0)
@@ -217,13 +153,13 @@ void ScriptedHttpServer::serve(Connection* connection) {
             }
         }
     }
-    if (!going && !m_stop)
+    if (!going && !stopping())
         record.clientClosedFirst = true;
 
     // After the script: wait for the client's close (anything more it sends is recorded).
     const auto lastSent = Clock::now();
     if (going && script.end == HttpScript::End::KeepOpen) {
-        while (!m_stop) {
+        while (!stopping()) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, kStepMs) <= 0)
                 continue;

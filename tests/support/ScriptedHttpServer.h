@@ -4,9 +4,10 @@
 // It runs on threads of its own, so it keeps playing while the UI thread waits in a test.
 #pragma once
 
+#include "LoopbackListener.h"
+
 #include <QString>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -59,8 +59,8 @@ public:
     ScriptedHttpServer(const ScriptedHttpServer&) = delete;
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
-    bool isListening() const { return m_listenFd >= 0; }
-    quint16 port() const { return m_port; }
+    bool isListening() const { return m_listener.isListening(); }
+    quint16 port() const { return m_listener.port(); }
     // Points both question workers at this server (qa::SetServiceEndpoint).
     void pointWorkersHere();
 
@@ -71,22 +71,18 @@ public:
     std::vector<std::string> requests() const;
 
 private:
-    struct Connection;
-    void acceptLoop();
-    void serve(Connection* connection);
+    void serve(int fd);
     bool sendBytes(int fd, const char* data, std::size_t size);
     bool pauseFor(int ms);
+    bool stopping() const { return m_listener.stopping(); }
 
     Handler m_handler;
-    int m_listenFd = -1;
-    quint16 m_port = 0;
     bool m_pointed = false;
-    std::atomic<bool> m_stop{false};
-    std::thread m_acceptThread;
     mutable std::mutex m_mutex;
-    std::vector<std::unique_ptr<Connection>> m_connections;
     std::vector<std::string> m_requests;
     std::vector<HttpConnectionRecord> m_finished;
+    // Last, so that its threads start once everything they use is there.
+    LoopbackListener m_listener;
 };
 
 // A loopback port that is bound but never listens: every connection to it is refused at once.
