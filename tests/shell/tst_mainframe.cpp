@@ -100,18 +100,20 @@ void TestMainFrame::launchState() {
     QVERIFY(!bar->isMovable());
     QVERIFY(!bar->isFloatable());
     QCOMPARE(bar->iconSize(), QSize(32, 32));
+    const QList<int> commands = {ID_OPEN_BROWSER,    ID_OPEN_IRC,     ID_BROWSER_BACK,
+                                 ID_BROWSER_FORWARD, ID_BROWSER_HOME, ID_BROWSER_REFRESH,
+                                 ID_BROWSER_STOP,    ID_APP_ABOUT};
+    auto idOf = [&](QAction* action) {
+        if (action->isSeparator())
+            return 0;
+        for (int id : commands)
+            if (frame()->CommandAction(id) == action)
+                return id;
+        return -1;
+    };
     QList<int> order;
     for (QAction* a : bar->actions())
-        order << (a->isSeparator()                                  ? 0
-                  : frame()->CommandAction(ID_OPEN_BROWSER) == a    ? ID_OPEN_BROWSER
-                  : frame()->CommandAction(ID_OPEN_IRC) == a        ? ID_OPEN_IRC
-                  : frame()->CommandAction(ID_BROWSER_BACK) == a    ? ID_BROWSER_BACK
-                  : frame()->CommandAction(ID_BROWSER_FORWARD) == a ? ID_BROWSER_FORWARD
-                  : frame()->CommandAction(ID_BROWSER_HOME) == a    ? ID_BROWSER_HOME
-                  : frame()->CommandAction(ID_BROWSER_REFRESH) == a ? ID_BROWSER_REFRESH
-                  : frame()->CommandAction(ID_BROWSER_STOP) == a    ? ID_BROWSER_STOP
-                  : frame()->CommandAction(ID_APP_ABOUT) == a       ? ID_APP_ABOUT
-                                                                    : -1);
+        order << idOf(a);
     QCOMPARE(order,
              (QList<int>{ID_OPEN_BROWSER, ID_OPEN_IRC, 0, ID_BROWSER_BACK, ID_BROWSER_FORWARD,
                          ID_BROWSER_HOME, ID_BROWSER_REFRESH, ID_BROWSER_STOP, 0, ID_APP_ABOUT}));
