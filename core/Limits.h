@@ -1,0 +1,63 @@
+// Every bound and rate of the program in one place, each with the reason for its value.
+// Plain C++ with no Qt, so the cores, the service and the windows all read the same figures.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace ornex::limits {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// --- IRC wire ---
+// The protocol's line limit, CR LF included.
+inline constexpr std::size_t kIrcLineBytes = 512;
+
+// --- Questions to the answer service (browser and channel bot together) ---
+// Questions at the service at once: enough to keep a busy channel moving, few enough that a
+// silent service never holds more than a handful of sockets.
+inline constexpr int kQuestionsAtOnce = 8;
+// Questions waiting for a free worker; past that a channel is told the service is busy.
+inline constexpr int kQuestionsWaiting = 200;
+// A service that sends nothing for this long has stopped answering.
+inline constexpr milliseconds kQuestionIdle = seconds(6);
+// A channel question is cut off here however the service trickles: askers do not wait longer.
+inline constexpr milliseconds kChannelQuestionDeadline = seconds(20);
+// A browser question may take longer: the user is watching the page load.
+inline constexpr milliseconds kBrowserQuestionDeadline = seconds(60);
+// The whole request to the service; every question that fits in an IRC line fits here.
+inline constexpr std::size_t kRequestBytes = 8 * 1024;
+// A response header past this is no answer page.
+inline constexpr std::size_t kResponseHeaderBytes = 16 * 1024;
+// An answer page past this is refused rather than saved or shown.
+inline constexpr std::size_t kPageBytes = 8 * 1024 * 1024;
+// At most one "service busy" notice per channel in this time.
+inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
+
+// --- Panes ---
+// Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
+inline constexpr int kPaneLines = 5000;
+
+// --- Send queue (servers disconnect clients that send faster) ---
+// Lines that may go out at once before the rate applies.
+inline constexpr int kSendBurstLines = 5;
+// One line per this interval after the burst.
+inline constexpr milliseconds kSendInterval = seconds(2);
+// Bot lines kept waiting; past that the oldest are dropped so answers stay current.
+inline constexpr int kSendQueueBotLines = 50;
+// The queue is shown to the user only when it holds more than this many lines.
+inline constexpr int kSendQueueShownAbove = 10;
+
+// --- Connection upkeep ---
+// Silence after which the client sends PING to see whether the server is still there.
+inline constexpr milliseconds kKeepAliveIdle = seconds(120);
+// No answer to that PING within this time: the connection is lost.
+inline constexpr milliseconds kKeepAliveReply = seconds(120);
+// Reconnect waits 1, 2, 4 ... seconds, at most this long.
+inline constexpr milliseconds kReconnectFirst = seconds(1);
+inline constexpr milliseconds kReconnectCap = seconds(60);
+// After QUIT, how long to wait for the server to close before closing ourselves.
+inline constexpr milliseconds kQuitWait = seconds(1);
+
+} // namespace ornex::limits
