@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <memory>
@@ -46,6 +47,8 @@ private slots:
     void pingAnsweredExactly_data();
     void pingAnsweredExactly();
     void namesReplyOfTwoThousand();
+    void answerTargetsNeverCut_data();
+    void answerTargetsNeverCut();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -252,6 +255,51 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
+    QVERIFY(frame()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("answered");
+    // Longer than the fields the windows show (51 bytes), still room for the answer.
+    QTest::newRow("long channel") << QByteArray("#" + QByteArray(70, 'c')) << true;
+    // So long that no text fits beside it in one line.
+    QTest::newRow("channel leaving no room") << QByteArray("#" + QByteArray(480, 'c')) << false;
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut() {
+    QFETCH(QByteArray, target);
+    QFETCH(bool, answered);
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>The answer.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(waitForQuiet());
+    // This suite runs with the bot off; the question must be answered here.
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    const std::size_t mark = m_server->received().size();
+    m_server->send(kPeer + "PRIVMSG " + target.toStdString() + " :me,what is x?\r\n" +
+                   message("after the question"));
+
+    if (answered) {
+        const std::string head = "PRIVMSG " + target.toStdString() + " :";
+        QVERIFY(m_server->waitForLine(
+            [&](const std::string& line) { return line.rfind(head, 0) == 0; }, 15000));
+    } else {
+        QVERIFY(waitUntil([&] { return serverPane().contains(QStringLiteral("未向其发送：#ccc")); },
+                          15000));
+    }
+    // Nothing went to a cut name: every PRIVMSG since names the whole target.
+    const auto& lines = m_server->received();
+    for (std::size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].rfind("PRIVMSG ", 0) == 0)
+            QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
+                     lines[i].c_str());
+    }
     QVERIFY(frame()->m_bIRCConnected);
 }
 
