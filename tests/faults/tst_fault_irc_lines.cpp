@@ -49,6 +49,7 @@ private slots:
     void namesReplyOfTwoThousand();
     void answerTargetsNeverCut_data();
     void answerTargetsNeverCut();
+    void questionInTheJoinReadAnswered();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -301,6 +302,35 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
                      lines[i].c_str());
     }
     QVERIFY(frame()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::questionInTheJoinReadAnswered() {
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>Joined and answered.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    // A question from a member of #c arrives in the same read as the reply to joining #d.
+    m_server->appendToNextJoinReply(kPeer + "PRIVMSG #c :me,what is in the join read?\r\n");
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(typeJoin("#d"));
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) {
+            return line.rfind("PRIVMSG #c :", 0) == 0 &&
+                   line.find("Joined and answered.") != std::string::npos;
+        },
+        15000));
+    // It went to #c's window as a message, not raw into the new window.
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel).contains(QStringLiteral("me,what is in the join read?"));
+    }));
+    CIRCRView* joined = channelWindow("#d");
+    QVERIFY(joined);
+    QVERIFY(!channelPane(joined).contains(QStringLiteral("what is in the join read")));
+    QVERIFY(channelPane(joined).contains(QStringLiteral(" JOIN :#d")));
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {
