@@ -5,9 +5,12 @@
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/QaSettings.h"
+#include "qa/core/StopToken.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
@@ -303,5 +306,96 @@ TEST_F(WorkerTest, OverlappingChannelQuestionsNeverMix) {
         EXPECT_EQ(answers[i], "answer q" + std::to_string(i));
     }
 }
+
+// A service that takes the question and then sends nothing, keeping the connection: only a
+// stop or a deadline can end the worker (its idle bound is off).
+struct StopCase {
+    const char* name;
+    bool stopFirst;  // raised before the worker starts, else once the service has the request
+    bool byDeadline; // the token's deadline ends the wait instead of Stop
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkerStopTest : public WorkerTest, public testing::WithParamInterface<StopCase> {
+protected:
+    // Runs work on a thread of its own with a token as the row says; returns what the
+    // service saw: whether the worker hung up first.
+    template <class Work> bool RunStopped(const Work& work) {
+        const StopCase& c = GetParam();
+        std::promise<void> asked;
+        std::once_flag once;
+        ScriptedHttpServer server([&](const std::string&) {
+            std::call_once(once, [&] { asked.set_value(); });
+            // More than the page tail the browser window cuts off.
+            return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far</p>" +
+                          std::string(qa::QA_PAGE_TAIL_BYTES, '.')},
+                         true};
+        });
+        qa::SetServiceEndpoint(server.Endpoint());
+        const auto deadline = c.byDeadline
+                                  ? qa::StopToken::Clock::now() + std::chrono::milliseconds(300)
+                                  : qa::StopToken::Clock::time_point::max();
+        qa::StopToken token(deadline);
+        if (c.stopFirst) {
+            token.Stop();
+        }
+        std::thread worker([&] { work(token); });
+        if (!c.stopFirst) {
+            asked.get_future().wait();
+            if (!c.byDeadline) {
+                token.Stop();
+            }
+        }
+        worker.join();
+        if (c.stopFirst) {
+            return true;
+        }
+        const auto served = server.WaitServed(1);
+        return served.size() == 1 && served[0].clientClosedFirst;
+    }
+};
+
+TEST_P(WorkerStopTest, ChannelWorkerEnds) {
+    const StopCase& c = GetParam();
+    std::optional<std::string> answer = "unset";
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        answer = qa::RunChannelAnswer("x", Box(), -1, &token);
+    }));
+    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
+    if (c.byDeadline) {
+        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
+    } else {
+        EXPECT_EQ(answer, std::nullopt);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_P(WorkerStopTest, BrowserWorkerEnds) {
+    const StopCase& c = GetParam();
+    const std::string path = SavePath();
+    qa::BrowserQueryResult result = qa::BrowserQueryResult::PageReady;
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        result = qa::RunBrowserQuery("x", path, Box(), -1, &token);
+    }));
+    if (c.byDeadline) {
+        EXPECT_EQ(result, qa::BrowserQueryResult::PageReady);
+        EXPECT_NE(ReadFile(path).find("so far"), std::string::npos);
+    } else {
+        EXPECT_EQ(result, qa::BrowserQueryResult::Failed);
+        EXPECT_FALSE(std::ifstream(path).good());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkerStopTest,
+                         testing::Values(StopCase{"StoppedBeforeItStarts", true, false},
+                                         StopCase{"StoppedWhileTheServiceIsSilent", false, false},
+                                         StopCase{"DeadlineWhileTheServiceIsSilent", false, true}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
