@@ -6,10 +6,10 @@
 #include "CMDIClient.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
-#include "ChannelAnswerThread.h"
 #include "ChannelName.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
+#include "QuestionWorkers.h"
 
 #include <QElapsedTimer>
 
@@ -223,7 +223,9 @@ void IrcDispatcher::OnBurstEnd() {
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
     // The answer finds its window by its target when it comes back (the window may be gone).
     (void)window;
-    // Not waited for; a question whose worker cannot be started is dropped, nothing shown.
-    StartChannelAnswerThread(
-        ChannelQuestion{request.question, m_pServerView->GetSafeHwnd(), request.replyTarget});
+    // Not waited for; a question the pool refuses (busy) is dropped, nothing shown.
+    CIRCView* serverView = m_pServerView;
+    StartChannelAnswer(
+        serverView, ChannelQuestion{request.question, request.replyTarget},
+        [serverView](const ChannelAnswer& answer) { serverView->OnChannelAnswer(answer); });
 }

@@ -1,15 +1,17 @@
-// The server view's side of the answer bot: what it does with the messages of the channel
-// answer workers. Each answer goes back where its question came from, never to whichever
+// The server view's side of the answer bot: what it does with the results of the channel
+// questions. Each answer goes back where its question came from, never to whichever
 // channel window happens to be active.
 #include "CIRCView.h"
 
 #include "CIRCRView.h"
 #include "CMainFrame.h"
-#include "ChannelAnswerThread.h"
 #include "ChannelName.h"
 #include "DisplayLines.h"
 #include "IrcDispatcher.h"
-#include "qa/core/QaMessages.h"
+#include "MessageBoxes.h"
+#include "QuestionWorkers.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -29,14 +31,19 @@ CIRCRView* ReplyWindow(const std::string& origin) {
 
 } // namespace
 
-void CIRCView::OnWindowMessage(unsigned message, const platform::MsgParam& param) {
-    const auto* record = static_cast<const ChannelAnswer*>(param.get());
-    if (message == qa::WM_QA_ANSWER_READY && record)
-        OnAnswerReady(*record);
-    else if (message == qa::WM_QA_FAILED && record)
-        OnQueryFailed(*record);
-    else if (message == qa::WM_QA_PAGE_READY)
-        OnPageReady();
+void CIRCView::OnChannelAnswer(const ChannelAnswer& answer) {
+    if (!answer.m_bFailed) {
+        OnAnswerReady(answer);
+        return;
+    }
+    if (!answer.m_strBox.isEmpty()) {
+        // The failure goes out once the user has closed the box.
+        QPointer<CIRCView> self(this);
+        platform::AfxMessageBox(answer.m_strBox);
+        if (!self)
+            return;
+    }
+    OnQueryFailed(answer);
 }
 
 void CIRCView::OnAnswerReady(const ChannelAnswer& answer) {
@@ -46,10 +53,6 @@ void CIRCView::OnAnswerReady(const ChannelAnswer& answer) {
 
 void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
     ReplyToQuestion(failure.m_strOrigin, kQueryFailed);
-}
-
-void CIRCView::OnPageReady() {
-    // Nothing: only the browser window's page worker sends this, and never to this view.
 }
 
 void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {

@@ -1,13 +1,11 @@
 #include "CORNEXView.h"
 
-#include "BrowserQueryThread.h"
 #include "CMainFrame.h"
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
-#include "qa/core/QaMessages.h"
 #include "qa/core/QueryEncoding.h"
 
 #include <QAction>
@@ -56,6 +54,8 @@ constexpr PopupItem kPopupItems[] = {
 constexpr int kInputLeft = 17;
 constexpr int kInputRightGap = 34;
 constexpr int kInputHeight = 20;
+
+constexpr char kBusyText[] = "Wait a moment please.I'm busy!";
 
 bool isRightButtonClick(const QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
@@ -115,14 +115,6 @@ bool CORNEXView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) 
     return messageMap().Dispatch(this, id, call, ui);
 }
 
-void CORNEXView::OnWindowMessage(unsigned message, const platform::MsgParam& param) {
-    (void)param;
-    if (message == qa::WM_QA_PAGE_READY)
-        OnPageReady();
-    else if (message == qa::WM_QA_FAILED)
-        OnQueryFailed();
-}
-
 void CORNEXView::Navigate(const QString& filePath) {
     m_pBrowser->setUrl(QUrl::fromLocalFile(filePath));
 }
@@ -136,22 +128,41 @@ void CORNEXView::OnAskQuestion() {
     if (text.isEmpty())
         return;
     const std::string question = qa::EncodeQuery(platform::ToGbk(text));
-    if (m_bBusy) {
-        QPointer<CORNEXView> self(this);
-        platform::AfxMessageBox(QStringLiteral("Wait a moment please.I'm busy!"), this);
-        if (!self)
-            return;
-    } else {
+    QPointer<CORNEXView> self(this);
+    if (m_bBusy)
+        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+    else
         BeginQuery(question);
-    }
-    m_wndInput.clear();
+    if (self)
+        m_wndInput.clear();
 }
 
 bool CORNEXView::BeginQuery(std::string question) {
+    const QuestionPool::Admission admission =
+        StartBrowserQuery(this, BrowserQuery{std::move(question)},
+                          [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); });
+    if (admission == QuestionPool::Admission::RefusedBusy) {
+        // Every worker is taken (by channel questions): the user asks again later.
+        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        return false;
+    }
     m_bBusy = true;
-    StartBrowserQueryThread(BrowserQuery{std::move(question), GetSafeHwnd()});
     updateStatus();
     return true;
+}
+
+void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
+    if (!outcome.m_strBox.isEmpty()) {
+        // The view stays busy while the box shows, as it did while the worker waited for it.
+        QPointer<CORNEXView> self(this);
+        platform::AfxMessageBox(outcome.m_strBox, this);
+        if (!self)
+            return;
+    }
+    if (outcome.m_bPageReady)
+        OnPageReady();
+    else
+        OnQueryFailed();
 }
 
 void CORNEXView::OnPageReady() {
