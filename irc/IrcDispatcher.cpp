@@ -3,10 +3,8 @@
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
-#include "CMDIClient.h"
-#include "CMainFrame.h"
-#include "CTheChildFrame.h"
-#include "ChannelName.h"
+#include "CMDIFrameWnd.h"
+#include "IrcSession.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
 #include "QuestionWorkers.h"
@@ -50,25 +48,13 @@ IrcDispatcher::IrcDispatcher(CIRCView* serverView)
 }
 
 std::vector<CIRCRView*> IrcDispatcher::ChannelWindows() {
-    std::vector<CIRCRView*> windows;
-    CMainFrame* frame = AfxGetMainFrame();
-    if (!frame || !frame->MDIClient())
-        return windows;
-    for (QMdiSubWindow* child : frame->MDIClient()->subWindowList()) {
-        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
-        if (auto* view =
-                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
-            windows.push_back(view);
-    }
-    return windows;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->ChannelWindows() : std::vector<CIRCRView*>();
 }
 
 CIRCRView* IrcDispatcher::FindChannelWindow(std::string_view channel) {
-    for (CIRCRView* window : ChannelWindows()) {
-        if (irc::SameChannel(window->m_strChannel, channel))
-            return window;
-    }
-    return nullptr;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->FindChannelWindow(channel) : nullptr;
 }
 
 void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
@@ -149,8 +135,8 @@ void IrcDispatcher::HandleJoinReplyLine(const std::string& line, CIRCRView* wind
     if (window)
         window->AppendText(line);
     if (IsPing(line)) {
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->SendPong(line);
+        if (IrcSession* session = IrcSession::Current())
+            session->SendPong(line);
     } else if (IsNamesReplyLine(line)) {
         OfferNamesReply(line);
     }
@@ -192,8 +178,8 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
         }
         break;
     case irc::LineDecision::Pong:
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->SendPong(line);
+        if (IrcSession* session = IrcSession::Current())
+            session->SendPong(line);
         break;
     case irc::LineDecision::NamesReply:
         OfferNamesReply(line);
@@ -206,7 +192,7 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
 void IrcDispatcher::ContinueBurst() {
     if (!m_bInBurst) {
         m_bInBurst = true;
-        CMainFrame* frame = AfxGetMainFrame();
+        platform::CMDIFrameWnd* frame = AfxGetMainWnd();
         m_pBurstView = frame ? frame->GetActiveView() : nullptr;
     }
     m_burstTimer.start();

@@ -4,10 +4,10 @@
 #include "CIRCView.h"
 
 #include "CIRCRView.h"
-#include "CMainFrame.h"
 #include "ChannelName.h"
 #include "DisplayLines.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "MessageBoxes.h"
 #include "QuestionWorkers.h"
 
@@ -25,8 +25,8 @@ CIRCRView* ReplyWindow(const std::string& origin) {
         if (CIRCRView* own = IrcDispatcher::FindChannelWindow(origin))
             return own;
     }
-    CMainFrame* frame = AfxGetMainFrame();
-    return frame ? qobject_cast<CIRCRView*>(frame->GetActiveView()) : nullptr;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->ActiveChannelWindow() : nullptr;
 }
 
 } // namespace
@@ -56,8 +56,8 @@ void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
 }
 
 void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {
-    if (CMainFrame* frame = AfxGetMainFrame())
-        frame->SendChannelText(origin, text); // sends nothing without a connection
+    if (IrcSession* session = IrcSession::Current())
+        session->SendChannelText(origin, text); // sends nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
         window->AppendText(irc::OwnLine(m_strNick, text));

@@ -1,6 +1,6 @@
 #include "CORNEXView.h"
 
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
 #include "Gbk.h"
@@ -65,14 +65,14 @@ bool isRightButtonClick(const QEvent* event) {
 
 void updateStatus() {
     // The panes follow a state change at once, not only at the next idle update.
-    if (CMainFrame* frame = AfxGetMainFrame())
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd())
         frame->UpdateCommandUI();
 }
 
 } // namespace
 
 CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
-    m_wndInput.SetBrowserMode(this);
+    m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
     // A private, off-the-record profile: the view keeps no cache or cookies on disk, and the
@@ -94,8 +94,8 @@ CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
     Watch(m_pBrowser);
     Watch(&m_wndInput);
 
-    // In browser mode the input line leaves Enter to the view: command 1.
-    connect(&m_wndInput, &QLineEdit::returnPressed, this,
+    // Enter in the input line is the view's command 1.
+    connect(&m_wndInput, &CInputEdit::LineSubmitted, this,
             [this] { OnCmdMsg(IDOK, platform::CmdCall::Run, nullptr); });
 }
 
@@ -105,9 +105,10 @@ CORNEXView::~CORNEXView() {
     m_pBrowser = nullptr;
 
     // A closed browser window lets the command open a new one.
-    if (CMainFrame* frame = AfxGetMainFrame()) {
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd()) {
         frame->m_bCanOpenBrowser = true;
         frame->m_pBrowserFrame = nullptr;
+        frame->StateChanged();
     }
 }
 
@@ -191,7 +192,7 @@ void CORNEXView::OnBrowserRefresh() {
 }
 
 void CORNEXView::OnUpdateBrowserCommand(platform::CCmdUI* ui) {
-    CMainFrame* frame = AfxGetMainFrame();
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
     ui->Enable(frame && qobject_cast<CORNEXView*>(frame->GetActiveView()) != nullptr);
 }
 
@@ -203,7 +204,7 @@ void CORNEXView::OnUpdateQAStatus(platform::CCmdUI* ui) {
 void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
     auto* menu = new QMenu(QStringLiteral("ORNEX控制"), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    CMainFrame* frame = AfxGetMainFrame();
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
     for (const PopupItem& item : kPopupItems) {
         // The texts are those of the main menu's items.
         QAction* main = frame ? frame->CommandAction(item.id) : nullptr;

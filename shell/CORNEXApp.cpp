@@ -1,10 +1,10 @@
 #include "CORNEXApp.h"
 
 #include "CAboutDlg.h"
+#include "CChildFrame.h"
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "CTheChildFrame.h"
 #include "MessageBoxes.h"
 #include "QuestionPool.h"
 #include "Resource.h"

@@ -167,7 +167,7 @@ void TestFaultIrcLines::badLineThenMessage() {
         QVERIFY(!pane.contains(QStringLiteral("there")));
     }
     // Still connected, to the same server, with no box shown.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -214,7 +214,7 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {
@@ -238,8 +238,8 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The channel window stays.
     QCOMPARE(channelWindow("#c"), m_pChannel);
     QCOMPARE(m_boxes->texts(), QStringList());
