@@ -42,12 +42,6 @@ void IrcSession::SendChannelText(const std::string& target, const std::string& t
         m_pIRCSocket->Send(line);
 }
 
-void IrcSession::SendPong(const std::string& data) {
-    if (!m_pIRCSocket)
-        return;
-    m_pIRCSocket->Send(irc::BuildPong(data));
-}
-
 void IrcSession::AppendCRLF(std::string& line) {
     irc::AppendCRLF(line);
 }

@@ -40,7 +40,6 @@ public:
     void JoinChannel(const std::string& channel);
     void SendNames(const std::string& channel);
     void SendChannelText(const std::string& target, const std::string& text);
-    void SendPong(const std::string& data);
     static void AppendCRLF(std::string& line);
 
     // Opens a new channel window (the main frame's newest channel frame); returns its view.

@@ -4,6 +4,7 @@
 
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
+#include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/StopToken.h"
 
@@ -133,7 +134,10 @@ TEST_P(WorkerResponseTest, BrowserSavesThePage) {
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
               qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody);
+    // Every saved page carries the content policy in front.
+    EXPECT_EQ(
+        ReadFile(path),
+        qa::WithContentPolicy(c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody));
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -228,7 +232,7 @@ TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
     const std::string path = SavePath();
     std::ofstream(path) << std::string(5000, 'o');
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), SavedPage("new"));
+    EXPECT_EQ(ReadFile(path), qa::WithContentPolicy(SavedPage("new")));
 }
 
 // A stalled service: the idle bound ends the page with what has arrived.
@@ -240,7 +244,8 @@ TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), 200), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), std::string(header.size(), ' ') + SavedPage("part"));
+    EXPECT_EQ(ReadFile(path),
+              qa::WithContentPolicy(std::string(header.size(), ' ') + SavedPage("part")));
 }
 
 TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
