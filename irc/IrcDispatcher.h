@@ -87,8 +87,8 @@ private:
     // Where the answer bot starts its worker for a message addressed to the own nickname:
     // request holds the question and the target of the reply (the channel, or the sender of
     // a private message); window is the channel window the message was shown in. Starts one
-    // ChannelAnswerThread and returns at once; the server view sends its answer to
-    // request.replyTarget and shows it in that channel's window, else the active one.
+    // channel question on the question pool and returns at once; the server view sends its answer
+    // to request.replyTarget and shows it in that channel's window, else the active one.
     void LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window);
 
     CIRCView* const m_pServerView;

@@ -173,7 +173,7 @@ void TestFaultIrcLines::badLineThenMessage() {
         QVERIFY(!pane.contains(QStringLiteral("there")));
     }
     // Still connected, to the same server, with no box shown.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -212,7 +212,7 @@ void TestFaultIrcLines::pingAnsweredExactly() {
     for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
         got << QByteArray::fromStdString(lines[i]);
     QCOMPARE(got, answer);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::namesReplyOfTwoThousand() {
@@ -256,7 +256,7 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::answerTargetsNeverCut_data() {
@@ -301,7 +301,7 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
             QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
                      lines[i].c_str());
     }
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::questionInTheJoinReadAnswered() {
@@ -354,8 +354,8 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The channel window stays.
     QCOMPARE(channelWindow("#c"), m_pChannel);
     QCOMPARE(m_boxes->texts(), QStringList());

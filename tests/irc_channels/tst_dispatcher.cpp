@@ -246,7 +246,7 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #c");
+    frame()->Irc()->JoinChannel(" #c");
     CIRCRView* window = newestChannelWindow();
     QVERIFY(window);
     QCOMPARE(window->m_strChannel, std::string(" #c"));
@@ -289,9 +289,9 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #a");
+    frame()->Irc()->JoinChannel(" #a");
     CIRCRView* a = newestChannelWindow();
-    frame()->JoinChannel(" #b");
+    frame()->Irc()->JoinChannel(" #b");
     CIRCRView* b = newestChannelWindow();
     QVERIFY(a && b && a != b);
     QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\nJOIN  #b\r\n"));
