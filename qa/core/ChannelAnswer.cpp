@@ -34,9 +34,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };
@@ -56,7 +56,11 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     });
     socket.Close();
     // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
-    if (stopRequested() || end == ResponseEnd::TooLong) {
+    if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
+        return std::nullopt;
+    }
+    // Nothing came, or a page with no text: no answer to post, the question failed.
+    if (answer.find_first_not_of(" \t\r\n") == std::string::npos) {
         return std::nullopt;
     }
     return answer;

@@ -153,7 +153,10 @@ TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
     const ResponseCase& c = GetParam();
     ScriptedHttpServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    // A page with no text gives no answer: the question failed.
+    const std::optional<std::string> expected =
+        c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), expected);
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -431,12 +434,10 @@ TEST_P(WorkerStopTest, ChannelWorkerEnds) {
     EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
         answer = qa::RunChannelAnswer("x", Box(), -1, &token);
     }));
-    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
-    if (c.byDeadline) {
-        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
-    } else {
-        EXPECT_EQ(answer, std::nullopt);
-    }
+    // A stop gives nothing; a deadline fails the question too (the channel is told it
+    // failed), however much of a trickling page has come.
+    (void)c;
+    EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
 }
 
