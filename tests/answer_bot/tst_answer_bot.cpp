@@ -39,9 +39,13 @@ QString ownAnswerLine(const std::string& answer) {
     return QStringLiteral("<me>>> ") + platform::FromGbk(answer) + u'\n';
 }
 
-// The answer in a reply's text, after the control byte and "12".
+// The answer in a reply's text, after the colour code "12" and the code end that keeps a
+// leading digit or comma apart from it.
 std::string answerOf(const std::string& replyText) {
-    return replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    std::string answer = replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    if (answer.rfind("\x02\x02", 0) == 0)
+        answer.erase(0, 2);
+    return answer;
 }
 
 bool hasPrefix(const std::optional<std::string>& replyText) {
