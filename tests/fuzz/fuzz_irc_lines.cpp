@@ -161,8 +161,9 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     if (answered) {
         FUZZ_CHECK(decision.answer->question == *question);
         FUZZ_CHECK(decision.answer->replyTarget == replyTarget);
-        FUZZ_CHECK(fields.text.compare(0, context.ownNick.size(), context.ownNick) == 0);
-        FUZZ_CHECK(question->empty() || !irc::IsNickByte(question->front()));
+        FUZZ_CHECK(irc::SameName(std::string_view(fields.text).substr(0, context.ownNick.size()),
+                                 context.ownNick, irc::CaseMapping::Rfc1459));
+        FUZZ_CHECK(!question->empty() && irc::IsAddressEnd(question->front()));
     }
 }
 
