@@ -43,6 +43,14 @@ enum class ChatText {
     NeedsChannelWindow, // %1.. = command word
     NeedsChatWindow,    // %1.. = command word
     NoChatWindow,       // no arguments
+    UsageJoin,          // no arguments
+    UsagePart,          // no arguments
+    UsageMsg,           // no arguments
+    UsageMe,            // no arguments
+    UsageNick,          // no arguments
+    UsageWhois,         // no arguments
+    UsageNames,         // no arguments
+    UsageQuote,         // no arguments
     HelpTitle,          // no arguments
     HelpJoin,           // no arguments
     HelpPart,           // no arguments
