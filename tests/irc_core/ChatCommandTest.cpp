@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             "/join #aaaaaaaaaa,#bbbbbbbbbb,#cccccccccc,#dddddddddd,#eeeeeeeeee",
             "",
             K::Join,
-            {"JOIN #aaaaaaaaaa,#bbbbbbbbbb,#cccccccccc,#dddddddddd\r\n", "JOIN #eeeeeeeeee\r\n"},
+            {"JOIN #aaaaaaaaaa,#bbbbbbbbbb,#cccccccccc\r\n", "JOIN #dddddddddd,#eeeeeeeeee\r\n"},
             {},
             {"#aaaaaaaaaa", "#bbbbbbbbbb", "#cccccccccc", "#dddddddddd", "#eeeeeeeeee"}},
         CommandRow{"JoinMissingChannel",
