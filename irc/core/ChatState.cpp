@@ -8,7 +8,11 @@ TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
     TakenLine taken;
     taken.encoding = IncomingEncoding(line);
     const IrcMessage message = SplitIrcMessage(line);
+    const CaseMapping before = m_support.Mapping();
     m_support.Apply(message);
+    if (m_support.Mapping() != before) {
+        m_lists.Refold(m_support);
+    }
     taken.shown = DescribeMessage(message, ownNick, m_support, m_lists, taken.encoding);
     taken.listsChanged = m_lists.Apply(message, ownNick, m_support);
     return taken;

@@ -1,5 +1,6 @@
 #include "EventText.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "ChatTexts.h"
@@ -79,6 +80,8 @@ private:
         return StripControlCodes(Text(text, m_encoding, arguments));
     }
     void Show(ShownEvent::Place place, std::string_view window, std::string text) {
+        // A CR inside a received line (only LF ends one) must not break the shown line.
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         m_shown.push_back({place, std::string(window), std::move(text)});
     }
     void InChannel(std::string_view channel, std::string text) {
@@ -164,9 +167,9 @@ std::vector<ShownEvent> Describer::Describe() {
         Message(false);
     } else if (command == "NOTICE" && m_message.params.size() >= 2) {
         Message(true);
-    } else if (command == "JOIN" && !first.empty()) {
+    } else if (command == "JOIN" && m_support.IsChannel(first)) {
         InChannel(first, Say(ChatText::Joined, {m_nick, first}));
-    } else if (command == "PART" && !first.empty()) {
+    } else if (command == "PART" && m_support.IsChannel(first)) {
         InChannel(first,
                   WithReason(ChatText::Left, ChatText::LeftWithReason, {m_nick, first}, second));
     } else if (command == "QUIT") {
@@ -177,10 +180,10 @@ std::vector<ShownEvent> Describer::Describe() {
         if (IsOwn(m_nick)) {
             InServer(shown);
         }
-    } else if (command == "KICK" && m_message.params.size() >= 2) {
+    } else if (command == "KICK" && m_support.IsChannel(first) && !second.empty()) {
         InChannel(first, WithReason(ChatText::Kicked, ChatText::KickedWithReason,
                                     {m_nick, second, first}, Param(m_message, 2)));
-    } else if (command == "TOPIC" && !first.empty()) {
+    } else if (command == "TOPIC" && m_support.IsChannel(first)) {
         InChannel(first, second.empty() ? Say(ChatText::TopicCleared, {m_nick})
                                         : Say(ChatText::TopicChanged, {m_nick, second}));
     } else if (command == "MODE" && m_support.IsChannel(first) && m_message.params.size() >= 2) {
@@ -191,12 +194,12 @@ std::vector<ShownEvent> Describer::Describe() {
         InChannel(first, Say(ChatText::ModeSet, {m_nick, modes}));
     } else if (command == "INVITE" && m_message.params.size() >= 2) {
         InServer(Say(ChatText::Invited, {m_nick, second}));
-    } else if (command == "332" && m_message.params.size() >= 3) {
+    } else if (command == "332" && m_support.IsChannel(second) && m_message.params.size() >= 3) {
         InChannel(second, Say(ChatText::TopicIs, {second, Param(m_message, 2)}));
-    } else if (command == "333" && m_message.params.size() >= 4) {
+    } else if (command == "333" && m_support.IsChannel(second) && m_message.params.size() >= 4) {
         InChannel(second, Say(ChatText::TopicSetBy,
                               {PrefixNick(Param(m_message, 2)), TopicTime(Param(m_message, 3))}));
-    } else if (command == "331" && m_message.params.size() >= 2) {
+    } else if (command == "331" && m_support.IsChannel(second)) {
         InChannel(second, Say(ChatText::NoTopic, {second}));
     } else if ((command == "353" || command == "366") && m_message.params.size() >= 3) {
         const std::string_view channel = m_message.params[m_message.params.size() - 2];

@@ -20,7 +20,7 @@ struct ShownEvent {
         PrivateWindow, // the private window of nick `window` (opened for it when not open)
     } place = ServerWindow;
     std::string window; // the channel or nick; empty for the server window
-    std::string text;   // one line without line end, control codes stripped
+    std::string text;   // one line: no CR or LF, control codes stripped
 };
 
 // The lines shown for message, which arrived while the own nickname was ownNick. The texts are
@@ -36,8 +36,8 @@ struct ShownEvent {
 // - 332 and 333 (the topic on join) and 331: in the channel window.
 // - 353 and 366 of a joined channel: nothing (they refill its member list); of another
 //   channel, raw in the server window.
-// - PING, PONG: nothing. Every other line, numeric replies included: its raw text in the
-//   server window.
+// - PING, PONG: nothing. Every other line, numeric replies included, and a line of the kinds
+//   above that names no channel where it should: its raw text in the server window.
 std::vector<ShownEvent> DescribeMessage(const IrcMessage& message, std::string_view ownNick,
                                         const ServerSupport& support, const MemberLists& lists,
                                         TextEncoding encoding);

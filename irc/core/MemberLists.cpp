@@ -53,6 +53,12 @@ void RemoveSymbol(std::string& symbols, char symbol) {
     symbols.erase(std::remove(symbols.begin(), symbols.end(), symbol), symbols.end());
 }
 
+// A nick a list can hold: shown after a prefix symbol, it must not read as one itself.
+bool IsMemberNick(std::string_view nick, const ServerSupport& support) {
+    return !nick.empty() && support.SymbolRank(nick.front()) == std::string::npos &&
+           !support.IsChannel(nick) && nick.find_first_of(" ,!@") == std::string_view::npos;
+}
+
 std::size_t Rank(std::string_view symbols, const ServerSupport& support) {
     return symbols.empty() ? std::string::npos : support.SymbolRank(symbols.front());
 }
@@ -86,8 +92,12 @@ std::vector<std::string> MemberLists::Apply(const IrcMessage& message, std::stri
             channel->pending.clear();
             changed.push_back(channel->name);
         }
-    } else if (command == "JOIN" && !params.empty() && !nick.empty()) {
+    } else if (command == "JOIN" && !params.empty() && IsMemberNick(nick, support)) {
         for (std::string_view name : SplitCommas(params[0])) {
+            // Only a channel name is joined; a space would end it wherever it is looked up.
+            if (!support.IsChannel(name) || name.find(' ') != std::string_view::npos) {
+                continue;
+            }
             Channel* channel = Find(name, support);
             if (own && !channel && m_channels.size() < kJoinedChannels) {
                 Channel fresh;
@@ -122,7 +132,8 @@ std::vector<std::string> MemberLists::Apply(const IrcMessage& message, std::stri
                 channel->members.erase(support.Fold(who));
             }
         }
-    } else if (command == "QUIT" || (command == "NICK" && !params.empty())) {
+    } else if (command == "QUIT" ||
+               (command == "NICK" && !params.empty() && IsMemberNick(params[0], support))) {
         const std::string key = support.Fold(nick);
         for (auto& [folded, channel] : m_channels) {
             const auto member = channel.members.find(key);
@@ -169,7 +180,7 @@ void MemberLists::GatherNames(const IrcMessage& message, const ServerSupport& su
             name.remove_prefix(1);
         }
         name = PrefixNick(name); // a server may send nick!user@host
-        if (name.empty()) {
+        if (!IsMemberNick(name, support)) {
             continue;
         }
         member.nick = std::string(name);
@@ -307,6 +318,21 @@ std::vector<std::string> MemberLists::ChannelsOf(std::string_view nick,
 
 bool MemberLists::IsJoined(std::string_view channel, const ServerSupport& support) const {
     return Find(channel, support) != nullptr;
+}
+
+void MemberLists::Refold(const ServerSupport& support) {
+    std::map<std::string, Channel> channels;
+    for (auto& [oldKey, channel] : m_channels) {
+        std::map<std::string, Member> members;
+        for (auto& [oldNick, member] : channel.members) {
+            members.emplace(support.Fold(member.nick), std::move(member));
+        }
+        channel.members = std::move(members);
+        channel.pending.clear();
+        const std::string key = support.Fold(channel.name);
+        channels.emplace(key, std::move(channel));
+    }
+    m_channels = std::move(channels);
 }
 
 std::vector<std::string> MemberLists::Channels() const {

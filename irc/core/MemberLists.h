@@ -25,7 +25,10 @@ public:
     // - QUIT removes the nick from every channel; NICK renames it everywhere, prefixes kept.
     // - MODE sets or clears member prefixes ("+ov a b" and the like): which letters take an
     //   argument follows the server's CHANMODES and PREFIX.
-    // Names, nicknames and channels, are compared under the server's case rules.
+    // Names, nicknames and channels, are compared under the server's case rules (servers
+    // announce them before any join; see Refold for a change after one). A nick
+    // that no server gives (empty, beginning with a prefix symbol or channel type, holding a space,
+    // comma, "!" or "@") is never listed: shown with a prefix it would read as another.
     std::vector<std::string> Apply(const IrcMessage& message, std::string_view ownNick,
                                    const ServerSupport& support);
 
@@ -42,6 +45,10 @@ public:
     bool IsJoined(std::string_view channel, const ServerSupport& support) const;
     // Every joined channel, as joined.
     std::vector<std::string> Channels() const;
+
+    // Files every name again under the server's case rules, after they changed (a 005 that
+    // came after a join). Names that now fold alike are kept once.
+    void Refold(const ServerSupport& support);
 
     // Forgets everything (the connection is gone).
     void Clear() { m_channels.clear(); }

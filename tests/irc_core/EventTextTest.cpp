@@ -150,6 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         EventRow{"PingShowsNothing", "PING :srv\r\n", {}},
         EventRow{"ErrorRaw", "ERROR :Closing link\r\n", {{S, "", "ERROR :Closing link"}}},
         EventRow{"MalformedPartShowsRaw", ":bob!u@h PART\r\n", {{S, "", ":bob!u@h PART"}}},
+        EventRow{"BareCarriageReturnDropped",
+                 ":bob!u@h PRIVMSG #c :a\rb\r\n",
+                 {{C, "#c", " <bob>>> ab"}}},
+        EventRow{"TopicOfNoChannelRaw", ":srv 332 me :\r\n", {{S, "", ":srv 332 me :"}}},
+        EventRow{"KickWithoutVictimRaw", ":bob!u@h KICK #c :\r\n", {{S, "", ":bob!u@h KICK #c :"}}},
         EventRow{"EmptyLineShowsNothing", "\r\n", {}}),
     RowName{});
 
@@ -197,6 +202,10 @@ TEST(EventText, ServerSupportTakenFromTheLines) {
     state.Take(":srv 366 me #c :End\r\n", "me");
     EXPECT_EQ(state.Lists().Names("#c", state.Support()),
               (std::vector<std::string>{"@X", "%half", "me"}));
+    // Case rules that change after a join file the names again.
+    state.Take(":srv 005 me CASEMAPPING=rfc1459 :are supported\r\n", "me");
+    state.Take(":HALF!u@h PART #C\r\n", "me");
+    EXPECT_EQ(state.Lists().Names("#c", state.Support()), (std::vector<std::string>{"@X", "me"}));
     state.Reset();
     EXPECT_EQ(state.Support().Mapping(), CaseMapping::Rfc1459);
     EXPECT_TRUE(state.Lists().Channels().empty());
