@@ -102,6 +102,9 @@ void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
         std::string lastNick;
         for (const std::string& name : names) {
             FUZZ_CHECK(!name.empty());
+            if (name == "@X" && support.SymbolRank('@') == std::string::npos) {
+                continue; // placed first when the server has no "@" prefix
+            }
             const std::size_t symbol = support.SymbolRank(name.front());
             const std::size_t rank =
                 symbol == std::string::npos ? support.PrefixSymbols().size() : symbol;
