@@ -2,6 +2,7 @@
 
 #include "AddressedQuestion.h"
 #include "ChannelName.h"
+#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "IrcLineParser.h"
 #include "NamesReply.h"
@@ -20,7 +21,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
 // The display line of a line shown in a channel window; empty for commands that show nothing.
 std::string ChannelDisplay(const IrcFields& fields) {
     if (fields.command == "PRIVMSG") {
-        return ReceivedLine(fields.nick, fields.text);
+        return ReceivedLine(fields.nick, StripControlCodes(fields.text));
     }
     if (fields.command == "JOIN") {
         return JoinNotice(fields.nick, fields.text);

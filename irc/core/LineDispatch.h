@@ -52,7 +52,8 @@ std::optional<int> FindChannelWindow(std::string_view channel,
 // - any other line beginning with ":" is shown. A PRIVMSG or JOIN whose channel has an open
 //   channel window is shown there, whichever window is active. Anything else goes to V when V
 //   is a channel view (PRIVMSG " <nick>>> text", JOIN "nick  加入text", QUIT "nick  退出频道\n",
-//   other commands nothing), else raw to the server window;
+//   other commands nothing), else raw to the server window. A PRIVMSG text is shown without
+//   its control codes (colours, bold and the like: StripControlCodes);
 // - a line beginning with "PING" is answered (BuildPong);
 // - every other line is ignored.
 // An addressed PRIVMSG (AddressedQuestion) that is shown in a channel window is answered when

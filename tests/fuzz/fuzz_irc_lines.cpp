@@ -12,6 +12,7 @@
 
 #include "AddressedQuestion.h"
 #include "ChannelName.h"
+#include "ControlCodes.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
 #include "IrcTexts.h"
@@ -141,7 +142,8 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
         if (auto own = irc::FindChannelWindow(fields.target, context.channelWindows)) {
             FUZZ_CHECK(decision.windowId == *own);
         }
-        FUZZ_CHECK(decision.display == " <" + fields.nick + ">>> " + fields.text);
+        FUZZ_CHECK(decision.display ==
+                   " <" + fields.nick + ">>> " + irc::StripControlCodes(fields.text));
     } else if (fields.command == "JOIN") {
         FUZZ_CHECK(decision.display == fields.nick + irc::kJoinedText + fields.text);
     } else {

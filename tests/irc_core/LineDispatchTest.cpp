@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         Answered(InChannel("OtherCaseAddressed", ":bob!u@h PRIVMSG #a :Me hi\r\n", Active::WindowA,
                            kWindowA, " <bob>>> Me hi\r\n"),
                  " hi\r\n", "#a"),
+        InChannel("ColoursStrippedFromShownText",
+                  ":bob!u@h PRIVMSG #a :\x03"
+                  "12blue\x02 bold\x02\r\n",
+                  Active::WindowA, kWindowA, " <bob>>> blue bold\r\n"),
         InChannel("NickThenBangNotAddressed", ":bob!u@h PRIVMSG #a :me!\r\n", Active::WindowA,
                   kWindowA, " <bob>>> me!\r\n"),
         Row("NamesLine", ":srv 353 me = #a :me @X\r\n", Active::WindowA, K::NamesReply),
