@@ -100,7 +100,8 @@ LineDecision DecideLine(std::string_view line, const DispatchContext& context) {
     decision.windowId = *window;
 
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        std::optional<std::string> question = AddressedQuestion(fields.text, context.ownNick);
+        std::optional<std::string> question =
+            AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
         // The answer goes to the whole name: the shown fields are cut to their buffers, and a
         // cut name would be another channel or person.
         std::string replyTarget = ReplyTarget(line);

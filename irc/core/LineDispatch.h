@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CaseMapping.h"
+
 namespace irc {
 
 // An open channel window and the channel it keeps (m_strChannel, leading space and all).
@@ -21,6 +23,8 @@ struct DispatchContext {
     std::optional<ChannelWindowRef> burstChannelView;
     std::vector<ChannelWindowRef> channelWindows; // every open channel window
     bool answerQuestions = true;                  // the bot switch ("开启ORNEX")
+    // The server's case rules, under which a message is addressed to ownNick.
+    CaseMapping caseMapping = CaseMapping::Rfc1459;
 };
 
 // A question for the answer worker and where its answer goes.

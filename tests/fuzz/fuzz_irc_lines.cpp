@@ -140,7 +140,7 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     std::optional<std::string> question;
     std::string replyTarget;
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        question = irc::AddressedQuestion(fields.text, context.ownNick);
+        question = irc::AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
         replyTarget = irc::IsChannelName(fields.target) ? fields.target : fields.nick;
     }
     const bool answered = question && !replyTarget.empty();

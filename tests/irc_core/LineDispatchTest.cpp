@@ -202,6 +202,16 @@ TEST(DecideLine, EmptyOwnNickAnswersNothing) {
     EXPECT_FALSE(DecideLine(":bob!u@h PRIVMSG #a :,x\r\n", context).answer);
 }
 
+TEST(DecideLine, AddressedUnderTheServersCaseRules) {
+    DispatchContext context;
+    context.ownNick = "[me]";
+    context.channelWindows = {{kWindowA, " #a"}};
+    const std::string line = ":bob!u@h PRIVMSG #a :{ME}, x\r\n";
+    EXPECT_TRUE(DecideLine(line, context).answer); // rfc1459: "{" is the lower case of "["
+    context.caseMapping = CaseMapping::Ascii;
+    EXPECT_FALSE(DecideLine(line, context).answer);
+}
+
 TEST(FindChannelWindow, FirstOfTwoWindowsOfOneChannel) {
     const std::vector<ChannelWindowRef> windows = {{7, " #c"}, {8, " #C"}};
     EXPECT_EQ(FindChannelWindow("#c", windows), 7);
