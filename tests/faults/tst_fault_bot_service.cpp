@@ -115,13 +115,17 @@ const std::vector<ServiceFault>& faults() {
     return table;
 }
 
-// The texts of the program's PRIVMSG lines to #a in bytes (after 0x04 "12", without CR LF).
+// The texts of the program's PRIVMSG lines to #a in bytes (after 0x03 "12", without CR LF).
 std::vector<std::string> channelTexts(const std::string& bytes) {
     std::vector<std::string> texts;
     const std::string lead = std::string("PRIVMSG #a :") + kTextPrefix;
     for (const std::string& line : splitLines(bytes)) {
-        if (line.rfind(lead, 0) == 0 && line.size() >= lead.size() + 2)
-            texts.push_back(line.substr(lead.size(), line.size() - lead.size() - 2));
+        if (line.rfind(lead, 0) != 0 || line.size() < lead.size() + 2)
+            continue;
+        std::string text = line.substr(lead.size(), line.size() - lead.size() - 2);
+        if (text.rfind("\x02\x02", 0) == 0)
+            text.erase(0, 2); // the code end before a leading digit or comma
+        texts.push_back(std::move(text));
     }
     return texts;
 }
