@@ -26,7 +26,8 @@ WireLineFault SendQueue::push(std::string line, SendKind kind) {
     }
     switch (kind) {
     case SendKind::Pong:
-        m_pongs.push_back(std::move(line));
+    case SendKind::Ping:
+        m_atOnce.push_back(std::move(line));
         break;
     case SendKind::Quit: {
         // Behind any QUIT already at the head, so two QUITs keep their order.
@@ -81,8 +82,8 @@ void SendQueue::refill(TimePoint now) {
 
 std::vector<std::string> SendQueue::due(TimePoint now) {
     refill(now);
-    std::vector<std::string> out = std::move(m_pongs);
-    m_pongs.clear();
+    std::vector<std::string> out = std::move(m_atOnce);
+    m_atOnce.clear();
     while (m_tokens > 0 && !m_lines.empty()) {
         if (HeldAsBot(m_lines.front().kind)) {
             --m_botLines;
@@ -95,7 +96,7 @@ std::vector<std::string> SendQueue::due(TimePoint now) {
 }
 
 std::optional<SendQueue::TimePoint> SendQueue::nextWakeup() const {
-    if (!m_pongs.empty()) {
+    if (!m_atOnce.empty()) {
         return m_anchor;
     }
     if (m_lines.empty()) {
@@ -117,7 +118,7 @@ std::size_t SendQueue::takeDropped() {
 
 void SendQueue::reset(TimePoint now) {
     m_lines.clear();
-    m_pongs.clear();
+    m_atOnce.clear();
     m_tokens = kSendBurstLines;
     m_anchor = now;
     m_botLines = 0; // lines dropped before stay counted until taken

@@ -20,6 +20,8 @@ enum class SendKind {
     Bot,       // an answer the bot posts
     CtcpReply, // a NOTICE answering a CTCP request; held and dropped like bot lines
     Pong,      // written at once, outside the bucket: a late PONG costs the connection
+    Ping,      // the keep-alive PING, at once too: behind a full queue its reply would come
+               // too late and a live connection would be counted lost
     Quit,      // goes to the head of the queue
 };
 
@@ -35,14 +37,14 @@ public:
     // bot and CTCP reply lines, the oldest of them is dropped (see takeDropped()).
     WireLineFault push(std::string line, SendKind kind);
 
-    // The lines to write now, in order: waiting PONGs first, then as many queued lines as
-    // the bucket allows.
+    // The lines to write now, in order: waiting PONG and PING lines first, then as many queued
+    // lines as the bucket allows.
     std::vector<std::string> due(TimePoint now);
 
     // When due() will next give a line; nullopt while nothing waits. May lie in the past.
     std::optional<TimePoint> nextWakeup() const;
 
-    // Lines waiting for the bucket (PONGs are never held).
+    // Lines waiting for the bucket (PONG and PING are never held).
     std::size_t waiting() const { return m_lines.size(); }
     // The queue is shown to the user ("发送队列：N 行") only when this is true.
     bool shown() const;
@@ -63,7 +65,7 @@ private:
     void dropOldestBotLine();
 
     std::deque<Entry> m_lines;
-    std::vector<std::string> m_pongs;
+    std::vector<std::string> m_atOnce;
     int m_tokens;
     TimePoint m_anchor; // the time the present token count stands for
     std::size_t m_botLines = 0;

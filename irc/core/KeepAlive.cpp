@@ -1,0 +1,36 @@
+#include "KeepAlive.h"
+
+#include "core/Limits.h"
+
+namespace irc {
+
+using ornex::limits::kKeepAliveIdle;
+using ornex::limits::kKeepAliveReply;
+
+KeepAlive::KeepAlive(TimePoint start) : m_lastHeard(start), m_pingAt(start) {}
+
+void KeepAlive::received(TimePoint now) {
+    // A late call with an older time must not move the last sign of life back.
+    if (now > m_lastHeard) {
+        m_lastHeard = now;
+    }
+    m_pingSent = false;
+}
+
+KeepAlive::Step KeepAlive::check(TimePoint now) {
+    if (m_pingSent) {
+        return now >= m_pingAt + kKeepAliveReply ? Step::Lost : Step::Wait;
+    }
+    if (now >= m_lastHeard + kKeepAliveIdle) {
+        m_pingSent = true;
+        m_pingAt = now;
+        return Step::SendPing;
+    }
+    return Step::Wait;
+}
+
+KeepAlive::TimePoint KeepAlive::nextCheck() const {
+    return m_pingSent ? m_pingAt + kKeepAliveReply : m_lastHeard + kKeepAliveIdle;
+}
+
+} // namespace irc
