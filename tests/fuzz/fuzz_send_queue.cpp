@@ -1,0 +1,128 @@
+// The send queue under any mix of lines, kinds and times: only sound lines are written, none
+// faster than the bucket allows, PONG and PING at once, QUIT ahead of what waits, the other
+// lines in order, and only bot and CTCP reply lines ever dropped, each one counted.
+//
+// Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-4)
+// or "let time pass" (5-7); the rest is a step of that many quarter seconds. A push takes a
+// line of random length from what follows (any bytes: line breaks and NUL included).
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "FuzzSupport.h"
+#include "SendQueue.h"
+#include "WireLine.h"
+#include "core/Limits.h"
+
+using irc::SendKind;
+using irc::SendQueue;
+using namespace std::chrono_literals;
+
+namespace {
+
+bool Urgent(SendKind kind) {
+    return kind == SendKind::Pong || kind == SendKind::Ping;
+}
+bool Droppable(SendKind kind) {
+    return kind == SendKind::Bot || kind == SendKind::CtcpReply;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    const SendQueue::TimePoint start = SendQueue::TimePoint() + 1000h;
+    SendQueue queue(start);
+    SendQueue::TimePoint now = start;
+
+    std::map<long, SendKind> pending; // id of each accepted line not yet written
+    long nextId = 0;
+    long lastOrderedId = -1; // the last Command/Bot/CTCP line written, all in push order
+    std::size_t urgentPushed = 0;
+    std::size_t paced = 0; // lines written that took a token
+    std::size_t dropped = 0;
+
+    auto drain = [&](SendQueue::TimePoint at) {
+        const std::vector<std::string> lines = queue.due(at);
+        std::size_t urgent = 0;
+        bool sawPaced = false;
+        std::set<long> quitsWaiting;
+        for (const auto& [id, kind] : pending) {
+            if (kind == SendKind::Quit) {
+                quitsWaiting.insert(id);
+            }
+        }
+        for (const std::string& line : lines) {
+            FUZZ_CHECK(irc::CheckWireLine(line) == irc::WireLineFault::None);
+            const long id = std::stol(line);
+            const auto found = pending.find(id);
+            FUZZ_CHECK(found != pending.end()); // written once, and only what was pushed
+            const SendKind kind = found->second;
+            pending.erase(found);
+            if (Urgent(kind)) {
+                FUZZ_CHECK(!sawPaced); // PONG and PING lead the batch
+                ++urgent;
+                continue;
+            }
+            ++paced;
+            sawPaced = true;
+            if (kind == SendKind::Quit) {
+                quitsWaiting.erase(id);
+            } else {
+                FUZZ_CHECK(quitsWaiting.empty()); // a waiting QUIT goes first
+                FUZZ_CHECK(id > lastOrderedId);
+                lastOrderedId = id;
+            }
+        }
+        FUZZ_CHECK(urgent == urgentPushed); // every PONG and PING at once
+        urgentPushed = 0;
+        // The bucket: a full burst at the start, one line per interval after it.
+        const auto earned = (at - start) / ornex::limits::kSendInterval;
+        FUZZ_CHECK(paced <= static_cast<std::size_t>(ornex::limits::kSendBurstLines + earned));
+        dropped += queue.takeDropped();
+    };
+
+    while (provider.remaining_bytes() > 0) {
+        const std::uint8_t op = provider.ConsumeIntegral<std::uint8_t>();
+        const int pick = op & 7;
+        if (pick >= 5) {
+            now += (op >> 3) * 250ms;
+            drain(now);
+            continue;
+        }
+        const SendKind kind = static_cast<SendKind>(pick);
+        std::string line = std::to_string(nextId) + " " + provider.ConsumeRandomLengthString(600);
+        if (op & 8) {
+            line += "\r\n";
+        }
+        const irc::WireLineFault fault = queue.push(line, kind);
+        FUZZ_CHECK(fault == irc::CheckWireLine(line));
+        if (fault == irc::WireLineFault::None) {
+            pending[nextId] = kind;
+            if (Urgent(kind)) {
+                ++urgentPushed;
+            }
+        }
+        ++nextId;
+        // Dropped lines stay in `pending` until the end, so this is a bound, not a count.
+        FUZZ_CHECK(queue.waiting() + urgentPushed <= pending.size());
+        drain(now);
+    }
+    // Time enough for everything: all that was not dropped is written.
+    for (int i = 0; i < 100000 && queue.nextWakeup(); ++i) {
+        now = std::max(now, *queue.nextWakeup());
+        drain(now);
+    }
+    FUZZ_CHECK(queue.waiting() == 0);
+    std::size_t missing = 0;
+    for (const auto& [id, kind] : pending) {
+        FUZZ_CHECK(Droppable(kind)); // own lines, QUIT, PONG and PING are never dropped
+        ++missing;
+    }
+    FUZZ_CHECK(missing == dropped);
+    return 0;
+}
