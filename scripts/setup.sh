@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
-  # run and test: a CJK font, a virtual display, a real IRC server
-  fonts-wqy-microhei xvfb xauth ngircd
+  # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
+  # limits), openssl for the test certificates
+  fonts-wqy-microhei xvfb xauth ngircd inspircd openssl
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
 )
