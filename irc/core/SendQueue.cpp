@@ -19,11 +19,12 @@ bool HeldAsBot(SendKind kind) {
 
 SendQueue::SendQueue(TimePoint start) : m_tokens(kSendBurstLines), m_anchor(start) {}
 
-WireLineFault SendQueue::push(std::string line, SendKind kind) {
-    const WireLineFault fault = CheckWireLine(line);
-    if (fault != WireLineFault::None) {
-        return fault;
+CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind) {
+    CheckedLine checked = CheckOutgoingLine(raw);
+    if (checked.outcome == CheckedLine::Dropped || checked.line.empty()) {
+        return checked.outcome;
     }
+    std::string line = std::move(checked.line);
     switch (kind) {
     case SendKind::Pong:
     case SendKind::Ping:
@@ -46,7 +47,7 @@ WireLineFault SendQueue::push(std::string line, SendKind kind) {
         m_lines.push_back(Entry{std::move(line), kind});
         break;
     }
-    return WireLineFault::None;
+    return checked.outcome;
 }
 
 void SendQueue::dropOldestBotLine() {

@@ -4,13 +4,14 @@
 // nextWakeup().
 #pragma once
 
-#include "WireLine.h"
+#include "SendCheck.h"
 
 #include <chrono>
 #include <cstddef>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace irc {
@@ -32,10 +33,11 @@ public:
     // A full bucket from start on.
     explicit SendQueue(TimePoint start);
 
-    // Queues one line (its bytes as written, line end included). A line that fails
-    // CheckWireLine is not queued and its fault is returned. Past kSendQueueBotLines held
-    // bot and CTCP reply lines, the oldest of them is dropped (see takeDropped()).
-    WireLineFault push(std::string line, SendKind kind);
+    // Queues one line as CheckOutgoingLine leaves it (cut before a CR, LF or NUL inside it)
+    // and returns that check's outcome; a Dropped line, or an empty one, is not queued. Past
+    // kSendQueueBotLines held bot and CTCP reply lines, the oldest of them is dropped (see
+    // takeDropped()).
+    CheckedLine::Outcome push(std::string_view line, SendKind kind);
 
     // The lines to write now, in order: waiting PONG and PING lines first, then as many queued
     // lines as the bucket allows.

@@ -16,13 +16,13 @@
 
 #include "Ctcp.h"
 #include "FuzzSupport.h"
+#include "IrcChecks.h"
 #include "IrcMessage.h"
 #include "KeepAlive.h"
 #include "NickRetry.h"
 #include "OutgoingLines.h"
 #include "Reconnect.h"
 #include "SendQueue.h"
-#include "WireLine.h"
 #include "core/Limits.h"
 
 using namespace std::chrono_literals;
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool endAnnounced = false;
 
     auto push = [&](const std::string& line, irc::SendKind kind) {
-        FUZZ_CHECK(queue.push(line, kind) == irc::WireLineFault::None);
+        FUZZ_CHECK(fuzz::IsWireLine(line));
+        FUZZ_CHECK(queue.push(line, kind) == irc::CheckedLine::Whole);
     };
 
     std::size_t pos = 0;
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         for (const std::string& out : queue.due(now)) {
-            FUZZ_CHECK(irc::CheckWireLine(out) == irc::WireLineFault::None);
+            FUZZ_CHECK(fuzz::IsWireLine(out));
         }
         // Replies beyond the bound are dropped; the few nickname lines are never.
         FUZZ_CHECK(queue.waiting() <= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines +
@@ -127,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::size_t joined = 0;
     for (const std::string& join : irc::RejoinLines(channels)) {
-        FUZZ_CHECK(irc::CheckWireLine(join) == irc::WireLineFault::None);
+        FUZZ_CHECK(fuzz::IsWireLine(join));
         FUZZ_CHECK(join.rfind("JOIN ", 0) == 0);
         joined += 1 + static_cast<std::size_t>(std::count(join.begin(), join.end(), ','));
     }

@@ -1,6 +1,7 @@
-// The send queue under any mix of lines, kinds and times: only sound lines are written, none
-// faster than the bucket allows, PONG and PING at once, QUIT ahead of what waits, the other
-// lines in order, and only bot and CTCP reply lines ever dropped, each one counted.
+// The send queue under any mix of lines, kinds and times: only lines as the outgoing check leaves
+// them are written, none faster than the bucket allows, PONG and PING at once, QUIT ahead of what
+// waits, the other lines in order, and only bot and CTCP reply lines ever dropped, each one
+// counted.
 //
 // Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-4)
 // or "let time pass" (5-7); the rest is a step of that many quarter seconds. A push takes a
@@ -14,8 +15,9 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "FuzzSupport.h"
+#include "IrcChecks.h"
+#include "SendCheck.h"
 #include "SendQueue.h"
-#include "WireLine.h"
 #include "core/Limits.h"
 
 using irc::SendKind;
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         for (const std::string& line : lines) {
-            FUZZ_CHECK(irc::CheckWireLine(line) == irc::WireLineFault::None);
+            FUZZ_CHECK(fuzz::IsWireLine(line));
             const long id = std::stol(line);
             const auto found = pending.find(id);
             FUZZ_CHECK(found != pending.end()); // written once, and only what was pushed
@@ -99,9 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (op & 8) {
             line += "\r\n";
         }
-        const irc::WireLineFault fault = queue.push(line, kind);
-        FUZZ_CHECK(fault == irc::CheckWireLine(line));
-        if (fault == irc::WireLineFault::None) {
+        const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
+        FUZZ_CHECK(queue.push(line, kind) == checked.outcome);
+        if (checked.outcome != irc::CheckedLine::Dropped) {
             pending[nextId] = kind;
             if (Urgent(kind)) {
                 ++urgentPushed;

@@ -7,7 +7,7 @@
 #include "Ctcp.h"
 #include "IrcMessage.h"
 #include "RowName.h"
-#include "WireLine.h"
+#include "WholeLine.h"
 
 using namespace irc;
 
@@ -38,7 +38,7 @@ TEST_P(CtcpRequests, ParsedAndAnswered) {
     const std::optional<std::string> reply = CtcpReplyLine("you", *ctcp, kTime);
     EXPECT_EQ(reply, row.reply);
     if (reply) {
-        EXPECT_EQ(CheckWireLine(*reply), WireLineFault::None);
+        EXPECT_TRUE(IsWholeLine(*reply));
     }
 }
 
@@ -90,7 +90,7 @@ TEST(CtcpReply, LongPingArgumentIsCutToOneLine) {
     const std::optional<std::string> reply = CtcpReplyLine(std::string(30, 'n'), ping, kTime);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->size(), 512u);
-    EXPECT_EQ(CheckWireLine(*reply), WireLineFault::None);
+    EXPECT_TRUE(IsWholeLine(*reply));
     EXPECT_EQ(reply->substr(reply->size() - 3), "\x01\r\n");
 }
 

@@ -10,7 +10,7 @@
 #include "IrcMessage.h"
 #include "Reconnect.h"
 #include "RowName.h"
-#include "WireLine.h"
+#include "WholeLine.h"
 
 using namespace irc;
 using namespace std::chrono_literals;
@@ -136,7 +136,7 @@ TEST_P(Rejoin, Lines) {
     const std::vector<std::string> lines = RejoinLines(GetParam().channels);
     EXPECT_EQ(lines, GetParam().expected);
     for (const std::string& line : lines) {
-        EXPECT_EQ(CheckWireLine(line), WireLineFault::None) << line;
+        EXPECT_TRUE(IsWholeLine(line)) << line;
     }
 }
 
@@ -165,7 +165,7 @@ TEST(RejoinLines, ManyChannelsFillLinesToTheLimit) {
     std::vector<std::string> joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        ASSERT_EQ(CheckWireLine(line), WireLineFault::None) << line;
+        ASSERT_TRUE(IsWholeLine(line)) << line;
         ASSERT_EQ(line.rfind("JOIN ", 0), 0u);
         std::string list = line.substr(5, line.size() - 7);
         for (std::size_t start = 0;;) {

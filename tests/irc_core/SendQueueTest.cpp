@@ -7,7 +7,6 @@
 
 #include "RowName.h"
 #include "SendQueue.h"
-#include "WireLine.h"
 #include "core/Limits.h"
 
 using namespace irc;
@@ -17,37 +16,6 @@ namespace {
 
 using TimePoint = SendQueue::TimePoint;
 const TimePoint kStart = TimePoint() + 1000h;
-
-struct WireRow {
-    std::string name;
-    std::string bytes;
-    WireLineFault expected;
-};
-PRINT_ROW_AS_NAME(WireRow)
-
-class WireLineCheck : public testing::TestWithParam<WireRow> {};
-
-TEST_P(WireLineCheck, Fault) {
-    EXPECT_EQ(CheckWireLine(GetParam().bytes), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, WireLineCheck,
-    testing::Values(
-        WireRow{"PlainLine", "PRIVMSG #a :hi\r\n", WireLineFault::None},
-        WireRow{"LoneLfEnd", "PONG :x\n", WireLineFault::None},
-        WireRow{"EmptyLine", "\r\n", WireLineFault::None},
-        WireRow{"GbkBytes", "PRIVMSG #a :\xC4\xE3\xBA\xC3\r\n", WireLineFault::None},
-        WireRow{"NoEnd", "PRIVMSG #a :hi", WireLineFault::NoLineEnd},
-        WireRow{"CrOnlyEnd", "PRIVMSG #a :hi\r", WireLineFault::NoLineEnd},
-        WireRow{"Empty", "", WireLineFault::NoLineEnd},
-        WireRow{"SecondCommand", "PRIVMSG #a :x\r\nQUIT\r\n", WireLineFault::LineBreakInside},
-        WireRow{"LoneCrInside", "PRIVMSG #a :x\rQUIT\r\n", WireLineFault::LineBreakInside},
-        WireRow{"DoubleCr", "PRIVMSG #a :x\r\r\n", WireLineFault::LineBreakInside},
-        WireRow{"NulInside", std::string("PRIVMSG #a :x\0y\r\n", 17), WireLineFault::Nul},
-        WireRow{"Longest", std::string(510, 'a') + "\r\n", WireLineFault::None},
-        WireRow{"OneTooLong", std::string(511, 'a') + "\r\n", WireLineFault::TooLong}),
-    RowName());
 
 // What one line at a time does: pushed at `at` (from the start), written when.
 struct Push {
@@ -79,7 +47,7 @@ std::vector<Written> RunQueue(const std::vector<Push>& pushes) {
         }
         while (next < pushes.size() && kStart + pushes[next].at <= *t) {
             EXPECT_EQ(queue.push(pushes[next].text + "\r\n", pushes[next].kind),
-                      WireLineFault::None);
+                      CheckedLine::Whole);
             ++next;
         }
         for (const std::string& line : queue.due(*t)) {
@@ -216,7 +184,7 @@ TEST(SendQueueRate, ThirtyAnswersKeepTheRate) {
 TEST(SendQueueBound, OldestBotLinesAreDroppedAndCounted) {
     SendQueue queue(kStart);
     queue.due(kStart); // nothing yet; the bucket stays full
-    ASSERT_EQ(queue.push("c0\r\n", SendKind::Command), WireLineFault::None);
+    ASSERT_EQ(queue.push("c0\r\n", SendKind::Command), CheckedLine::Whole);
     for (int i = 0; i < 60; ++i) {
         queue.push("b" + std::to_string(i) + "\r\n", i % 2 ? SendKind::CtcpReply : SendKind::Bot);
         if (i == 30) {
@@ -277,15 +245,20 @@ INSTANTIATE_TEST_SUITE_P(Counts, QueueShown,
                                          ShownRow{"Eleven", 11, true}, ShownRow{"Fifty", 50, true}),
                          RowName());
 
-TEST(SendQueueInput, RefusedLinesAreNotQueued) {
+// Every line passes the one outgoing check on its way in: a second command inside a line
+// never reaches the server, and a line that cannot be sent takes no place in the queue.
+TEST(SendQueueInput, LinesAreCheckedOnTheWayIn) {
     SendQueue queue(kStart);
-    EXPECT_EQ(queue.push("PRIVMSG #a :x\r\nQUIT\r\n", SendKind::Bot),
-              WireLineFault::LineBreakInside);
-    EXPECT_EQ(queue.push(std::string("PONG \0\r\n", 8), SendKind::Pong), WireLineFault::Nul);
-    EXPECT_EQ(queue.push("QUIT", SendKind::Quit), WireLineFault::NoLineEnd);
-    EXPECT_EQ(queue.waiting(), 0u);
+    EXPECT_EQ(queue.push("PRIVMSG #a :x\r\nQUIT\r\n", SendKind::Bot), CheckedLine::Cut);
+    EXPECT_EQ(queue.push("PONG :s\rQUIT", SendKind::Pong), CheckedLine::Cut);
+    EXPECT_EQ(queue.push(std::string(511, 'a') + "\r\n", SendKind::Command), CheckedLine::Dropped);
+    EXPECT_EQ(queue.push(std::string("\0QUIT\r\n", 7), SendKind::Quit), CheckedLine::Dropped);
+    EXPECT_EQ(queue.push("", SendKind::Command), CheckedLine::Whole);
+    EXPECT_EQ(queue.push("JOIN #b", SendKind::Command), CheckedLine::Whole);
+    EXPECT_EQ(queue.waiting(), 2u);
+    EXPECT_EQ(queue.due(kStart),
+              (std::vector<std::string>{"PONG :s\r\n", "PRIVMSG #a :x\r\n", "JOIN #b\r\n"}));
     EXPECT_FALSE(queue.nextWakeup());
-    EXPECT_TRUE(queue.due(kStart).empty());
 }
 
 TEST(SendQueueReset, NewConnectionStartsWithAFullBucket) {

@@ -79,7 +79,7 @@ private slots:
         std::string burst;
         auto send = [&](const std::string& line, irc::SendKind kind) {
             if (paced) {
-                QCOMPARE(queue.push(line, kind), irc::WireLineFault::None);
+                QCOMPARE(queue.push(line, kind), irc::CheckedLine::Whole);
             } else {
                 burst += line;
             }
