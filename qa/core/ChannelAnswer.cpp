@@ -2,6 +2,7 @@
 
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QueryEncoding.h"
+#include "qa/core/QueryFailure.h"
 #include "qa/core/ResponseReader.h"
 
 namespace qa {
@@ -35,16 +36,24 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     }
     AnswerExtractor extractor;
     std::string answer;
+    int status = 0;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
-        answer += extractor.Feed(piece);
-        if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
-            return true;
-        }
-        answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
-        return false;
-    });
+    ReadFramedResponse(
+        socket, idleTimeoutMs,
+        [&](std::string_view piece) {
+            answer += extractor.Feed(piece);
+            if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
+                return true;
+            }
+            answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
+            return false;
+        },
+        &status);
     socket.Close();
+    // An error page's text is no answer; neither is a page with nothing to say.
+    if (IsFailedQuery(status, answer)) {
+        return std::string(QA_QUERY_FAILED_TEXT);
+    }
     return answer;
 }
 

@@ -9,8 +9,15 @@
 namespace qa {
 
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<bool(std::string_view piece)>& onPiece) {
+                               const std::function<bool(std::string_view piece)>& onPiece,
+                               int* statusCode) {
     HttpResponseFramer framer;
+    const auto ended = [&](ResponseEnd end) {
+        if (statusCode) {
+            *statusCode = framer.StatusCode();
+        }
+        return end;
+    };
     std::array<char, QA_RECEIVE_CHUNK + 1> buffer{};
     std::string piece;
     for (;;) {
@@ -19,19 +26,19 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
             piece.clear();
             framer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), piece);
             if (!onPiece(piece)) {
-                return ResponseEnd::Enough;
+                return ended(ResponseEnd::Enough);
             }
             if (framer.Complete()) {
-                return ResponseEnd::Complete;
+                return ended(ResponseEnd::Complete);
             }
             continue;
         }
         // Whatever ended the reading, what arrived so far is the page.
         onPiece(framer.Close());
         if (n == QaSocket::kClosed) {
-            return ResponseEnd::Closed;
+            return ended(ResponseEnd::Closed);
         }
-        return n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed;
+        return ended(n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed);
     }
 }
 

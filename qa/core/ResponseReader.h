@@ -20,8 +20,10 @@ enum class ResponseEnd {
 // (negative: no bound), until one of the ResponseEnd cases. Calls onPiece with the page
 // text of each read (see HttpResponseFramer), and once more with what the framer still held
 // when the connection ended otherwise than complete. onPiece returns false when it wants
-// no more. Does not close the socket.
+// no more. Does not close the socket. statusCode, when given, receives the final response's
+// status (0 when none was read).
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<bool(std::string_view piece)>& onPiece);
+                               const std::function<bool(std::string_view piece)>& onPiece,
+                               int* statusCode = nullptr);
 
 } // namespace qa

@@ -52,7 +52,8 @@ const std::vector<ServiceFault>& faults() {
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         "", true, false, true},
+         // Nothing came before the idle bound: no answer, so the question failed.
+         kQueryFailed, true, false, true},
         {"answers part of the body, then nothing",
          [] {
              HttpScript script;
