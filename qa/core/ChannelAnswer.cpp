@@ -4,6 +4,7 @@
 #include "qa/core/QueryEncoding.h"
 #include "qa/core/QueryFailure.h"
 #include "qa/core/ResponseReader.h"
+#include "qa/core/StopToken.h"
 
 namespace qa {
 namespace {
@@ -27,11 +28,20 @@ std::size_t GbkPrefix(const std::string& text, std::size_t maxBytes) {
 } // namespace
 
 std::optional<std::string> RunChannelAnswer(const std::string& question,
-                                            const MessageBoxFn& messageBox, int idleTimeoutMs) {
+                                            const MessageBoxFn& messageBox, int idleTimeoutMs,
+                                            const StopToken* stop) {
+    const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     // The question still carries the line end of its IRC message, and maybe more lines.
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
-    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, messageBox)) {
+    socket.SetStopToken(stop);
+    // A stopped question shows no box: nobody waits for it any more.
+    const MessageBoxFn box = [&](const std::string& text) {
+        if (messageBox && !stopRequested()) {
+            messageBox(text);
+        }
+    };
+    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, box)) {
         return std::nullopt;
     }
     AnswerExtractor extractor;
@@ -50,6 +60,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
         },
         &status);
     socket.Close();
+    if (stopRequested()) {
+        return std::nullopt;
+    }
     // An error page's text is no answer; neither is a page with nothing to say.
     if (IsFailedQuery(status, answer)) {
         return std::string(QA_QUERY_FAILED_TEXT);

@@ -38,6 +38,9 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
         if (n == QaSocket::kClosed) {
             return ended(ResponseEnd::Closed);
         }
+        if (n == QaSocket::kStopped) {
+            return ended(ResponseEnd::Stopped);
+        }
         return ended(n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed);
     }
 }
