@@ -60,6 +60,14 @@ std::string KeepAliveLostText() {
     return "服务器 " + Seconds(kKeepAliveIdle + kKeepAliveReply) + " 秒没有回应，连接已断开";
 }
 
+std::string NotWelcomedText() {
+    return "服务器 " + Seconds(ornex::limits::kRegistrationWait) + " 秒内没有完成登录，连接已断开";
+}
+
+std::string TlsRefusedText(std::string_view reason) {
+    return "SSL证书无效：" + std::string(reason);
+}
+
 std::string SendQueueText(std::size_t lines) {
     return "发送队列：" + std::to_string(lines) + " 行";
 }

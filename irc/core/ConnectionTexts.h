@@ -24,6 +24,10 @@ std::string ReconnectingText(std::string_view host, int port);
 std::string RejoinedText(const std::vector<std::string>& channels);
 // "服务器 240 秒没有回应，连接已断开"
 std::string KeepAliveLostText();
+// "服务器 60 秒内没有完成登录，连接已断开"
+std::string NotWelcomedText();
+// "SSL证书无效：" and the TLS library's reason: the connection was refused for it.
+std::string TlsRefusedText(std::string_view reason);
 // "发送队列：N 行"
 std::string SendQueueText(std::size_t lines);
 // "发送队列已满，丢弃了最早的 N 行机器人回复"

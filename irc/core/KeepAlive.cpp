@@ -2,12 +2,15 @@
 
 #include "core/Limits.h"
 
+#include <algorithm>
+
 namespace irc {
 
 using ornex::limits::kKeepAliveIdle;
 using ornex::limits::kKeepAliveReply;
+using ornex::limits::kRegistrationWait;
 
-KeepAlive::KeepAlive(TimePoint start) : m_lastHeard(start), m_pingAt(start) {}
+KeepAlive::KeepAlive(TimePoint start) : m_start(start), m_lastHeard(start), m_pingAt(start) {}
 
 void KeepAlive::received(TimePoint now) {
     // A late call with an older time must not move the last sign of life back.
@@ -18,6 +21,9 @@ void KeepAlive::received(TimePoint now) {
 }
 
 KeepAlive::Step KeepAlive::check(TimePoint now) {
+    if (!m_registered && now >= m_start + kRegistrationWait) {
+        return Step::NotWelcomed;
+    }
     if (m_pingSent) {
         return now >= m_pingAt + kKeepAliveReply ? Step::Lost : Step::Wait;
     }
@@ -30,7 +36,8 @@ KeepAlive::Step KeepAlive::check(TimePoint now) {
 }
 
 KeepAlive::TimePoint KeepAlive::nextCheck() const {
-    return m_pingSent ? m_pingAt + kKeepAliveReply : m_lastHeard + kKeepAliveIdle;
+    const TimePoint next = m_pingSent ? m_pingAt + kKeepAliveReply : m_lastHeard + kKeepAliveIdle;
+    return m_registered ? next : std::min(next, m_start + kRegistrationWait);
 }
 
 } // namespace irc

@@ -16,6 +16,10 @@
 
 namespace irc {
 
+// What closing the server window or quitting the program sends (as SendKind::Quit); the
+// window then waits up to ornex::limits::kQuitWait for the server to close.
+inline constexpr const char kQuitLine[] = "QUIT :ORNEX\r\n";
+
 enum class SendKind {
     Command,   // what the user typed, and the client's own commands (NICK, USER, JOIN ...)
     Bot,       // an answer the bot posts

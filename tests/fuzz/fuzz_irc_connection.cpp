@@ -62,8 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             push(irc::kKeepAlivePingLine, irc::SendKind::Ping);
         }
         keepAlive.received(now);
-        FUZZ_CHECK(keepAlive.check(now) == irc::KeepAlive::Step::Wait);
-        FUZZ_CHECK(keepAlive.nextCheck() == now + ornex::limits::kKeepAliveIdle);
+        // Just heard from: never lost, at most not welcomed in time.
+        const irc::KeepAlive::Step step = keepAlive.check(now);
+        FUZZ_CHECK(step == irc::KeepAlive::Step::Wait ||
+                   (step == irc::KeepAlive::Step::NotWelcomed && !tracker.registered() &&
+                    now >= start + ornex::limits::kRegistrationWait));
+        FUZZ_CHECK(keepAlive.nextCheck() <= now + ornex::limits::kKeepAliveIdle);
 
         const irc::IrcMessage message = irc::SplitIrcMessage(line);
         const std::string before = tracker.current();
@@ -88,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case irc::NickEvent::Registered:
             FUZZ_CHECK(tracker.registered() && event.nick == tracker.current());
             plan.onRegistered();
+            keepAlive.registered();
             break;
         case irc::NickEvent::Changed:
             FUZZ_CHECK(!event.nick.empty() && event.previous == before);

@@ -15,15 +15,18 @@ namespace {
 
 const KeepAlive::TimePoint kStart = KeepAlive::TimePoint() + 500h;
 
+enum What { kLine, kWelcome, kCheck };
+
 struct Event {
     std::chrono::seconds at;
-    bool received; // true: a line arrived; false: check(), expecting step
+    What what; // a line arrives, the 001 arrives, or check() is expected to give step
     KeepAlive::Step step = KeepAlive::Step::Wait;
 };
 
 struct KeepAliveRow {
     std::string name;
     std::vector<Event> events;
+    bool welcomedAtStart = true; // most rows are about a registered connection
 };
 PRINT_ROW_AS_NAME(KeepAliveRow)
 
@@ -31,9 +34,15 @@ class KeepAliveSteps : public testing::TestWithParam<KeepAliveRow> {};
 
 TEST_P(KeepAliveSteps, AtEachCheck) {
     KeepAlive keepAlive(kStart);
+    if (GetParam().welcomedAtStart) {
+        keepAlive.registered();
+    }
     for (const Event& event : GetParam().events) {
-        if (event.received) {
+        if (event.what != kCheck) {
             keepAlive.received(kStart + event.at);
+            if (event.what == kWelcome) {
+                keepAlive.registered();
+            }
             continue;
         }
         EXPECT_EQ(keepAlive.check(kStart + event.at), event.step) << event.at.count() << " s";
@@ -41,8 +50,6 @@ TEST_P(KeepAliveSteps, AtEachCheck) {
 }
 
 using S = KeepAlive::Step;
-constexpr bool kLine = true;
-constexpr bool kCheck = false;
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, KeepAliveSteps,
@@ -68,11 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
         KeepAliveRow{"LateCheckStillPingsFirst",
                      {{1000s, kCheck, S::SendPing}, {1119s, kCheck, S::Wait}}},
         KeepAliveRow{"OlderTimeDoesNotMoveLifeBack",
-                     {{100s, kLine}, {50s, kLine}, {219s, kCheck, S::Wait}}}),
+                     {{100s, kLine}, {50s, kLine}, {219s, kCheck, S::Wait}}},
+        KeepAliveRow{
+            "TalkingServerThatNeverWelcomes",
+            {{10s, kLine}, {50s, kLine}, {59s, kCheck, S::Wait}, {60s, kCheck, S::NotWelcomed}},
+            false},
+        KeepAliveRow{"WelcomeInTimeThenOnlySilenceCounts",
+                     {{59s, kWelcome}, {61s, kCheck, S::Wait}, {179s, kCheck, S::SendPing}},
+                     false}),
     RowName());
 
 TEST(KeepAliveWakeup, NextCheckIsWhenSomethingIsDue) {
     KeepAlive keepAlive(kStart);
+    EXPECT_EQ(keepAlive.nextCheck(), kStart + 60s); // the registration wait comes first
+    keepAlive.registered();
     EXPECT_EQ(keepAlive.nextCheck(), kStart + 120s);
     EXPECT_EQ(keepAlive.check(keepAlive.nextCheck()), KeepAlive::Step::SendPing);
     EXPECT_EQ(keepAlive.nextCheck(), kStart + 240s);
