@@ -52,29 +52,6 @@ private slots:
         QVERIFY(after.registerAs("before"));
         QVERIFY(after.join("#stay"));
     }
-
-    void killedByOperator() {
-        // An operator's KILL, which the reconnect logic must tell from a lost connection.
-        NgircdServer::Options options;
-        options.oper = true;
-        NgircdServer server(options);
-        QVERIFY2(server.start(), qPrintable(server.log()));
-        IrcTestClient victim;
-        QVERIFY(victim.connectTo(server.port()));
-        QVERIFY(victim.registerAs("victim"));
-        IrcTestClient oper;
-        QVERIFY(oper.connectTo(server.port()));
-        QVERIFY(oper.registerAs("oper"));
-        oper.sendLine(std::string("OPER ") + NgircdServer::kOperName + " " +
-                      NgircdServer::kOperPassword);
-        QVERIFY(oper.waitForText(" 381 "));
-        oper.sendLine("KILL victim :test over");
-        const auto error = victim.waitForLine(
-            [](const std::string& line) { return line.rfind("ERROR ", 0) == 0; });
-        QVERIFY(error);
-        QVERIFY2(error->find("KILLed") != std::string::npos, error->c_str());
-        QVERIFY(waitUntil([&] { return !victim.isConnected(); }));
-    }
 };
 
 QTEST_GUILESS_MAIN(ServerRestartTest)

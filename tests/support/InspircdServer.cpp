@@ -13,7 +13,7 @@ namespace testsupport {
 
 InspircdServer::InspircdServer() : InspircdServer(Options()) {}
 
-InspircdServer::InspircdServer(Options options) : m_options(options) {}
+InspircdServer::InspircdServer(Options options) : m_options(std::move(options)) {}
 
 InspircdServer::~InspircdServer() {
     stop();
@@ -38,6 +38,11 @@ QString InspircdServer::configText() const {
                 .arg(m_options.commandRate)
                 .arg(yesNo(m_options.fakeLag))
                 .arg(m_options.pingFrequency);
+    // Matched on the user name, not the address alone: a ban on the address would close the
+    // connection as it is accepted, before the client has sent a line.
+    if (!m_options.bannedUser.isEmpty())
+        text += QStringLiteral("<badhost host=\"%1@127.0.0.1\" reason=\"ORNEX test ban\">\n")
+                    .arg(m_options.bannedUser);
     text += QStringLiteral("<dns server=\"127.0.0.1\" timeout=\"1\">\n");
     text += QStringLiteral("<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" "
                            "level=\"default\" target=\"%1\">\n")

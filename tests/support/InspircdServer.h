@@ -24,6 +24,9 @@ public:
         bool fakeLag = false;
         // Seconds between the server's PINGs.
         int pingFrequency = 120;
+        // Not empty: clients that register with this user name (USER) are banned (K-lined),
+        // so they get 465 and an ERROR once their registration lines are read.
+        QString bannedUser;
     };
 
     static constexpr const char* kProgram = "/usr/sbin/inspircd";
