@@ -28,15 +28,9 @@ CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind) {
     switch (kind) {
     case SendKind::Pong:
     case SendKind::Ping:
+    case SendKind::Quit:
         m_atOnce.push_back(std::move(line));
         break;
-    case SendKind::Quit: {
-        // Behind any QUIT already at the head, so two QUITs keep their order.
-        auto at = std::find_if(m_lines.begin(), m_lines.end(),
-                               [](const Entry& e) { return e.kind != SendKind::Quit; });
-        m_lines.insert(at, Entry{std::move(line), kind});
-        break;
-    }
     default:
         if (HeldAsBot(kind)) {
             if (m_botLines >= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines)) {

@@ -27,7 +27,8 @@ enum class SendKind {
     Pong,      // written at once, outside the bucket: a late PONG costs the connection
     Ping,      // the keep-alive PING, at once too: behind a full queue its reply would come
                // too late and a live connection would be counted lost
-    Quit,      // goes to the head of the queue
+    Quit,      // ahead of every line held, and at once: the window waits only kQuitWait
+               // for the server to close, and quitting must not wait for the bucket
 };
 
 class SendQueue {
@@ -43,14 +44,14 @@ public:
     // takeDropped()).
     CheckedLine::Outcome push(std::string_view line, SendKind kind);
 
-    // The lines to write now, in order: waiting PONG and PING lines first, then as many queued
-    // lines as the bucket allows.
+    // The lines to write now, in order: waiting PONG, PING and QUIT lines first, then as many
+    // queued lines as the bucket allows.
     std::vector<std::string> due(TimePoint now);
 
     // When due() will next give a line; nullopt while nothing waits. May lie in the past.
     std::optional<TimePoint> nextWakeup() const;
 
-    // Lines waiting for the bucket (PONG and PING are never held).
+    // Lines waiting for the bucket (PONG, PING and QUIT are never held).
     std::size_t waiting() const { return m_lines.size(); }
     // The queue is shown to the user ("发送队列：N 行") only when this is true.
     bool shown() const;

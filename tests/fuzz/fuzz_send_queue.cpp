@@ -1,7 +1,7 @@
-// The send queue under any mix of lines, kinds and times: only lines as the outgoing check leaves
-// them are written, none faster than the bucket allows, PONG and PING at once, QUIT ahead of what
-// waits, the other lines in order, and only bot and CTCP reply lines ever dropped, each one
-// counted.
+// The send queue under any mix of lines, kinds and times: only lines as the outgoing check
+// leaves them are written, none faster than the bucket allows, PONG, PING and QUIT at once
+// ahead of what waits, the other lines in order, and only bot and CTCP reply lines ever
+// dropped, each one counted.
 //
 // Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-4)
 // or "let time pass" (5-7); the rest is a step of that many quarter seconds. A push takes a
@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -27,7 +26,7 @@ using namespace std::chrono_literals;
 namespace {
 
 bool Urgent(SendKind kind) {
-    return kind == SendKind::Pong || kind == SendKind::Ping;
+    return kind == SendKind::Pong || kind == SendKind::Ping || kind == SendKind::Quit;
 }
 bool Droppable(SendKind kind) {
     return kind == SendKind::Bot || kind == SendKind::CtcpReply;
@@ -51,13 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto drain = [&](SendQueue::TimePoint at) {
         const std::vector<std::string> lines = queue.due(at);
         std::size_t urgent = 0;
+        long lastUrgentId = -1;
         bool sawPaced = false;
-        std::set<long> quitsWaiting;
-        for (const auto& [id, kind] : pending) {
-            if (kind == SendKind::Quit) {
-                quitsWaiting.insert(id);
-            }
-        }
         for (const std::string& line : lines) {
             FUZZ_CHECK(fuzz::IsWireLine(line));
             const long id = std::stol(line);
@@ -66,21 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const SendKind kind = found->second;
             pending.erase(found);
             if (Urgent(kind)) {
-                FUZZ_CHECK(!sawPaced); // PONG and PING lead the batch
+                FUZZ_CHECK(!sawPaced); // PONG, PING and QUIT lead the batch, in push order
+                FUZZ_CHECK(id > lastUrgentId);
+                lastUrgentId = id;
                 ++urgent;
                 continue;
             }
             ++paced;
             sawPaced = true;
-            if (kind == SendKind::Quit) {
-                quitsWaiting.erase(id);
-            } else {
-                FUZZ_CHECK(quitsWaiting.empty()); // a waiting QUIT goes first
-                FUZZ_CHECK(id > lastOrderedId);
-                lastOrderedId = id;
-            }
+            FUZZ_CHECK(id > lastOrderedId);
+            lastOrderedId = id;
         }
-        FUZZ_CHECK(urgent == urgentPushed); // every PONG and PING at once
+        FUZZ_CHECK(urgent == urgentPushed); // every PONG, PING and QUIT at once
         urgentPushed = 0;
         // The bucket: a full burst at the start, one line per interval after it.
         const auto earned = (at - start) / ornex::limits::kSendInterval;
