@@ -79,4 +79,11 @@ inline constexpr int kAnswerdBacklog = 4096;
 // Body piece per chunk with chunked framing: several chunks for a reader to decode.
 inline constexpr std::size_t kAnswerdChunkBytes = 256;
 
+// --- The program's own answer service ---
+// Longest wait for ornex-answerd to say where it listens; questions asked meanwhile wait
+// too. It loads its data in well under a second; past this it is taken as failed.
+inline constexpr milliseconds kLocalServiceStart = seconds(10);
+// At quit, how long it gets to stop after SIGTERM before it is killed.
+inline constexpr milliseconds kLocalServiceStop = seconds(2);
+
 } // namespace ornex::limits
