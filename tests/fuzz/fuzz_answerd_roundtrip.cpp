@@ -5,6 +5,7 @@
 //
 // Input: a request when it begins with an upper-case letter (a method), else a question.
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <netinet/in.h>
@@ -150,8 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto framing :
          {answerd::BodyFraming::ContentLength, answerd::BodyFraming::Chunked}) {
         const Exchange got = exchange(server(framing).port(), request, raw);
-        if (!raw) {
+        if (!raw && !got.complete) {
             // The program's own request is always answered, with the page the service makes.
+            std::fprintf(stderr, "unanswered: %zu bytes back, %s\n", got.bytes.size(),
+                         got.timedOut ? "timed out" : "closed");
             FUZZ_CHECK(got.complete);
         }
         if (got.bytes.empty())
