@@ -17,6 +17,7 @@ void printUsage(std::FILE* to) {
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
                "  --threads N     worker threads (default one per core, at most 16)\n"
+               "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
                "SIGINT.\n",
@@ -33,14 +34,14 @@ bool parsePort(const char* text, std::uint16_t& port) {
     return true;
 }
 
-bool parseThreads(const char* text, unsigned& threads) {
+// A whole number from 1 to max.
+bool parseCount(const char* text, unsigned max, unsigned& count) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1 ||
-        value > static_cast<long>(ornex::limits::kAnswerdMaxThreads))
+    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > static_cast<long>(max))
         return false;
-    threads = static_cast<unsigned>(value);
+    count = static_cast<unsigned>(value);
     return true;
 }
 
@@ -67,10 +68,17 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--threads" && i + 1 < argc) {
-            if (!parseThreads(argv[++i], options.threads)) {
+            if (!parseCount(argv[++i], ornex::limits::kAnswerdMaxThreads, options.threads)) {
                 std::fprintf(stderr, "ornex-answerd: bad thread count: %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--idle" && i + 1 < argc) {
+            unsigned seconds = 0;
+            if (!parseCount(argv[++i], 3600, seconds)) {
+                std::fprintf(stderr, "ornex-answerd: bad idle time: %s\n", argv[i]);
+                return 2;
+            }
+            options.idleTimeout = std::chrono::seconds(seconds);
         } else if (arg == "--chunked") {
             options.framing = answerd::BodyFraming::Chunked;
         } else if (arg == "--help" || arg == "-h") {

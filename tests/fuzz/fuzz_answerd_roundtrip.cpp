@@ -153,8 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Exchange got = exchange(server(framing).port(), request, raw);
         if (!raw && !got.complete) {
             // The program's own request is always answered, with the page the service makes.
-            std::fprintf(stderr, "unanswered: %zu bytes back, %s\n", got.bytes.size(),
-                         got.timedOut ? "timed out" : "closed");
+            const Exchange again = exchange(server(framing).port(), request, false);
+            std::fprintf(stderr, "unanswered: %zu bytes back, %s; asked again: %s\n",
+                         got.bytes.size(), got.timedOut ? "timed out" : "closed",
+                         again.complete ? "answered" : "unanswered too");
             FUZZ_CHECK(got.complete);
         }
         if (got.bytes.empty())

@@ -122,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Table, AnswerdArguments,
                                          BadArgumentsCase{"PortTooLarge", {"--port", "65536"}},
                                          BadArgumentsCase{"PortMissing", {"--port"}},
                                          BadArgumentsCase{"NoThreads", {"--threads", "0"}},
-                                         BadArgumentsCase{"TooManyThreads", {"--threads", "99"}}),
+                                         BadArgumentsCase{"TooManyThreads", {"--threads", "99"}},
+                                         BadArgumentsCase{"NoIdleTime", {"--idle", "0"}},
+                                         BadArgumentsCase{"IdleNotANumber", {"--idle", "1s"}}),
                          [](const testing::TestParamInfo<BadArgumentsCase>& info) {
                              return std::string(info.param.name);
                          });
