@@ -1,15 +1,15 @@
 #include "CORNEXApp.h"
 
 #include "CAboutDlg.h"
+#include "CChildFrame.h"
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "CTheChildFrame.h"
 #include "LocalAnswerService.h"
 #include "MessageBoxes.h"
+#include "QuestionPool.h"
 #include "Resource.h"
 #include "Strings.h"
-#include "WindowMessages.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -55,9 +55,10 @@ CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CORNEXApp::~CORNEXApp() {
-    // First, so that no worker still waits for it to come up while the windows close.
+    // First, so that no question still waits for it to come up.
     m_localService.reset();
-    platform::ShutdownWindowMessages();
+    // No question outlives the application: pending ones are dropped, running ones stopped.
+    QuestionPool::ShutdownInstance();
 }
 
 void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
@@ -70,7 +71,6 @@ bool CORNEXApp::InitInstance() {
         platform::AfxMessageBox(LoadResString(IDP_SOCKETS_INIT_FAILED));
         return false;
     }
-    platform::InitWindowMessages();
 
     // 2-5. Where the profile lives; nothing is stored in it.
     setOrganizationName(QStringLiteral("ORNEX for IRC(1.0)") + QLatin1String(kMakerName));

@@ -128,13 +128,13 @@ void TestDispatcher::line_data() {
     row("gbk text", {":bob!u@h PRIVMSG #b :\xC4\xE3\xBA\xC3\r\n"}, ServerActive)
         << none << none << QStringLiteral(" <bob>>> 你好\n") << QByteArray() << noList << true;
 
-    // PING is answered whatever is active; lines that are not from the server are ignored.
+    // A PING was answered by the socket when its line was framed: the dispatcher shows and
+    // sends nothing for it, whatever is active. Lines that are not from the server are
+    // ignored.
     row("ping, server active", {"PING :abc\r\n"}, ServerActive)
-        << none << none << none << QByteArray("PONG :abc\r\n") << noList << true;
-    row("ping, a active", {"PING :abc\r\n"}, WindowAActive)
-        << none << none << none << QByteArray("PONG :abc\r\n") << noList << true;
-    row("ping without line end", {"PING irc.x"}, WindowAActive)
-        << none << none << none << QByteArray("PONG irc.x\r\n") << noList << true;
+        << none << none << none << QByteArray() << noList << true;
+    row("ping with prefix, a active", {":srv PING :abc\r\n"}, WindowAActive)
+        << none << none << none << QByteArray() << noList << true;
     row("notice auth", {"NOTICE AUTH :x\r\n"}, ServerActive)
         << none << none << none << QByteArray() << noList << true;
     row("empty line", {"\r\n"}, ServerActive)
@@ -246,7 +246,7 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #c");
+    frame()->Irc()->JoinChannel(" #c");
     CIRCRView* window = newestChannelWindow();
     QVERIFY(window);
     QCOMPARE(window->m_strChannel, std::string(" #c"));
@@ -261,10 +261,10 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     connection.serverSends(reply);
     QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES  #c\r\n"),
              std::string("PONG :tok\r\nNAMES  #c\r\n"));
-    // Raw, once: not dispatched again as a join notice.
+    // The reply raw, once: not dispatched again as a join notice. The PING in the same read
+    // is no part of the reply: answered, and dispatched as any PING (shown nowhere).
     QCOMPARE(paneText(window), QStringLiteral(":me!u@h JOIN :#c\n:srv 353 me = #c :me @bob\n"
-                                              ":srv 366 me #c :End of /NAMES list.\n"
-                                              "PING :tok\n"));
+                                              ":srv 366 me #c :End of /NAMES list.\n"));
     QCOMPARE(members(window), (QStringList{"@bob", "@X", "me"}));
     QCOMPARE(serverPaneText(), QString());
 
@@ -289,9 +289,9 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #a");
+    frame()->Irc()->JoinChannel(" #a");
     CIRCRView* a = newestChannelWindow();
-    frame()->JoinChannel(" #b");
+    frame()->Irc()->JoinChannel(" #b");
     CIRCRView* b = newestChannelWindow();
     QVERIFY(a && b && a != b);
     QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\nJOIN  #b\r\n"));
