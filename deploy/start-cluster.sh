@@ -6,9 +6,10 @@
 #   deploy/start-cluster.sh [-n INSTANCES] [-p PORT] [-w NGINX_WORKERS] [-t THREADS] [-d DIR]
 #
 # -n instances (default 4), -p nginx's loopback port (default 8080), -w nginx worker processes
-# (default auto), -t worker threads per instance (default: the service's own), -d the prefix
-# directory (default: a new temporary one, removed at the end). ORNEX_ANSWERD names the
-# service binary (default build/service/ornex-answerd), NGINX the nginx binary.
+# (default auto), -t worker threads per instance (default: the cores shared among the
+# instances, at least 2), -d the prefix directory (default: a new temporary one, removed at the
+# end). ORNEX_ANSWERD names the service binary (default build/service/ornex-answerd), NGINX the
+# nginx binary.
 #
 # Prints one line per instance, "instance PID HOST:PORT", then "nginx PID listening on
 # 127.0.0.1:PORT" once nginx accepts connections.
@@ -37,6 +38,9 @@ if ! [[ "$instances" =~ ^[1-9][0-9]*$ && "$port" =~ ^[1-9][0-9]*$ ]]; then
   echo "start-cluster.sh: -n and -p take positive numbers" >&2
   exit 2
 fi
+# The instances share this machine's cores rather than each taking all of them.
+[ -n "$threads" ] || threads=$(( $(nproc) / instances > 2 ? $(nproc) / instances : 2 ))
+[ "$threads" -gt 16 ] && threads=16
 [ -x "$answerd" ] || { echo "start-cluster.sh: no service binary at $answerd" >&2; exit 1; }
 [ -x "$nginx_bin" ] || { echo "start-cluster.sh: nginx not found (apt-get install nginx)" >&2; exit 1; }
 

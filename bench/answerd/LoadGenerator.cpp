@@ -58,6 +58,15 @@ struct Worker {
         client.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         const int on = 1;
         ::setsockopt(client.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        // Tens of thousands of connections a second from one address would run out of ports
+        // (each closed one waits a minute); clients come from many loopback addresses instead,
+        // as users come from many hosts.
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr =
+            htonl((127u << 24) | (2u << 16) | ((index * 7919u) & 0xFFFEu) | 1u);
+        ::setsockopt(client.fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+        ::bind(client.fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(options.port);

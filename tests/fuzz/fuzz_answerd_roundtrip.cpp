@@ -74,6 +74,19 @@ Exchange exchange(std::uint16_t port, const std::string& request, bool raw) {
     Exchange result;
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     FUZZ_CHECK(fd >= 0);
+    // Thousands of connections a second from one address would run out of ports and reuse
+    // ones the server still holds; each comes from another loopback address instead, and
+    // leaves no TIME_WAIT behind.
+    static std::uint32_t next = 0;
+    ++next;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | (next & 0xFFFEu) | 1u);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+    FUZZ_CHECK(::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
+    const linger noLinger{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
