@@ -102,6 +102,23 @@ TEST(AnswerdProcess, StopsOnSigint) {
     std::fclose(child.out);
 }
 
+TEST(AnswerdProcess, APortInUseEndsItWithStatus1) {
+    const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(held, 1), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    Child child = launch({"--port", std::to_string(ntohs(address.sin_port))});
+    ASSERT_GT(child.pid, 0);
+    EXPECT_EQ(exitStatus(child.pid), 1);
+    EXPECT_EQ(std::fgetc(child.out), EOF); // no listening line
+    std::fclose(child.out);
+    ::close(held);
+}
+
 struct BadArgumentsCase {
     const char* name;
     std::vector<std::string> args;
