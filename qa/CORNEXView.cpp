@@ -141,7 +141,10 @@ void CORNEXView::OnAskQuestion() {
     const std::string question = qa::EncodeQuery(platform::ToGbk(text));
     QPointer<CORNEXView> self(this);
     // A question that cannot go in one request is not asked; the line keeps it to shorten.
-    if (!qa::BuildQuestionRequest(question, qa::ServiceEndpoint(), qa::BROWSER_REQUEST_BUFFER)) {
+    // Measured with the built-in service's address: the endpoint in use may not be known yet
+    // (the local service starting), and the worker still refuses what does not fit its own.
+    const qa::QaEndpoint builtIn{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT};
+    if (!qa::BuildQuestionRequest(question, builtIn, qa::BROWSER_REQUEST_BUFFER)) {
         platform::AfxMessageBox(QString::fromUtf8(qa::QA_MSG_QUESTION_TOO_LONG), this);
         return;
     }

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
+#include "LocalAnswerService.h"
 #include "MessageBoxes.h"
 #include "QuestionPool.h"
 #include "Resource.h"
@@ -12,6 +13,7 @@
 
 #include <QIcon>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +55,8 @@ CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CORNEXApp::~CORNEXApp() {
+    // First, so that no question still waits for it to come up.
+    m_localService.reset();
     // No question outlives the application: pending ones are dropped, running ones stopped.
     QuestionPool::ShutdownInstance();
 }
@@ -86,6 +90,18 @@ bool CORNEXApp::InitInstance() {
     // 10.
     m_pMainWnd->show();
     return true;
+}
+
+void CORNEXApp::StartLocalAnswerService() {
+    if (m_localService || LocalAnswerService::EnvironmentNamesService())
+        return;
+    m_localService = std::make_unique<LocalAnswerService>();
+    connect(m_localService.get(), &LocalAnswerService::failed, this, [this](const QString& why) {
+        if (m_pMainWnd)
+            m_pMainWnd->statusBar()->showMessage(
+                QStringLiteral("本地问答服务不可用（%1），问题将发往内置服务器。").arg(why));
+    });
+    m_localService->Start();
 }
 
 bool CORNEXApp::OnFileNew() {
