@@ -87,7 +87,7 @@ void TestQuestionPool::boundsAndResults() {
 
     gate.release();
     QTRY_COMPARE(int(results.size()), capacity);
-    QCOMPARE(pool.InFlight(), 0);
+    QTRY_COMPARE(pool.InFlight(), 0); // a worker lets go of its task after reporting
     QVERIFY(gate.mostAtOnce.load() <= kQuestionsAtOnce);
     QVERIFY(!refusedRan);
     std::sort(results.begin(), results.end());
