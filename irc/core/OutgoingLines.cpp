@@ -1,7 +1,7 @@
 #include "OutgoingLines.h"
 
-#include "IrcGbk.h"
 #include "IrcSettings.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -25,8 +25,7 @@ std::size_t EndBeforeTrailingBlanks(std::string_view text) {
     std::size_t end = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const bool pair =
-            IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size();
+        const bool pair = ornex::text::GbkCharLength(text, pos) == 2;
         const std::size_t next = pos + (pair ? 2 : 1);
         if (pair || text[pos] != ' ') {
             end = next;
@@ -121,7 +120,7 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
         text.remove_prefix(breakAt == text.npos ? text.size() : breakAt + 1);
         while (!textLine.empty() && budget > 0) {
             const std::size_t limit = room < budget ? room : budget;
-            std::size_t take = GbkPrefixLength(textLine, limit);
+            std::size_t take = ornex::text::GbkPrefixLength(textLine, limit);
             if (take == 0) {
                 budget = 0; // only a double-byte character is left and one byte of budget
                 break;
@@ -147,6 +146,5 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     }
     return lines;
 }
-
 
 } // namespace irc
