@@ -4,7 +4,9 @@
 #include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
+#include "ChannelName.h"
 #include "IrcSession.h"
+#include "JoinReply.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
 #include "QuestionWorkers.h"
@@ -81,9 +83,13 @@ void IrcDispatcher::OnJoinRead(const std::vector<std::string>& lines) {
         return;
     const QPointer<CIRCRView> window = m_joinsWaiting.front();
     m_joinsWaiting.pop_front();
-    // Queued behind what came before, so the order of the wire is kept.
-    for (const std::string& line : lines)
-        m_queue.push_back(Entry{Entry::JoinReplyLine, line, window});
+    // Queued behind what came before, so the order of the wire is kept. Only the reply's own
+    // lines are the join reply; other traffic in the same read is dispatched as usual.
+    for (const std::string& line : lines) {
+        const bool inReply = irc::IsJoinReplyLine(line, m_pServerView->m_strNick);
+        m_queue.push_back(
+            Entry{inReply ? Entry::JoinReplyLine : Entry::Line, line, inReply ? window : nullptr});
+    }
     m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
     if (!m_joinsWaiting.empty())
         ArmJoinReply();

@@ -7,6 +7,7 @@
 #include "ChannelName.h"
 #include "IrcDispatcher.h"
 #include "OutgoingLines.h"
+#include "Gbk.h"
 #include "Resource.h"
 
 #include <QMdiArea>
@@ -37,8 +38,14 @@ void IrcSession::SetConnection(CIRCSocket* socket) {
 void IrcSession::SendChannelText(const std::string& target, const std::string& text) {
     if (!m_pIRCSocket)
         return;
-    // A long text goes as several lines, none over the server's 512 bytes.
-    for (const std::string& line : irc::BuildChannelTextLines(target, text))
+    // A long text goes as several lines, none over the server's 512 bytes. Only the text is
+    // ever shortened: a target that leaves no room for any text gets nothing.
+    const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text);
+    if (lines.empty() && m_pIRCSocket->m_pView) {
+        m_pIRCSocket->m_pView->AppendColoredText(
+            platform::ToGbk(QStringLiteral("名称过长或含有换行，未向其发送：")) + target + "\r\n");
+    }
+    for (const std::string& line : lines)
         m_pIRCSocket->Send(line);
 }
 

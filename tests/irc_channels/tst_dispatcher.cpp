@@ -261,10 +261,10 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     connection.serverSends(reply);
     QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES  #c\r\n"),
              std::string("PONG :tok\r\nNAMES  #c\r\n"));
-    // Raw, once: not dispatched again as a join notice.
+    // The reply raw, once: not dispatched again as a join notice. The PING in the same read
+    // is no part of the reply: answered, and dispatched as any PING (shown nowhere).
     QCOMPARE(paneText(window), QStringLiteral(":me!u@h JOIN :#c\n:srv 353 me = #c :me @bob\n"
-                                              ":srv 366 me #c :End of /NAMES list.\n"
-                                              "PING :tok\n"));
+                                              ":srv 366 me #c :End of /NAMES list.\n"));
     QCOMPARE(members(window), (QStringList{"@bob", "@X", "me"}));
     QCOMPARE(serverPaneText(), QString());
 
