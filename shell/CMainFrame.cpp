@@ -22,7 +22,7 @@
 
 namespace {
 
-const platform::CommandMap<CMainFrame>& messageMap() {
+const platform::CommandMap<CMainFrame>& MessageMap() {
     using Map = platform::CommandMap<CMainFrame>;
     static const Map map = {
         Map::OnCommand(ID_OPEN_IRC, &CMainFrame::OnOpenIRC),
@@ -242,7 +242,7 @@ void CMainFrame::UpdateCaption() {
 }
 
 bool CMainFrame::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }
 
 void CMainFrame::OnOpenBrowser() {
