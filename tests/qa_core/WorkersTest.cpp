@@ -322,8 +322,8 @@ TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
 }
 
 TEST_F(WorkerTest, ChannelQuestionOfAWholeIrcLineIsAsked) {
-    ScriptedHttpServer server([](const std::string&) {
-        return Reply{{qa_test::ContentLengthResponse("<b>yes</b>")}, true};
+    ReplyServer server([](const std::string&) {
+        return Reply{{ContentLengthResponse("<b>yes</b>")}, true};
     });
     qa::SetServiceEndpoint(server.Endpoint());
     // 500 GBK bytes, each sent as %XX: three times the old request buffer.
@@ -353,14 +353,14 @@ const TooLongCase kTooLong[] = {
      }},
     {"PageOver8MiB",
      [] {
-         return Reply{{qa_test::ContentLengthResponse(
-                          "<b>big</b><!--" + std::string(ornex::limits::kPageBytes, 'p') + "-->")},
+         return Reply{{ContentLengthResponse("<b>big</b><!--" +
+                                             std::string(ornex::limits::kPageBytes, 'p') + "-->")},
                       false};
      }},
 };
 
 TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
-    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    ReplyServer server([](const std::string&) { return GetParam().reply(); });
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     std::ofstream(path) << "earlier page";
@@ -370,7 +370,7 @@ TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
 }
 
 TEST_P(TooLongResponse, ChannelFailsWithoutABox) {
-    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    ReplyServer server([](const std::string&) { return GetParam().reply(); });
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_EQ(qa::RunChannelAnswer("x", Box(), -1), std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
