@@ -34,9 +34,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };
@@ -46,7 +46,7 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     AnswerExtractor extractor;
     std::string answer;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
         answer += extractor.Feed(piece);
         if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
             return true;
@@ -55,7 +55,12 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
         return false;
     });
     socket.Close();
-    if (stopRequested()) {
+    // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
+    if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
+        return std::nullopt;
+    }
+    // Nothing came, or a page with no text: no answer to post, the question failed.
+    if (answer.find_first_not_of(" \t\r\n") == std::string::npos) {
         return std::nullopt;
     }
     return answer;
