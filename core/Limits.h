@@ -68,6 +68,8 @@ inline constexpr int kSendQueueShownAbove = 10;
 inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 // No answer to that PING within this time: the connection is lost.
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
+// A server that has not welcomed the client (001) by then never will: the attempt is lost.
+inline constexpr milliseconds kRegistrationWait = seconds(60);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);

@@ -52,7 +52,7 @@ const std::vector<ServiceFault>& faults() {
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         // Nothing came: no answer to post, the question failed.
+         // Nothing came before the idle bound: no answer, so the question failed.
          kQueryFailed, true, false, true},
         {"answers part of the body, then nothing",
          [] {
@@ -217,7 +217,10 @@ void TestFaultBotService::serviceFault() {
     const QString shownAnswer = pane.mid(pane.lastIndexOf(ownLine) + ownLine.size());
     if (fault.answer == kQueryFailed) {
         // Only a refused connection shows its box; a service that stays silent does not.
-        QCOMPARE(shownAnswer, QStringLiteral("查询失败"));
+        QString failure = shownAnswer;
+        if (failure.endsWith(u'\n'))
+            failure.chop(1);
+        QCOMPARE(failure, QStringLiteral("查询失败"));
         QCOMPARE(m_boxes->texts(), fault.script ? QStringList() : QStringList{kConnectBox});
     } else {
         QVERIFY2(shownAnswer.startsWith(platform::FromGbk(text)), qPrintable(shownAnswer.left(80)));

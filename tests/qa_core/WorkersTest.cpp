@@ -7,6 +7,7 @@
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
+#include "qa/core/QueryFailure.h"
 #include "qa/core/StopToken.h"
 
 #include <chrono>
@@ -193,12 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ServicePage("Paris")}, false},
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
+        // The browser saves whatever page came (a page shorter than the fixed tail leaves
+        // nothing); the channel gets no error page's text and no empty answer.
         ResponseCase{
-            "ErrorStatusTreatedAlike",
+            "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            "sorryornex farm"},
-        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "NotFoundFailsTheQuery",
+            {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"EmptyBodyFailsTheQuery",
+                     {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "PageWithoutTextFailsTheQuery",
+            {{qa_test::ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"NoTagAtAll",
+                     {{qa_test::ContentLengthResponse("no markup")}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
