@@ -157,5 +157,4 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     return lines;
 }
 
-
 } // namespace irc
