@@ -30,9 +30,9 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
     const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };
@@ -40,12 +40,17 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
         return BrowserQueryResult::Failed;
     }
     BrowserPageBuilder builder;
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
         builder.Append(piece);
         return true;
     });
     socket.Close();
     if (stopRequested()) {
+        return BrowserQueryResult::Failed;
+    }
+    // Never half a page: a response past the bounds saves nothing.
+    if (end == ResponseEnd::TooLong) {
+        box(QA_MSG_PAGE_TOO_LONG);
         return BrowserQueryResult::Failed;
     }
 

@@ -35,9 +35,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };
@@ -48,7 +48,7 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     std::string answer;
     int status = 0;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    ReadFramedResponse(
+    const ResponseEnd end = ReadFramedResponse(
         socket, idleTimeoutMs,
         [&](std::string_view piece) {
             answer += extractor.Feed(piece);
@@ -60,12 +60,14 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
         },
         &status);
     socket.Close();
-    if (stopRequested()) {
+    // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
+    if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
         return std::nullopt;
     }
-    // An error page's text is no answer; neither is a page with nothing to say.
+    // Nothing came, a page with no text, or an error page (whose text is no answer): no
+    // answer to post, the question failed.
     if (IsFailedQuery(status, answer)) {
-        return std::string(QA_QUERY_FAILED_TEXT);
+        return std::nullopt;
     }
     return answer;
 }

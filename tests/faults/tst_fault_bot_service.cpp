@@ -52,7 +52,7 @@ const std::vector<ServiceFault>& faults() {
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         // Nothing came before the idle bound: no answer, so the question failed.
+         // Nothing came: no answer to post, the question failed.
          kQueryFailed, true, false, true},
         {"answers part of the body, then nothing",
          [] {
@@ -211,7 +211,11 @@ void TestFaultBotService::serviceFault() {
           static_cast<long long>(clock.elapsed()), static_cast<long long>(probe.longestGapMs()));
     const QString pane = channelPane(window);
     const QString shownAnswer = pane.mid(pane.lastIndexOf(ownLine) + ownLine.size());
-    if (fault.script) {
+    if (fault.answer == kQueryFailed) {
+        // Only a refused connection shows its box; a service that stays silent does not.
+        QCOMPARE(shownAnswer, QStringLiteral("查询失败"));
+        QCOMPARE(m_boxes->texts(), fault.script ? QStringList() : QStringList{kConnectBox});
+    } else {
         QVERIFY2(shownAnswer.startsWith(platform::FromGbk(text)), qPrintable(shownAnswer.left(80)));
         QVERIFY(shownAnswer.endsWith(u'\n'));
         // The window shows the answer as it went out, not more: a page of any size never
@@ -219,9 +223,6 @@ void TestFaultBotService::serviceFault() {
         // user interface for seconds).
         QCOMPARE(shownAnswer.size(), platform::FromGbk(text).size() + 1);
         QCOMPARE(m_boxes->texts(), QStringList());
-    } else {
-        QCOMPARE(shownAnswer, QStringLiteral("查询失败"));
-        QCOMPARE(m_boxes->texts(), QStringList{kConnectBox});
     }
 
     if (service) {

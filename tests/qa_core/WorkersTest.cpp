@@ -2,16 +2,17 @@
 #include "ScriptedHttpServer.h"
 #include <unistd.h>
 
+#include "core/Limits.h"
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
-#include "qa/core/QueryFailure.h"
 #include "qa/core/StopToken.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -152,7 +153,10 @@ TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
     const ResponseCase& c = GetParam();
     ScriptedHttpServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    // A page with no text gives no answer: the question failed.
+    const std::optional<std::string> expected =
+        c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), expected);
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -195,25 +199,22 @@ INSTANTIATE_TEST_SUITE_P(
             "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            qa::QA_QUERY_FAILED_TEXT},
+            ""},
         ResponseCase{
             "NotFoundFailsTheQuery",
             {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
             "",
-            qa::QA_QUERY_FAILED_TEXT},
+            ""},
         ResponseCase{"EmptyBodyFailsTheQuery",
                      {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
                      "",
-                     qa::QA_QUERY_FAILED_TEXT},
+                     ""},
         ResponseCase{
             "PageWithoutTextFailsTheQuery",
             {{qa_test::ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
             "",
-            qa::QA_QUERY_FAILED_TEXT},
-        ResponseCase{"NoTagAtAll",
-                     {{qa_test::ContentLengthResponse("no markup")}, true},
-                     "",
-                     qa::QA_QUERY_FAILED_TEXT}),
+            ""},
+        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
@@ -228,7 +229,7 @@ TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
 TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunBrowserQuery(std::string(1000, 'q'), SavePath(), Box()),
+    EXPECT_EQ(qa::RunBrowserQuery(std::string(9000, 'q'), SavePath(), Box()),
               qa::BrowserQueryResult::Failed);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
@@ -297,9 +298,69 @@ TEST_F(WorkerTest, ChannelUnreachableServiceGivesNoAnswer) {
 TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(std::string(520, 'q'), Box()), std::nullopt);
+    EXPECT_EQ(qa::RunChannelAnswer(std::string(9000, 'q'), Box()), std::nullopt);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
+
+TEST_F(WorkerTest, ChannelQuestionOfAWholeIrcLineIsAsked) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{qa_test::ContentLengthResponse("<b>yes</b>")}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    // 500 GBK bytes, each sent as %XX: three times the old request buffer.
+    const std::string question(500, '\xC4');
+    EXPECT_EQ(qa::RunChannelAnswer(question, Box(), -1), "yes");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A response past the bounds of a page: the header or the body too long.
+struct TooLongCase {
+    const char* name;
+    std::function<Reply()> reply;
+};
+
+void PrintTo(const TooLongCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TooLongResponse : public WorkerTest, public testing::WithParamInterface<TooLongCase> {};
+
+const TooLongCase kTooLong[] = {
+    {"HeaderOver16KiB",
+     [] {
+         return Reply{{"HTTP/1.1 200 OK\r\nX-Filler: " +
+                       std::string(ornex::limits::kResponseHeaderBytes, 'h') + "\r\n\r\n<b>x</b>"},
+                      false};
+     }},
+    {"PageOver8MiB",
+     [] {
+         return Reply{{qa_test::ContentLengthResponse(
+                          "<b>big</b><!--" + std::string(ornex::limits::kPageBytes, 'p') + "-->")},
+                      false};
+     }},
+};
+
+TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    std::ofstream(path) << "earlier page";
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), -1), qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"回答太长"});
+    EXPECT_EQ(ReadFile(path), "earlier page");
+}
+
+TEST_P(TooLongResponse, ChannelFailsWithoutABox) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("x", Box(), -1), std::nullopt);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, TooLongResponse, testing::ValuesIn(kTooLong),
+                         [](const testing::TestParamInfo<TooLongCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 Reply EchoAnswer(const std::string& request) {
     return Reply{{qa_test::ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
@@ -389,12 +450,10 @@ TEST_P(WorkerStopTest, ChannelWorkerEnds) {
     EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
         answer = qa::RunChannelAnswer("x", Box(), -1, &token);
     }));
-    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
-    if (c.byDeadline) {
-        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
-    } else {
-        EXPECT_EQ(answer, std::nullopt);
-    }
+    // A stop gives nothing; a deadline fails the question too (the channel is told it
+    // failed), however much of a trickling page has come.
+    (void)c;
+    EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
 }
 
