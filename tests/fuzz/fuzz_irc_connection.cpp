@@ -14,6 +14,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "ConnectionUpkeep.h"
 #include "Ctcp.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
@@ -40,6 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     irc::KeepAlive keepAlive(start);
     irc::SendQueue queue(start);
     std::vector<std::string> channels;
+    // The same lines through the one object the server window owns.
+    irc::ReconnectPlan windowPlan;
+    irc::ConnectionUpkeep upkeep(wanted, nickLen, windowPlan, start,
+                                 [] { return std::string("Tue Dec 22 12:00:00"); });
+    const auto checkOutput = [](const irc::UpkeepOutput& out) {
+        for (const std::string& line : out.write) {
+            FUZZ_CHECK(fuzz::IsWireLine(line));
+        }
+    };
     int retries = 0;
     bool gaveUp = false;
     bool endAnnounced = false;
@@ -68,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    (step == irc::KeepAlive::Step::NotWelcomed && !tracker.registered() &&
                     now >= start + ornex::limits::kRegistrationWait));
         FUZZ_CHECK(keepAlive.nextCheck() <= now + ornex::limits::kKeepAliveIdle);
+
+        checkOutput(upkeep.onTimer(now));
+        checkOutput(upkeep.onLine(line, now));
 
         const irc::IrcMessage message = irc::SplitIrcMessage(line);
         const std::string before = tracker.current();
@@ -124,6 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(queue.waiting() <= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines +
                                                                irc::kNickRetries + 1));
     }
+
+    FUZZ_CHECK(upkeep.nick().current() == tracker.current());
+    const irc::UpkeepOutput bye = upkeep.quit(now);
+    checkOutput(bye);
+    FUZZ_CHECK(bye.write == std::vector<std::string>{irc::kQuitLine});
+    FUZZ_CHECK(!windowPlan.onEnded().retryIn);
 
     const irc::ReconnectPlan::Decision decision = plan.onEnded();
     FUZZ_CHECK(decision.retryIn.has_value() == !endAnnounced);
