@@ -53,6 +53,10 @@ UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
         break;
     }
     m_plan.onMessage(message, m_nick.current());
+    m_support.Apply(message);
+    if (m_support.NickLength() > 0) {
+        m_nick.setNickLen(m_support.NickLength());
+    }
     if (const std::optional<CtcpMessage> ctcp = ParseCtcp(message)) {
         const std::string time = m_localTime ? m_localTime() : std::string();
         if (const std::optional<std::string> reply =

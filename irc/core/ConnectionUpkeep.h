@@ -9,6 +9,7 @@
 #include "NickRetry.h"
 #include "Reconnect.h"
 #include "SendQueue.h"
+#include "ServerSupport.h"
 
 #include <chrono>
 #include <cstddef>
@@ -58,11 +59,15 @@ public:
     std::optional<std::string> queueText() const;
 
     const NickTracker& nick() const { return m_nick; }
+    // The server's NICKLEN from its 005 (0 until it says): 005 comes after the welcome, so
+    // it shapes the nickname retries of the next connection to the same server.
+    std::size_t serverNickLength() const { return m_support.NickLength(); }
 
 private:
     void flush(UpkeepOutput& out, TimePoint now);
 
     NickTracker m_nick;
+    ServerSupport m_support;
     ReconnectPlan& m_plan;
     KeepAlive m_keepAlive;
     SendQueue m_queue;

@@ -24,6 +24,7 @@
 #include "OutgoingLines.h"
 #include "Reconnect.h"
 #include "SendQueue.h"
+#include "ServerSupport.h"
 #include "core/Limits.h"
 
 using namespace std::chrono_literals;
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto start = irc::SendQueue::TimePoint() + 1000h;
     auto now = start;
     irc::NickTracker tracker(wanted, nickLen);
+    // NICKLEN from a 005 applies to the retries after it, as the server window does it.
+    irc::ServerSupport support;
+    std::size_t currentNickLen = nickLen;
     irc::ReconnectPlan plan;
     irc::KeepAlive keepAlive(start);
     irc::SendQueue queue(start);
@@ -90,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!gaveUp && !tracker.registered());
             ++retries;
             FUZZ_CHECK(retries <= irc::kNickRetries);
-            FUZZ_CHECK(event.nick == *irc::NickCandidate(wanted, retries, nickLen));
+            FUZZ_CHECK(event.nick == *irc::NickCandidate(wanted, retries, currentNickLen));
             FUZZ_CHECK(event.previous == before);
             const std::optional<std::string> nickLine = irc::BuildNickLine(event.nick);
             if (nickLine) {
@@ -116,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         plan.onMessage(message, tracker.current());
+        support.Apply(message);
+        if (support.NickLength() > 0) {
+            currentNickLen = support.NickLength();
+            tracker.setNickLen(currentNickLen);
+        }
+        FUZZ_CHECK(upkeep.serverNickLength() == support.NickLength());
         endAnnounced = endAnnounced || irc::EndAnnounced(message, tracker.current()).has_value();
 
         if (const std::optional<irc::CtcpMessage> ctcp = irc::ParseCtcp(message)) {

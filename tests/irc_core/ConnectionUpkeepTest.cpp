@@ -35,6 +35,19 @@ TEST_F(Upkeep, TakenNicknameIsRetriedAndSaid) {
     EXPECT_EQ(upkeep.nick().current(), "ornex_");
 }
 
+TEST_F(Upkeep, NickLengthIsKeptForTheNextConnection) {
+    EXPECT_EQ(upkeep.serverNickLength(), 0u);
+    welcome();
+    upkeep.onLine(":irc.test 005 ornex NICKLEN=9 CHANTYPES=# :are supported by this server\r\n",
+                  kStart);
+    EXPECT_EQ(upkeep.serverNickLength(), 9u);
+    // The next connection to that server: a nine-letter nickname gets "_" in its last place.
+    ReconnectPlan nextPlan;
+    ConnectionUpkeep next("ornexbots", upkeep.serverNickLength(), nextPlan, kStart, FixedTime);
+    EXPECT_EQ(next.onLine(":irc.test 433 * ornexbots :in use\r\n", kStart).write,
+              std::vector<std::string>{"NICK :ornexbot_\r\n"});
+}
+
 TEST_F(Upkeep, ThirtyAnswersArePacedAndTheQueueIsShown) {
     welcome();
     std::size_t written = 0;
