@@ -55,6 +55,8 @@ public:
     // would follow the QUIT), and the connection is not retried.
     UpkeepOutput quit(TimePoint now);
 
+    // Lines waiting in the send queue.
+    std::size_t waiting() const { return m_queue.waiting(); }
     // "发送队列：N 行" while the queue is to be shown, else nullopt.
     std::optional<std::string> queueText() const;
 
