@@ -46,9 +46,10 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
         return std::nullopt;
     }
-    // An error page's text is no answer; neither is a page with nothing to say.
+    // Nothing came, a page with no text, or an error page (whose text is no answer): no
+    // answer to post, the question failed.
     if (IsFailedQuery(status, answer)) {
-        return std::string(QA_QUERY_FAILED_TEXT);
+        return std::nullopt;
     }
     return answer;
 }

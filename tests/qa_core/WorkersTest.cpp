@@ -8,7 +8,6 @@
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
-#include "qa/core/QueryFailure.h"
 #include "qa/core/StopToken.h"
 
 #include <chrono>
@@ -240,24 +239,24 @@ INSTANTIATE_TEST_SUITE_P(
             "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            qa::QA_QUERY_FAILED_TEXT},
+            ""},
         ResponseCase{
             "NotFoundFailsTheQuery",
             {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
             "",
-            qa::QA_QUERY_FAILED_TEXT},
+            ""},
         ResponseCase{"EmptyBodyFailsTheQuery",
                      {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
                      "",
-                     qa::QA_QUERY_FAILED_TEXT},
+                     ""},
         ResponseCase{"PageWithoutTextFailsTheQuery",
                      {{ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
                      "",
-                     qa::QA_QUERY_FAILED_TEXT},
+                     ""},
         ResponseCase{"NoTagAtAll",
                      {{ContentLengthResponse("no markup")}, true},
                      "",
-                     qa::QA_QUERY_FAILED_TEXT}),
+                     ""}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
