@@ -64,7 +64,7 @@ void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
 
 void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {
     if (IrcSession* session = IrcSession::Current())
-        session->SendChannelText(origin, text); // sends nothing without a connection
+        session->SendChannelText(origin, text, irc::SendKind::Bot); // nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
         window->AppendText(irc::OwnLine(m_strNick, text));

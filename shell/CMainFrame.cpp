@@ -252,6 +252,14 @@ void CMainFrame::OnOpenBrowser() {
 }
 
 void CMainFrame::OnOpenIRC() {
+    // A server window whose connection has ended (or was never made) asks again.
+    if (m_pServerFrame) {
+        if (auto* view = qobject_cast<CIRCView*>(m_pServerFrame->GetActiveView())) {
+            m_wndMDIClient->setActiveSubWindow(m_pServerFrame);
+            view->OfferConnectDialog();
+            return;
+        }
+    }
     OpenChild<CIRCView>(m_pServerFrame, IDR_IRCTYPE);
     // The connect procedure may already have closed the window again.
     if (m_pServerFrame)
