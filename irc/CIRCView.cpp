@@ -6,6 +6,7 @@
 #include "CIRCSocket.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
+#include "ChannelName.h"
 #include "ConnectionTexts.h"
 #include "Gbk.h"
 #include "IrcSession.h"
@@ -339,9 +340,16 @@ void CIRCView::OnRegistered() {
     std::vector<std::string> channels;
     if (IrcSession* session = IrcSession::Current()) {
         for (CIRCRView* window : session->ChannelWindows()) {
-            if (!window->m_strChannel.empty() &&
-                std::find(channels.begin(), channels.end(), window->m_strChannel) == channels.end())
-                channels.push_back(window->m_strChannel);
+            // The window keeps the name as typed after /join, blanks included.
+            const std::string& typed = window->m_strChannel;
+            const std::size_t first = typed.find_first_not_of(' ');
+            if (first == std::string::npos)
+                continue;
+            const std::string name = typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
+            if (std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
+                    return irc::SameChannel(known, name);
+                }))
+                channels.push_back(name);
         }
     }
     if (m_pSocket) {

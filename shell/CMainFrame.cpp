@@ -277,6 +277,8 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
     if (!m_pIrc->m_bIRCConnected)
         ui->SetText(IrcSession::UnknownStatusText());
+    else if (CIRCView* server = m_pIrc->ServerView())
+        server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
 }
 
 void CMainFrame::CloseAllChildren() {
