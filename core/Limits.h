@@ -60,4 +60,20 @@ inline constexpr milliseconds kReconnectCap = seconds(60);
 // After QUIT, how long to wait for the server to close before closing ourselves.
 inline constexpr milliseconds kQuitWait = seconds(1);
 
+// --- Answer engine of ornex-answerd ---
+// Words of a question that are read; an IRC line holds fewer, longer input is no question.
+inline constexpr std::size_t kQuestionWords = 60;
+// Readings of one question that are tried; a question with more is too loose to answer surely.
+inline constexpr std::size_t kQuestionReadings = 256;
+// Cities listed when a name is shared by several: enough to choose from, short enough for IRC.
+inline constexpr std::size_t kCitiesListed = 4;
+// A name means its most populous city only when that city has this many times the people of
+// the next one of the same name ("Sydney" is the Australian one, "Springfield" is unsure).
+inline constexpr double kCityDominance = 8.0;
+// Longest time a calculation may take before it is given up, so one question cannot hold the
+// calculator from the others.
+inline constexpr milliseconds kCalculationTime = milliseconds(500);
+// Characters of an expression handed to the calculator; longer ones are not everyday questions.
+inline constexpr std::size_t kExpressionChars = 200;
+
 } // namespace ornex::limits

@@ -7,6 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
+  # the answer service's knowledge and libraries
+  wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libhowardhinnant-date-dev
+  tzdata
   # run and test: a CJK font, a virtual display, a real IRC server
   fonts-wqy-microhei xvfb xauth ngircd
   # fuzzing and sanitizers with clang

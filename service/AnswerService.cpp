@@ -60,7 +60,7 @@ std::string_view originForm(std::string_view target) {
 
 HttpResponse errorResponse(int status) {
     HttpResponse response =
-        htmlResponse(status, renderPage({}, errorText(status), PageKind::Error));
+        htmlResponse(status, renderPage({}, errorText(status), {}, PageKind::Error));
     if (status == 405)
         response.fields.emplace_back("Allow", "GET");
     return response;
@@ -79,7 +79,7 @@ HttpResponse respond(const HttpRequest& request, const std::tm& now) {
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
     const std::string question = queryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
     const Answer answer = answerQuestion(question, now);
-    return htmlResponse(200, renderPage(question, answer.text,
+    return htmlResponse(200, renderPage(question, answer.text, answer.source,
                                         answer.known ? PageKind::Answer : PageKind::Unknown));
 }
 

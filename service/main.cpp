@@ -1,5 +1,6 @@
 // ornex-answerd: the local answer service for ORNEX, for offline use and for tests.
 #include "AnswerServer.h"
+#include "KnowledgeBase.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,10 +12,11 @@
 namespace {
 
 void printUsage(std::FILE* to) {
-    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--chunked]\n"
+    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--chunked] [--data DIR]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
+               "  --data DIR      the data folder (default: found beside the program)\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
                "SIGINT.\n",
                to);
@@ -34,6 +36,8 @@ bool parsePort(const char* text, std::uint16_t& port) {
 
 int main(int argc, char** argv) {
     answerd::ServerOptions options;
+    answerd::KnowledgeOptions knowledge;
+    knowledge.dataDir = answerd::findDataDir(argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "ornex-answerd: bad port: %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--data" && i + 1 < argc) {
+            knowledge.dataDir = argv[++i];
         } else if (arg == "--chunked") {
             options.framing = answerd::BodyFraming::Chunked;
         } else if (arg == "--help" || arg == "-h") {
@@ -64,8 +70,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    answerd::AnswerServer server(options);
+    // All knowledge is read before the first connection is taken, so no question waits on it.
     std::string error;
+    if (!answerd::loadKnowledge(knowledge, error)) {
+        std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
+        return 1;
+    }
+
+    answerd::AnswerServer server(options);
     if (!server.start(error)) {
         std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
         return 1;

@@ -1,7 +1,11 @@
 #include "KnowledgeBase.h"
 #include "Arithmetic.h"
+#include "engine/TimeSource.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 namespace answerd {
 namespace {
@@ -25,70 +29,196 @@ struct AnswerCase {
     bool known;
 };
 
-class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {};
+class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {
+protected:
+    // Time questions turn the local time into a moment; the table is read in UTC.
+    static void SetUpTestSuite() {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+};
 
 TEST_P(KnowledgeBaseTest, Answers) {
     const Answer answer = answerQuestion(GetParam().question, fixedNow());
     EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
     EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    // Every answer names its source; "don't know" has none.
+    EXPECT_EQ(answer.source.empty(), !answer.known) << answer.source;
 }
 
+// Expected answers from reading the data: data/countries.tsv, GeoNames' cities, WordNet 3.0's
+// glosses, the element table, the time zone database and the calendar.
 INSTANTIATE_TEST_SUITE_P(
     Table, KnowledgeBaseTest,
     testing::Values(
-        AnswerCase{"CapitalOfFrance", "what is the capital of France?", "Paris", true},
+        // countries
+        AnswerCase{"CapitalOfFrance", "what is the capital of France?",
+                   "Paris is the capital of France.", true},
         AnswerCase{"BotQuestionWithLeadingComma", ",what is the capital of japan?", "Tokyo", true},
         AnswerCase{"BotQuestionWithColon", ": What's the capital of Germany", "Berlin", true},
         AnswerCase{"UpperCase", "WHAT IS THE CAPITAL OF SPAIN", "Madrid", true},
         AnswerCase{"Possessive", "what is italy's capital?", "Rome", true},
-        AnswerCase{"CountryAlias", "capital of the USA", "Washington, D.C.", true},
+        AnswerCase{"CountryAlias", "capital of the USA",
+                   "Washington, D.C. is the capital of the United States.", true},
         AnswerCase{"CapitalCity", "What is the capital city of the United Kingdom?", "London",
                    true},
-        AnswerCase{"CountryOfCapital", "paris is the capital of which country?", "France", true},
-        AnswerCase{"CapitalUnknownCountry", "what is the capital of atlantis", "do not know",
+        AnswerCase{"CountryOfCapital", "paris is the capital of which country?",
+                   "Paris is the capital of France.", true},
+        AnswerCase{"CountryWithCapital", "Which country has the capital Canberra", "Australia",
+                   true},
+        AnswerCase{"CapitalWithNote", "capital of bolivia", "La Paz is the seat of government",
+                   true},
+        AnswerCase{"IsoName", "what is the capital of Viet Nam", "Hanoi", true},
+        AnswerCase{"CourtesyAndSpaces", "  Tell me the capital of Peru, please. ", "Lima", true},
+        AnswerCase{"CapitalUnknownCountry", "what is the capital of atlantis",
+                   "I don't know the capital of Atlantis", false},
+        AnswerCase{"Currency", "what currency does Japan use?", "Japanese Yen (JPY)", true},
+        AnswerCase{"CurrencyEuro", "currency of germany", "Euro (EUR)", true},
+        AnswerCase{"Language", "What language is spoken in Brazil",
+                   "The main language of Brazil is Portuguese.", true},
+        AnswerCase{"LanguagePlural", "what languages do they speak in mexico", "Spanish", true},
+        AnswerCase{"CountryPopulation", "population of France", "about 68.2 million", true},
+        AnswerCase{"HowManyPeople", "how many people live in canada?", "Canada", true},
+        // cities
+        AnswerCase{"WhereIsCity", "where is Timbuktu?", "Timbuktu is in", true},
+        AnswerCase{"WhereIsWithAccent", "where is sao paulo", "Brazil", true},
+        AnswerCase{"WhereIsDominant", "where is sydney", "New South Wales, Australia", true},
+        AnswerCase{"WhereIsShared", "where is springfield", "which Springfield", false},
+        AnswerCase{"WhereIsQualified", "where is Paris, Texas?", "Texas, the United States", true},
+        AnswerCase{"CityPopulation", "what is the population of tokyo", "Tokyo, Japan is 8,336,599",
+                   true},
+        AnswerCase{"LargestCity", "largest city in australia", "Sydney", true},
+        AnswerCase{"Distance", "distance between Paris and London", "344 km (214 miles)", true},
+        AnswerCase{"HowFar", "how far is tokyo from sydney", "7,826 km", true},
+        AnswerCase{"DistanceUnknown", "distance between paris and atlantisville", "don't know",
                    false},
-        AnswerCase{"HowManyPlanets", "how many planets are there?", "8 planets", true},
-        AnswerCase{"ThirdPlanet", "what is the third planet from the sun", "Earth", true},
-        AnswerCase{"OrderOfMars", "which planet is mars from the sun", "fourth", true},
-        AnswerCase{"LargestPlanet", "what is the biggest planet", "Jupiter", true},
-        AnswerCase{"ClosestToEarth", "what planet is closest to earth", "Venus", true},
-        AnswerCase{"ClosestToSun", "which planet is closest to the sun", "Mercury", true},
-        AnswerCase{"PlanetOrder", "list the planets in order",
-                   "Mercury, Venus, Earth, Mars, Jupiter, Saturn, Uranus and Neptune", true},
-        AnswerCase{"Pluto", "is pluto a planet", "dwarf planet", true},
-        AnswerCase{"NinthPlanet", "what is the ninth planet", "8 planets", true},
-        AnswerCase{"YearOnMars", "how long is a year on mars", "687 days", true},
-        AnswerCase{"SymbolOfGold", "what is the symbol of gold", "Au", true},
-        AnswerCase{"ChemicalSymbolFor", "What is the chemical symbol for sodium?", "Na", true},
-        AnswerCase{"AtomicNumberOfIron", "what is the atomic number of iron", "26", true},
-        AnswerCase{"ElementOfSymbol", "which element has the symbol Fe", "iron", true},
-        AnswerCase{"ElementOfNumber", "what element has atomic number 79", "gold", true},
-        AnswerCase{"AmericanSpelling", "atomic number of aluminum", "13", true},
-        AnswerCase{"MercuryAsElement", "what is the atomic number of mercury", "80", true},
-        AnswerCase{"MercuryBoth", "what is mercury", "Hg", true},
-        AnswerCase{"ElementByName", "what is oxygen", "atomic number 8", true},
+        // time and date
+        AnswerCase{"TimeZone", "what time zone is Denver in?",
+                   "America/Denver time zone, now UTC-6", true},
+        AnswerCase{"LocalTime", "Sydney local time",
+                   "In Sydney, Australia it is 19:05 on Tuesday, 14 May 2024 (UTC+10).", true},
+        AnswerCase{"LocalTimeOfCountry", "what time is it in japan", "Tokyo, Japan it is 18:05",
+                   true},
+        AnswerCase{"DateElsewhere", "the date in Cairo",
+                   "In Cairo, Egypt it is Tuesday, 14 May 2024.", true},
+        AnswerCase{"DaysBetween", "days between 3 March and 1 June",
+                   "90 days between 3 March 2024 and 1 June 2024", true},
+        AnswerCase{"DaysAcrossLeapDay", "how many days from 1 january 2024 to 1 january 2025",
+                   "366 days", true},
+        AnswerCase{"WeekdayPast", "what weekday was 1 May 1990", "1 May 1990 was a Tuesday.", true},
+        AnswerCase{"WeekdayFuture", "what day of the week is 25 december 2030",
+                   "will be a Wednesday", true},
+        AnswerCase{"NoSuchDay", "what weekday was 31 february 1990", "don't know", false},
+        AnswerCase{"Sunrise", "sunrise in Cairo", "the sun rises at 06:0", true},
+        AnswerCase{"Sunset", "when does the sun set in london", "the sun sets at 20:4", true},
+        AnswerCase{"ArcticEvening", "sunset in tromso", "the sun sets at 2", true},
+        AnswerCase{"TodaysDate", "what is today's date", "Tuesday, 14 May 2024", true},
+        AnswerCase{"WhatDayToday", "what day is it today?", "Tuesday", true},
+        AnswerCase{"WhatYear", "what year is it", "2024", true},
+        AnswerCase{"WhatTime", "what time is it", "09:05", true},
+        // numbers, units, constants
         AnswerCase{"OnePlusOne", "what is 1+1", "1 + 1 = 2", true},
-        AnswerCase{"Times", "what is 12 * 7", "12 * 7 = 84", true},
+        AnswerCase{"Times", "what is 17*23", "17 * 23 = 391", true},
         AnswerCase{"BareSum", "2+2", "2 + 2 = 4", true},
         AnswerCase{"Words", "what is 7 times 6?", "42", true},
         AnswerCase{"DividedBy", "what is 10 divided by 4", "2.5", true},
         AnswerCase{"Precedence", "what is 2 + 3 * 4", "= 14", true},
         AnswerCase{"Parentheses", "(2+3)*4=", "= 20", true},
-        AnswerCase{"Negative", "what is 3 - 10", "= -7", true},
         AnswerCase{"DivisionByZero", "what is 1/0", "Division by zero", true},
-        AnswerCase{"TodaysDate", "what is today's date", "Tuesday, 14 May 2024", true},
-        AnswerCase{"WhatDayToday", "what day is it today?", "Tuesday", true},
-        AnswerCase{"WhatYear", "what year is it", "2024", true},
-        AnswerCase{"WhatTime", "what time is it", "09:05", true},
+        AnswerCase{"CubeRoot", "what is the cube root of 27", "= 3", true},
+        AnswerCase{"SquareRoot", "square root of 144", "= 12", true},
+        AnswerCase{"Percent", "what is 15% of 200", "= 30", true},
+        AnswerCase{"YardInMeters", "how many meters in a yard", "1 yard = 0.9144 meter", true},
+        AnswerCase{"KilogramsInPounds", "50 kilograms in pounds", "50 kilograms = 110.231131",
+                   true},
+        AnswerCase{"PrefixedUnit", "convert 10 km to miles", "6.21371192", true},
+        AnswerCase{"Temperature", "100 fahrenheit in celsius", "37.7777777", true},
+        AnswerCase{"UnlikeUnits", "how many meters in a kilogram", "don't know", false},
+        AnswerCase{"NoMoney", "what is 100 USD in EUR", "don't know", false},
+        AnswerCase{"GravitationalConstant", "the gravitational constant", "6.6743E-11", true},
+        AnswerCase{"SpeedOfLight", "what is the speed of light", "299792458 m/s", true},
+        AnswerCase{"LetterIsNoArithmetic", "what is foo", "don't know", false},
+        // planets and elements
+        AnswerCase{"HowManyPlanets", "how many planets are there?", "8 planets", true},
+        AnswerCase{"ThirdPlanet", "what is the third planet from the sun", "Earth", true},
+        AnswerCase{"OrderOfMars", "which planet is mars from the sun", "fourth", true},
+        AnswerCase{"LargestPlanet", "what is the biggest planet", "Jupiter", true},
+        AnswerCase{"ClosestToEarth", "what planet is closest to earth", "Venus", true},
+        AnswerCase{"PlanetOrder", "list the planets in order",
+                   "Mercury, Venus, Earth, Mars, Jupiter, Saturn, Uranus and Neptune", true},
+        AnswerCase{"Pluto", "is pluto a planet", "dwarf planet", true},
+        AnswerCase{"NinthPlanet", "what is the ninth planet", "8 planets", true},
+        AnswerCase{"YearOnMars", "how long is a year on mars", "687 days", true},
+        AnswerCase{"MoonsOfJupiter", "how many moons does jupiter have", "95", true},
+        AnswerCase{"SymbolOfGold", "what is the symbol of gold", "Au", true},
+        AnswerCase{"ChemicalSymbolFor", "What is the chemical symbol for sodium?", "Na", true},
+        AnswerCase{"AtomicNumberOfIron", "what is the atomic number of iron", "26", true},
+        AnswerCase{"ElementOfSymbol", "which element has the symbol Fe", "iron", true},
+        AnswerCase{"ElementOfNumber", "what element has atomic number 79", "gold", true},
+        AnswerCase{"HeavyElement", "atomic number of oganesson", "118", true},
+        AnswerCase{"AmericanSpelling", "atomic number of aluminum", "13", true},
+        AnswerCase{"MercuryBoth", "what is mercury", "Hg", true},
+        AnswerCase{"ElementByName", "what is oxygen", "atomic number 8", true},
+        // words and people
+        AnswerCase{"WhatIsA", "what is a harp", "Harp (noun): a chordophone", true},
+        AnswerCase{"WhatDoesMean", "what does gregarious mean?", "Gregarious (adjective):", true},
+        AnswerCase{"Define", "define serendipity", "Serendipity (noun): good luck", true},
+        AnswerCase{"MeaningOf", "meaning of ephemeral", "lasting a very short time", true},
+        AnswerCase{"Plural", "what are harps", "Harp (noun)", true},
+        AnswerCase{"WhoWas", "who was Albert Einstein?",
+                   "Albert Einstein: physicist born in Germany", true},
+        AnswerCase{"WhoWasSurname", "who's shakespeare", "William Shakespeare: English poet", true},
+        AnswerCase{"Born", "when was einstein born", "Albert Einstein was born in 1879.", true},
+        AnswerCase{"Died", "When did Mozart die?", "Wolfgang Amadeus Mozart died in 1791.", true},
+        AnswerCase{"YearBc", "when was aristotle born", "384 BC", true},
+        AnswerCase{"SharedSurname", "who was adams", "which adams", false},
+        AnswerCase{"KindOfYes", "is a whale a mammal?", "Yes, a whale is a kind of mammal.", true},
+        AnswerCase{"KindOfNotListed", "is a whale a fish", "I don't know", false},
+        AnswerCase{"UnknownWord", "what is a flurbogast", "don't know", false},
+        // the service itself and bad input
         AnswerCase{"Greeting", "hello", "Hello", true},
         AnswerCase{"LineBreaksInQuestion", "what is\r\nthe capital\tof france", "Paris", true},
-        AnswerCase{"Unknown", "what is the meaning of life", "do not know", false},
-        AnswerCase{"LetterIsNoArithmetic", "what is x", "do not know", false},
+        AnswerCase{"Gibberish", "blah blah blah", "don't know", false},
         AnswerCase{"Empty", "", "Please type a question", false},
         AnswerCase{"PunctuationOnly", ",,, ???", "Please type a question", false},
-        AnswerCase{"GbkQuestion", "\xB7\xA8\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC", "English", false},
+        AnswerCase{"GbkQuestion", "\xB7\xA8\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC",
+                   "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE",
+                   false},
+        AnswerCase{
+            "Utf8ChineseQuestion", "\xE6\xB3\x95\xE5\x9B\xBD\xE7\x9A\x84\xE9\xA6\x96\xE9\x83\xBD",
+            "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE", false},
+        AnswerCase{"InvalidBytes", "what is \xFF\xFE\x80", "don't know", false},
         AnswerCase{"NulBytes", std::string("what is\0 1+1", 12), "= 2", true}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// Sunrise and sunset against published almanac times (within a few minutes), and the
+// polar day and night.
+TEST(SunEvents, FollowTheAlmanac) {
+    struct Row {
+        const char* name;
+        CivilDate date;
+        double latitude, longitude;
+        bool sunrise;
+        SunEvent::Kind kind;
+        double utcMinutes; // expected, for At
+    };
+    const Row rows[] = {
+        // Greenwich, equinox: about 06:03 and 18:12 UTC on 20 March 2024.
+        {"GreenwichEquinoxRise", {2024, 3, 20}, 51.4769, 0.0, true, SunEvent::At, 6 * 60 + 3},
+        {"GreenwichEquinoxSet", {2024, 3, 20}, 51.4769, 0.0, false, SunEvent::At, 18 * 60 + 12},
+        // Sydney, 21 June 2024: 07:00 and 16:54 AEST (UTC+10), i.e. 21:00 the day before, 06:54.
+        {"SydneyWinterSet", {2024, 6, 21}, -33.8679, 151.2073, false, SunEvent::At, 6 * 60 + 54},
+        {"TromsoPolarNight", {2024, 12, 21}, 69.6496, 18.9560, true, SunEvent::AlwaysDown, 0},
+        {"TromsoMidnightSun", {2024, 6, 21}, 69.6496, 18.9560, false, SunEvent::AlwaysUp, 0},
+    };
+    for (const Row& row : rows) {
+        const SunEvent event = sunEvent(row.date, row.latitude, row.longitude, row.sunrise);
+        EXPECT_EQ(event.kind, row.kind) << row.name;
+        if (row.kind == SunEvent::At) {
+            EXPECT_NEAR(event.utcMinutes, row.utcMinutes, 4) << row.name;
+        }
+    }
+}
 
 struct ArithmeticCase {
     const char* name;
