@@ -8,6 +8,7 @@
 #include <cstring>
 #include <pthread.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +38,10 @@ bool parsePort(const char* text, std::uint16_t& port) {
 int main(int argc, char** argv) {
     answerd::ServerOptions options;
     answerd::KnowledgeOptions knowledge;
-    knowledge.dataDir = answerd::findDataDir(argv[0]);
+    // The program's own path, not argv[0], which may be a bare name found through PATH.
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    knowledge.dataDir = answerd::findDataDir(length > 0 ? std::string(self, length) : argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
