@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <memory>
@@ -43,7 +44,11 @@ private slots:
     void cleanupTestCase();
     void badLineThenMessage_data();
     void badLineThenMessage();
+    void pingAnsweredExactly_data();
+    void pingAnsweredExactly();
     void namesReplyOfTwoThousand();
+    void answerTargetsNeverCut_data();
+    void answerTargetsNeverCut();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -173,6 +178,42 @@ void TestFaultIrcLines::badLineThenMessage() {
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 
+void TestFaultIrcLines::pingAnsweredExactly_data() {
+    QTest::addColumn<QByteArray>("ping");
+    QTest::addColumn<QByteArrayList>("answer"); // the lines the server gets for it, in order
+    QTest::newRow("alone") << QByteArray("PING\r\n") << QByteArrayList{"PONG\r\n"};
+    QTest::newRow("with the server's prefix")
+        << QByteArray(":irc.scripted.test PING :x\r\n") << QByteArrayList{"PONG :x\r\n"};
+    QTest::newRow("two parameters") << QByteArray("PING a b\r\n") << QByteArrayList{"PONG a b\r\n"};
+    QTest::newRow("lower case") << QByteArray("ping :y\r\n") << QByteArrayList{"PONG :y\r\n"};
+    // A lone CR inside the token would end the PONG early at the server, which would then
+    // read a QUIT of the server's making as a command of ours.
+    QTest::newRow("lone CR smuggling a command")
+        << QByteArray("PING :a\rQUIT :gone\r\n") << QByteArrayList{"PONG :a\r\n"};
+    QTest::newRow("over-long token") << QByteArray("PING :" + QByteArray(600, 't') + "\r\n")
+                                     << QByteArrayList{"PONG :" + QByteArray(504, 't') + "\r\n"};
+    QTest::newRow("another command that begins with PING")
+        << QByteArray("PINGER x\r\n") << QByteArrayList{};
+}
+
+void TestFaultIrcLines::pingAnsweredExactly() {
+    QFETCH(QByteArray, ping);
+    QFETCH(QByteArrayList, answer);
+    static int count = 0;
+    const std::string marker = "PONG :mark" + std::to_string(++count) + "\r\n";
+    const std::size_t mark = m_server->received().size();
+    // The case, then a PING whose answer marks that everything before it has been read.
+    m_server->send(ping.toStdString() + "PING :mark" + std::to_string(count) + "\r\n");
+    QVERIFY(m_server->waitForLine([&](const std::string& line) { return line == marker; }));
+
+    QByteArrayList got;
+    const auto& lines = m_server->received();
+    for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
+        got << QByteArray::fromStdString(lines[i]);
+    QCOMPARE(got, answer);
+    QVERIFY(frame()->m_bIRCConnected);
+}
+
 void TestFaultIrcLines::namesReplyOfTwoThousand() {
     // A burst of its own with the channel window as its view, so that its end refreshes the list.
     QVERIFY(activate(m_pChannel));
@@ -214,6 +255,51 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
+    QVERIFY(frame()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("answered");
+    // Longer than the fields the windows show (51 bytes), still room for the answer.
+    QTest::newRow("long channel") << QByteArray("#" + QByteArray(70, 'c')) << true;
+    // So long that no text fits beside it in one line.
+    QTest::newRow("channel leaving no room") << QByteArray("#" + QByteArray(480, 'c')) << false;
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut() {
+    QFETCH(QByteArray, target);
+    QFETCH(bool, answered);
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>The answer.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(waitForQuiet());
+    // This suite runs with the bot off; the question must be answered here.
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    const std::size_t mark = m_server->received().size();
+    m_server->send(kPeer + "PRIVMSG " + target.toStdString() + " :me,what is x?\r\n" +
+                   message("after the question"));
+
+    if (answered) {
+        const std::string head = "PRIVMSG " + target.toStdString() + " :";
+        QVERIFY(m_server->waitForLine(
+            [&](const std::string& line) { return line.rfind(head, 0) == 0; }, 15000));
+    } else {
+        QVERIFY(waitUntil([&] { return serverPane().contains(QStringLiteral("未向其发送：#ccc")); },
+                          15000));
+    }
+    // Nothing went to a cut name: every PRIVMSG since names the whole target.
+    const auto& lines = m_server->received();
+    for (std::size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].rfind("PRIVMSG ", 0) == 0)
+            QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
+                     lines[i].c_str());
+    }
     QVERIFY(frame()->m_bIRCConnected);
 }
 
