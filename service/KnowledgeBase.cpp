@@ -55,6 +55,7 @@ std::vector<Source> sourcesFor(Ask ask) {
     case Ask::PopulationOf:
         return {Source::Countries, Source::Cities};
     case Ask::WhereIs:
+        return {Source::Cities, Source::Words};
     case Ask::LargestCityOf:
     case Ask::Distance:
         return {Source::Cities};
@@ -66,6 +67,7 @@ std::vector<Source> sourcesFor(Ask ask) {
     case Ask::LocalTime:
     case Ask::LocalDate:
     case Ask::DaysBetween:
+    case Ask::DaysUntil:
     case Ask::WeekdayOf:
     case Ask::Sunrise:
     case Ask::Sunset:
@@ -182,9 +184,14 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
             Finding finding = ask(*g_knowledge, source, intent, now);
             if (finding.outcome == Outcome::Answered)
                 return {true, compose(finding), std::string(finding.source)};
-            if (finding.outcome == Outcome::Unknown && !firstUnknown) {
-                unknownFinding = std::move(finding);
-                firstUnknown = &unknownFinding;
+            if (finding.outcome == Outcome::Unknown) {
+                if (!firstUnknown) {
+                    unknownFinding = std::move(finding);
+                    firstUnknown = &unknownFinding;
+                }
+                // The reading was this source's: a later source must not answer it another
+                // way ("where is cambridge" is an unsure city, not the university).
+                break;
             }
         }
     }
@@ -194,6 +201,14 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     const Intent* best = nullptr;
     std::size_t bestFixed = 0;
     for (const Intent& intent : readings) {
+        // Catch-all forms ("what is {a}", "{a} in {b}") understood nothing in particular.
+        const bool catchAll = intent.ask == Ask::Calculate || intent.ask == Ask::Constant ||
+                              intent.ask == Ask::ConvertUnits || intent.ask == Ask::IsKindOf ||
+                              (intent.ask == Ask::Define &&
+                               (intent.form == "what is|are {a}" || intent.form == "{a}" ||
+                                intent.form == "tell me about {a}"));
+        if (catchAll)
+            continue;
         const auto wordsOf = [](const std::string& slot) {
             return slot.empty()
                        ? 0
@@ -205,6 +220,8 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
             bestFixed = fixed;
         }
     }
+    if (!best && !readings.empty())
+        return {false, "I don't know the answer to that question.", {}};
     return {false, composeNotUnderstood(best), {}};
 }
 

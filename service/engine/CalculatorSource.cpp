@@ -16,7 +16,7 @@ namespace answerd {
 namespace {
 
 // Everyday names of constants that the calculator knows under another name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kConstantNames = {{
+constexpr std::pair<std::string_view, std::string_view> kConstantNames[] = {
     {"gravitational constant", "G"},
     {"universal gravitational constant", "G"},
     {"newton's gravitational constant", "G"},
@@ -39,7 +39,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kConstan
     {"gas constant", "R"},
     {"ideal gas constant", "R"},
     {"pi", "pi"},
-}};
+    {"e", "e"},
+    {"euler 's number", "e"},
+    {"number e", "e"},
+    {"golden ratio", "golden"},
+};
 
 // Word forms of operations, rewritten to the calculator's notation. Applied in order.
 struct Rewrite {
@@ -89,6 +93,22 @@ std::string rewriteWords(std::string text) {
                                                                 : "log10";
         text = text.substr(0, pos) +
                (function == "!" ? "(" + operand + ")!" : function + "(" + operand + ")");
+    }
+    // "2 to 10th power" (the article has gone): "2^10".
+    for (std::size_t pos = text.find(" to "); pos != std::string::npos;
+         pos = text.find(" to ", pos + 1)) {
+        std::size_t end = pos + 4;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == pos + 4)
+            continue;
+        for (std::string_view suffix : {"st power", "nd power", "rd power", "th power"}) {
+            if (text.compare(end, suffix.size(), suffix) == 0) {
+                text = text.substr(0, pos) + "^" + text.substr(pos + 4, end - pos - 4) +
+                       text.substr(end + suffix.size());
+                break;
+            }
+        }
     }
     replaceAll(" to power of ", "^");
     replaceAll(" to the power of ", "^");
@@ -232,6 +252,10 @@ namespace {
 std::string unitName(std::string words) {
     if (words.empty())
         return {};
+    for (std::string_view degrees : {"degrees ", "degree "}) {
+        if (words.rfind(degrees, 0) == 0 && words.size() > degrees.size())
+            words.erase(0, degrees.size());
+    }
     std::string power;
     for (std::string_view shape : {"square ", "sq ", "cubic "}) {
         if (words.rfind(shape, 0) == 0) {

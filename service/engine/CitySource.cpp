@@ -99,6 +99,9 @@ CityLookup CitySource::find(std::string_view words) const {
         candidates.push_back(&m_cities[it->second]);
     if (!candidates.empty())
         return resolve(std::move(candidates));
+    // "new york city" is GeoNames' "New York".
+    if (key.size() > 5 && key.compare(key.size() - 5, 5, " city") == 0)
+        return find(key.substr(0, key.size() - 5));
 
     // "paris france", "paris texas": a city name, then its country or state.
     for (std::size_t space = key.find(' '); space != std::string::npos;

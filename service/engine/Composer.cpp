@@ -12,7 +12,7 @@ struct Sentence {
 };
 
 // Every sentence the service says. A sentence names what it answers, so a misreading shows.
-constexpr std::array<Sentence, 71> kSentences = {{
+constexpr Sentence kSentences[] = {
     {"greeting",
      "Hello! Ask me a question in English, for example: What is the capital of France?"},
     {"help", "I can answer questions about words and people, countries and cities, time and dates, "
@@ -29,9 +29,9 @@ constexpr std::array<Sentence, 71> kSentences = {{
     {"died", "{0} died in {1}."},
     {"died.none", "WordNet records no death for {0}, born in {1}."},
     {"died.unknown", "I don't know when {0} died."},
-    {"kind.yes", "Yes, a {0} is a kind of {1}."},
+    {"kind.yes", "Yes: WordNet lists {0} as a kind of {1}."},
     {"kind.no",
-     "I don't know: WordNet does not list a {0} as a kind of {1}; it lists it as a kind of {2}."},
+     "I don't know: WordNet does not list {0} as a kind of {1}; it lists it as a kind of {2}."},
     {"capital", "{0} is the capital of {1}."},
     {"capital.note", "{0} is the capital of {1} ({2})."},
     {"capital.unknown", "I don't know the capital of {0}."},
@@ -57,6 +57,8 @@ constexpr std::array<Sentence, 71> kSentences = {{
     {"time.there", "In {0} it is {1} on {2}, {3} ({4})."},
     {"date.there", "In {0} it is {1}, {2}."},
     {"days", "There are {0} days between {1} and {2}."},
+    {"days.until", "{1} is {0} days from today, {2}."},
+    {"days.today", "{1} is today."},
     {"weekday.past", "{0} was a {1}."},
     {"weekday.today", "{0} is a {1}."},
     {"weekday.future", "{0} will be a {1}."},
@@ -91,7 +93,7 @@ constexpr std::array<Sentence, 71> kSentences = {{
     {"element.number", "The atomic number of {0} is {1}."},
     {"element.bysymbol", "{0} is the symbol of {1}, atomic number {2}."},
     {"element.bynumber", "Element number {0} is {1} ({2})."},
-}};
+};
 
 } // namespace
 

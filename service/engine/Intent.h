@@ -38,6 +38,7 @@ enum class Ask {
     LocalTime,
     LocalDate,
     DaysBetween,
+    DaysUntil,
     WeekdayOf,
     Sunrise,
     Sunset,

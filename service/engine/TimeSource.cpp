@@ -155,6 +155,19 @@ std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today)
     }
     if (!current.empty())
         words.push_back(std::move(current));
+    // Holidays on a fixed day of the calendar.
+    static constexpr struct {
+        std::string_view name;
+        int month, day;
+    } holidays[] = {{"christmas", 12, 25},       {"christmas day", 12, 25},
+                    {"christmas eve", 12, 24},   {"new year", 1, 1},
+                    {"new year 's day", 1, 1},   {"new years day", 1, 1},
+                    {"new year 's eve", 12, 31}, {"halloween", 10, 31},
+                    {"valentine 's day", 2, 14}, {"valentines day", 2, 14}};
+    for (const auto& holiday : holidays) {
+        if (text == holiday.name)
+            return CivilDate{today.year, holiday.month, holiday.day};
+    }
     if (words.size() == 1) {
         const long long base = daysFromCivil(today);
         if (words[0] == "today" || words[0] == "now")
@@ -276,6 +289,23 @@ Finding TimeSource::answer(const Intent& intent, std::time_t now, const std::tm&
         const long long days = daysFromCivil(*to) - daysFromCivil(*from);
         return answered("days",
                         {std::to_string(days < 0 ? -days : days), dateText(*from), dateText(*to)},
+                        kCalendar);
+    }
+    case Ask::DaysUntil: {
+        auto date = readDate(intent.a, today);
+        if (!date)
+            return notMine();
+        // "until christmas": the next one, when this year's has passed and no year was said.
+        if (daysFromCivil(*date) < daysFromCivil(today) &&
+            intent.a.find(std::to_string(date->year)) == std::string::npos)
+            date->year += 1;
+        const long long days = daysFromCivil(*date) - daysFromCivil(today);
+        if (days == 0)
+            return answered("days.today", {"0", dateText(*date)}, kCalendar);
+        if (days < 0)
+            return answered("days", {std::to_string(-days), dateText(*date), dateText(today)},
+                            kCalendar);
+        return answered("days.until", {std::to_string(days), dateText(*date), dateText(today)},
                         kCalendar);
     }
     case Ask::WeekdayOf: {

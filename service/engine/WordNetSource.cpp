@@ -2,6 +2,7 @@
 
 #include "DataFiles.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <set>
@@ -62,12 +63,34 @@ std::string definitionOf(const std::string& gloss) {
     return out;
 }
 
-// The most telling name of a person: the longest of the synset's words.
-std::string fullName(const WordNetSource::Synset& synset) {
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+// The name a person is best known by: one that holds the words asked for, without a title
+// ("George Washington" rather than "President Washington"), first name and surname rather
+// than the surname alone.
+std::string fullName(const WordNetSource::Synset& synset, std::string_view asked = {}) {
+    static constexpr std::string_view titles[] = {
+        "president", "sir", "saint", "st", "king",    "queen", "pope", "general", "lord",    "lady",
+        "madame",    "mr",  "mrs",   "dr", "emperor", "czar",  "tsar", "prince",  "princess"};
     std::string best;
+    int bestScore = -1;
     for (const std::string& word : synset.words) {
-        if (word.size() > best.size())
+        const std::string lower = lowered(word);
+        const std::string first = lower.substr(0, lower.find(' '));
+        bool titled = false;
+        for (std::string_view title : titles)
+            titled = titled || first == title;
+        const int words = 1 + static_cast<int>(std::count(lower.begin(), lower.end(), ' '));
+        const int score = (asked.empty() || lower.find(asked) != std::string::npos ? 100 : 0) +
+                          (titled ? 0 : 50) + std::min(words, 3) * 10;
+        if (score > bestScore || (score == bestScore && word.size() > best.size())) {
             best = word;
+            bestScore = score;
+        }
     }
     return best;
 }
@@ -307,7 +330,12 @@ Finding WordNetSource::define(const std::string& words) const {
     if (pos == Noun && s.lexFile == kPersonLexFile) {
         const std::vector<std::uint32_t> persons = people(words);
         if (!persons.empty() && persons.front() == e->offsets.front())
-            return answered("person", {fullName(s), definitionOf(s.gloss)}, kWordNet);
+            return answered("person", {fullName(s, words), definitionOf(s.gloss)}, kWordNet);
+    }
+    // The word as WordNet writes it: "capital of Texas", "DNA".
+    for (const std::string& word : s.words) {
+        if (lowered(word) == lemma)
+            lemma = word;
     }
     const std::string definition = definitionOf(s.gloss);
     if (definition.empty())
@@ -336,12 +364,17 @@ Finding WordNetSource::person(const Intent& intent) const {
         for (std::size_t i = 0; i < persons.size() && i < 4; ++i) {
             if (i > 0)
                 list += i + 1 == std::min<std::size_t>(persons.size(), 4) ? " or " : ", ";
-            list += fullName(synset(Noun, persons[i]));
+            list += fullName(synset(Noun, persons[i]), intent.a);
         }
-        return unknown("person.which", {intent.a, list});
+        std::string asked = intent.a;
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if ((i == 0 || asked[i - 1] == ' ') && asked[i] >= 'a' && asked[i] <= 'z')
+                asked[i] = static_cast<char>(asked[i] - 'a' + 'A');
+        }
+        return unknown("person.which", {asked, list});
     }
     const Synset s = synset(Noun, persons.front());
-    const std::string name = fullName(s);
+    const std::string name = fullName(s, intent.a);
     if (intent.ask == Ask::WhoIs)
         return answered("person", {name, definitionOf(s.gloss)}, kWordNet);
     const Years years = yearsOf(s.gloss);
@@ -409,6 +442,7 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
 Finding WordNetSource::answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Define:
+    case Ask::WhereIs: // "where is mount everest": what WordNet says of the place
         return define(intent.a);
     case Ask::WhoIs:
     case Ask::BornWhen:

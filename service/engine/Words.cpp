@@ -40,8 +40,12 @@ bool holdsDigit(std::string_view word) {
 std::string cleanWord(std::string_view word) {
     while (!word.empty() && isEdgePunctuation(word.front()))
         word.remove_prefix(1);
+    // "5!" is a factorial, not an exclamation.
+    const bool factorial = word.size() > 1 && word.back() == '!' && isDigit(word[word.size() - 2]);
     while (!word.empty() && (isEdgePunctuation(word.back()) || word.back() == '.'))
         word.remove_suffix(1);
+    if (factorial)
+        return std::string(word) + "!";
     const bool numeric = holdsDigit(word);
     if (!numeric) {
         while (!word.empty() && (word.front() == '(' || word.front() == '\''))
