@@ -73,6 +73,9 @@ inline constexpr double kCityDominance = 8.0;
 // Longest time a calculation may take before it is given up, so one question cannot hold the
 // calculator from the others.
 inline constexpr milliseconds kCalculationTime = milliseconds(500);
+// Calculator answers kept for questions asked again: covers a busy channel's repeats, costs
+// well under a megabyte.
+inline constexpr std::size_t kCalculatorAnswersKept = 4096;
 // Characters of an expression handed to the calculator; longer ones are not everyday questions.
 inline constexpr std::size_t kExpressionChars = 200;
 

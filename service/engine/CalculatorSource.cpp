@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 namespace answerd {
 
@@ -196,6 +197,10 @@ struct CalculatorSource::State {
     EvaluationOptions evaluation;
     PrintOptions print;
     std::map<std::string, Variable*> constants; // by name key
+    // Answers to recent questions. The calculator loses a little memory on every expression it
+    // works out, so a service asked the same things again and again must not ask it again.
+    std::mutex cacheMutex;
+    std::unordered_map<std::string, Finding> cache;
 };
 
 CalculatorSource::CalculatorSource() = default;
@@ -298,6 +303,26 @@ std::string unitName(std::string words) {
 Finding CalculatorSource::answer(const Intent& intent) const {
     if (!m_state)
         return notMine();
+    std::string key = std::to_string(static_cast<int>(intent.ask));
+    key += '\n';
+    key += intent.a;
+    key += '\n';
+    key += intent.b;
+    {
+        std::lock_guard<std::mutex> lock(m_state->cacheMutex);
+        const auto found = m_state->cache.find(key);
+        if (found != m_state->cache.end())
+            return found->second;
+    }
+    Finding finding = compute(intent);
+    std::lock_guard<std::mutex> lock(m_state->cacheMutex);
+    if (m_state->cache.size() >= ornex::limits::kCalculatorAnswersKept)
+        m_state->cache.clear();
+    m_state->cache.emplace(std::move(key), finding);
+    return finding;
+}
+
+Finding CalculatorSource::compute(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Calculate: {
         const std::string expression = rewriteWords(intent.a);
@@ -338,10 +363,11 @@ Finding CalculatorSource::answer(const Intent& intent) const {
         CALCULATOR->clearMessages();
         const int time = static_cast<int>(ornex::limits::kCalculationTime.count());
         // The two units must measure the same thing: their ratio is a plain number.
-        MathStructure ratio;
-        if (!CALCULATOR->calculate(&ratio, "(1 " + from + ")/(1 " + to + ")", time,
-                                   m_state->evaluation) ||
-            !ratio.isNumber()) {
+        // Two plain units and no number: bounded work, so the untimed call (the timed one
+        // waits in steps of 10 ms) is safe.
+        const MathStructure ratio =
+            CALCULATOR->calculate("(1 " + from + ")/(1 " + to + ")", m_state->evaluation);
+        if (!ratio.isNumber()) {
             const bool temperature =
                 CALCULATOR->getActiveUnit(from) && CALCULATOR->getActiveUnit(to) &&
                 CALCULATOR->getActiveUnit(from)->category().find("Temperature") !=

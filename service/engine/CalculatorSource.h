@@ -21,6 +21,8 @@ public:
     Finding answer(const Intent& intent) const;
 
 private:
+    Finding compute(const Intent& intent) const;
+
     struct State;
     State* m_state = nullptr; // owned; the calculator is one per process
 };
