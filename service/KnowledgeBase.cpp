@@ -203,7 +203,8 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     for (const Intent& intent : readings) {
         // Catch-all forms ("what is {a}", "{a} in {b}") understood nothing in particular.
         const bool catchAll = intent.ask == Ask::Calculate || intent.ask == Ask::Constant ||
-                              intent.ask == Ask::ConvertUnits || intent.ask == Ask::IsKindOf ||
+                              intent.ask == Ask::ConvertUnits || intent.ask == Ask::UnitsPerUnit ||
+                              intent.ask == Ask::IsKindOf ||
                               (intent.ask == Ask::Define &&
                                (intent.form == "what is|are {a}" || intent.form == "{a}" ||
                                 intent.form == "tell me about {a}"));

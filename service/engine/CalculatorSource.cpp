@@ -71,6 +71,41 @@ bool allowedIdentifier(std::string_view name) {
 
 // Spelt-out operations to symbols: "square root of 16" -> "sqrt(16)".
 std::string rewriteWords(std::string text) {
+    // "1,000,000" -> "1000000": a comma between groups of three digits is no separator.
+    for (std::size_t pos = text.find(','); pos != std::string::npos; pos = text.find(',', pos)) {
+        const bool grouped = pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' &&
+                             pos + 3 < text.size() + 0 &&
+                             text.find_first_not_of("0123456789", pos + 1) == pos + 4;
+        const bool groupedAtEnd =
+            pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' && pos + 4 == text.size() &&
+            text.find_first_not_of("0123456789", pos + 1) == std::string::npos;
+        if (grouped || groupedAtEnd)
+            text.erase(pos, 1);
+        else
+            ++pos;
+    }
+    // Small numbers in words: "two plus two".
+    static constexpr std::pair<std::string_view, std::string_view> numbers[] = {
+        {"zero", "0"},     {"one", "1"},        {"two", "2"},       {"three", "3"},
+        {"four", "4"},     {"five", "5"},       {"six", "6"},       {"seven", "7"},
+        {"eight", "8"},    {"nine", "9"},       {"ten", "10"},      {"eleven", "11"},
+        {"twelve", "12"},  {"thirteen", "13"},  {"fourteen", "14"}, {"fifteen", "15"},
+        {"sixteen", "16"}, {"seventeen", "17"}, {"eighteen", "18"}, {"nineteen", "19"},
+        {"twenty", "20"},  {"thirty", "30"},    {"forty", "40"},    {"fifty", "50"},
+        {"sixty", "60"},   {"seventy", "70"},   {"eighty", "80"},   {"ninety", "90"}};
+    std::string spelt;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        std::string word = text.substr(start, end - start);
+        for (const auto& [name, digits] : numbers) {
+            if (word == name)
+                word = std::string(digits);
+        }
+        spelt += (spelt.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    text = spelt;
     const auto replaceAll = [&](std::string_view from, std::string_view to) {
         for (std::size_t pos = text.find(from); pos != std::string::npos;
              pos = text.find(from, pos + to.size()))
@@ -134,6 +169,16 @@ std::string rewriteWords(std::string text) {
 bool plainExpression(std::string_view text) {
     if (text.empty() || text.size() > ornex::limits::kExpressionChars)
         return false;
+    // "1 100" or "2 (3)": the calculator would join or multiply them; a question would not.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ' || i == 0)
+            continue;
+        const std::size_t next = text.find_first_not_of(' ', i);
+        const char before = text[i - 1];
+        if (next != std::string_view::npos && ((before >= '0' && before <= '9') || before == ')') &&
+            ((text[next] >= '0' && text[next] <= '9') || text[next] == '(' || text[next] == '.'))
+            return false;
+    }
     bool digit = false;
     bool operation = false;
     for (std::size_t i = 0; i < text.size();) {
@@ -147,7 +192,7 @@ bool plainExpression(std::string_view text) {
                 return false;
             operation =
                 operation || (text.substr(i, end - i) != "pi" && text.substr(i, end - i) != "e");
-            digit = digit || text.substr(i, end - i) == "pi";
+            digit = digit || text.substr(i, end - i) == "pi" || text.substr(i, end - i) == "e";
             i = end;
             continue;
         }
@@ -155,8 +200,8 @@ bool plainExpression(std::string_view text) {
             digit = true;
         else if (std::string_view("+-*/^!%()").find(c) != std::string_view::npos)
             operation = true;
-        else if (c != '.' && c != ' ' && c != ',')
-            return false;
+        else if (c != '.' && c != ' ')
+            return false; // a comma would make a list of values
         ++i;
     }
     return digit && operation;
@@ -268,6 +313,10 @@ std::string unitName(std::string words) {
             words.erase(0, shape.size());
         }
     }
+    // "km/h" as "km per h"
+    if (const std::size_t slash = words.find('/');
+        slash != std::string::npos && slash > 0 && words.find('/', slash + 1) == std::string::npos)
+        words = words.substr(0, slash) + " per " + words.substr(slash + 1);
     const std::size_t per = words.find(" per ");
     if (per != std::string::npos && power.empty()) {
         const std::string top = unitName(words.substr(0, per));

@@ -30,8 +30,7 @@ constexpr Sentence kSentences[] = {
     {"died.none", "WordNet records no death for {0}, born in {1}."},
     {"died.unknown", "I don't know when {0} died."},
     {"kind.yes", "Yes: WordNet lists {0} as a kind of {1}."},
-    {"kind.no",
-     "I don't know: WordNet does not list {0} as a kind of {1}; it lists it as a kind of {2}."},
+    {"kind.no", "I don't know: WordNet does not list {0} as a kind of {1}."},
     {"capital", "{0} is the capital of {1}."},
     {"capital.note", "{0} is the capital of {1} ({2})."},
     {"capital.unknown", "I don't know the capital of {0}."},
@@ -93,7 +92,7 @@ constexpr Sentence kSentences[] = {
     {"element.number", "The atomic number of {0} is {1}."},
     {"element.bysymbol", "{0} is the symbol of {1}, atomic number {2}."},
     {"element.bynumber", "Element number {0} is {1} ({2})."},
-};
+}; // namespace
 
 } // namespace
 

@@ -308,7 +308,7 @@ std::vector<std::uint32_t> WordNetSource::people(const std::string& words) const
     return found;
 }
 
-Finding WordNetSource::define(const std::string& words) const {
+Finding WordNetSource::define(const std::string& words, bool preferNoun) const {
     // The part of speech whose first sense is used most in the tagged texts; nouns on a tie.
     int best = -1;
     int bestTagged = -1;
@@ -316,7 +316,8 @@ Finding WordNetSource::define(const std::string& words) const {
     for (int pos = 0; pos < PosCount; ++pos) {
         std::string candidate;
         const Entry* e = entry(static_cast<Pos>(pos), words, &candidate);
-        if (e && !e->offsets.empty() && e->taggedSenses > bestTagged) {
+        if (e && !e->offsets.empty() && e->taggedSenses > bestTagged &&
+            !(preferNoun && best == Noun)) {
             best = pos;
             bestTagged = e->taggedSenses;
             lemma = candidate;
@@ -353,7 +354,7 @@ Finding WordNetSource::person(const Intent& intent) const {
             if (noun && !noun->offsets.empty()) {
                 const Synset s = synset(Noun, noun->offsets.front());
                 if (s.lexFile == kPersonLexFile)
-                    return define(intent.a);
+                    return define(intent.a, true);
             }
             return notMine();
         }
@@ -398,6 +399,10 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
     const Entry* broader = entry(Noun, b, &lemmaB);
     if (!kind || !broader || kind->offsets.empty())
         return notMine();
+    // "is the earth round": b is a quality here, not a kind of thing.
+    if (const Entry* quality = entry(Adjective, b);
+        quality && quality->taggedSenses > broader->taggedSenses)
+        return notMine();
     const std::set<std::uint32_t> targets(broader->offsets.begin(), broader->offsets.end());
     // Breadth first through hypernyms of every sense of a.
     std::deque<std::pair<std::uint32_t, int>> queue;
@@ -419,16 +424,21 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
         }
     }
     // Not in the hierarchy: say what WordNet does call it, and leave the judgement open. The
-    // sense of a that lies in the same field as b ("whale" the animal next to "fish").
+    // sense of a that lies in the same field as b ("whale" the animal next to "fish"); when
+    // there is none, the question compares unlike things and is not read this way.
     const int field = synset(Noun, broader->offsets.front()).lexFile;
-    Synset first = synset(Noun, kind->offsets.front());
+    Synset first;
+    bool sameField = false;
     for (std::uint32_t offset : kind->offsets) {
         Synset candidate = synset(Noun, offset);
         if (candidate.lexFile == field) {
             first = std::move(candidate);
+            sameField = true;
             break;
         }
     }
+    if (!sameField)
+        return notMine();
     for (const auto& pointer : first.pointers) {
         if (pointer.first == "@" || pointer.first == "@i") {
             const Synset parent = synset(Noun, pointer.second);
@@ -442,8 +452,11 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
 Finding WordNetSource::answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Define:
+        return define(intent.a, intent.form.rfind("what is", 0) == 0 ||
+                                    intent.form.rfind("tell me about", 0) == 0 ||
+                                    intent.form.rfind("what kind", 0) == 0);
     case Ask::WhereIs: // "where is mount everest": what WordNet says of the place
-        return define(intent.a);
+        return define(intent.a, true);
     case Ask::WhoIs:
     case Ask::BornWhen:
     case Ask::DiedWhen:

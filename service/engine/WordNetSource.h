@@ -39,7 +39,8 @@ public:
     Synset synset(Pos pos, std::uint32_t offset) const;
 
 private:
-    Finding define(const std::string& words) const;
+    // preferNoun: the question asked what a thing is ("what is an eclipse").
+    Finding define(const std::string& words, bool preferNoun) const;
     Finding person(const Intent& intent) const;
     Finding kindOf(const std::string& a, const std::string& b) const;
     std::vector<std::uint32_t> people(const std::string& words) const;
