@@ -77,9 +77,20 @@ bool CitySource::load(const CountrySource& countries, std::string& error) {
         const City& city = m_cities[i];
         const std::string key = nameKey(city.name);
         m_byName.emplace(key, i);
-        // "New York City" is asked for as "New York", "Kuwait City" not as "Kuwait".
-        if (key == "new york city")
-            m_byName.emplace("new york", i);
+        // "St John's" and "Saint John's", "St Petersburg" and "Saint Petersburg".
+        if (key.rfind("st ", 0) == 0)
+            m_byName.emplace("saint " + key.substr(3), i);
+        else if (key.rfind("saint ", 0) == 0)
+            m_byName.emplace("st " + key.substr(6), i);
+        // Names GeoNames spells otherwise than a question would.
+        static constexpr std::pair<std::string_view, std::string_view> otherNames[] = {
+            {"nur-sultan", "astana"}, // the name of Kazakhstan's capital from 2019 to 2022
+            {"yaren district", "yaren"},
+        };
+        for (const auto& [geonames, asked] : otherNames) {
+            if (key == geonames)
+                m_byName.emplace(std::string(asked), i);
+        }
         auto largest = m_largest.find(city.countryCode);
         if (largest == m_largest.end())
             m_largest.emplace(city.countryCode, i);
@@ -124,16 +135,14 @@ CityLookup CitySource::find(std::string_view words) const {
 }
 
 CityLookup CitySource::findPlace(std::string_view words) const {
-    CityLookup lookup = find(words);
-    if (lookup.city || !lookup.alternatives.empty() || !m_countries)
-        return lookup;
-    // A country stands for its capital.
-    if (const Country* country = m_countries->find(words)) {
+    // A country stands for its capital: "time in armenia" is not the Colombian city Armenia.
+    if (const Country* country = m_countries ? m_countries->find(words) : nullptr) {
         const CityLookup capital = find(nameKey(country->capital) + " " + nameKey(country->name));
         if (capital.city)
             return capital;
+        return {};
     }
-    return {};
+    return find(words);
 }
 
 const City* CitySource::largestOf(std::string_view countryCode) const {

@@ -5,6 +5,8 @@
 //
 // Input: a request when it begins with an upper-case letter (a method), else a question.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "HttpChecks.h"
 #include "HttpRequest.h"
 #include "HttpResponse.h"
+#include "KnowledgeBase.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/BrowserPage.h"
 #include "qa/core/QaSettings.h"
@@ -43,6 +46,18 @@ bool BreaksOutsideTags(std::string_view page) {
 }
 
 } // namespace
+
+// The service answers from its knowledge, loaded before the first request as it is on start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    answerd::KnowledgeOptions options;
+    options.dataDir = ORNEX_DATA_DIR;
+    std::string error;
+    if (!answerd::loadKnowledge(options, error)) {
+        std::fprintf(stderr, "fuzz_answerd_roundtrip: %s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsView(data, size);
