@@ -92,6 +92,10 @@ constexpr Sentence kSentences[] = {
     {"element.number", "The atomic number of {0} is {1}."},
     {"element.bysymbol", "{0} is the symbol of {1}, atomic number {2}."},
     {"element.bynumber", "Element number {0} is {1} ({2})."},
+    {"element.weight", "The standard atomic weight of {0} is {1}."},
+    {"element.melting", "The melting point of {0} is {1}."},
+    {"element.boiling", "The boiling point of {0} is {1}."},
+    {"element.nodata", "I don't know that about {0}."},
 }; // namespace
 
 } // namespace

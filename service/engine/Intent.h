@@ -65,6 +65,9 @@ enum class Ask {
     ElementBySymbol,
     ElementByNumber,
     ElementAbout,
+    ElementWeight,
+    ElementMelting,
+    ElementBoiling,
 };
 
 struct Intent {

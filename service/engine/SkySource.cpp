@@ -4,6 +4,7 @@
 #include "Words.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 namespace answerd {
@@ -52,6 +53,47 @@ constexpr std::array<Superlative, 16> kSuperlatives = {{
               "fainter rings too."},
 }};
 
+// "196.966570(4)" -> "196.96657"; "[1.00784, 1.00811]" -> "between 1.00784 and 1.00811"
+std::string weightText(const std::string& raw) {
+    if (raw.empty())
+        return {};
+    if (raw.front() == '[') {
+        const std::size_t comma = raw.find(',');
+        const std::size_t close = raw.find(']');
+        if (comma == std::string::npos || close == std::string::npos)
+            return {};
+        std::string high = raw.substr(comma + 1, close - comma - 1);
+        high.erase(0, high.find_first_not_of(' '));
+        return "between " + raw.substr(1, comma - 1) + " and " + high;
+    }
+    std::string value = raw.substr(0, raw.find('('));
+    if (value.find('.') != std::string::npos) {
+        while (value.back() == '0')
+            value.pop_back();
+        if (value.back() == '.')
+            value.pop_back();
+        return value;
+    }
+    // A whole number: the mass number of the longest-lived isotope.
+    return value + " (the mass number of its longest-lived isotope)";
+}
+
+// "1337.33" kelvin -> "1337.33 K (1064.18 °C)"
+std::string temperatureText(const std::string& kelvin) {
+    char* end = nullptr;
+    const double k = std::strtod(kelvin.c_str(), &end);
+    if (end == kelvin.c_str() || k <= 0)
+        return {};
+    char buffer[64];
+    if (*end != '\0')
+        return {}; // "350+/-30": an estimate, not a measured point
+    std::snprintf(buffer, sizeof buffer,
+                  " K (%.2f \xC2\xB0"
+                  "C)",
+                  k - 273.15);
+    return kelvin + buffer;
+}
+
 } // namespace
 
 bool SkySource::load(const std::string& planetsFile, const std::string& elementsFile,
@@ -96,6 +138,24 @@ bool SkySource::load(const std::string& planetsFile, const std::string& elements
             break;
         const std::size_t nameEnd = text.find("</name>", name);
         element.name = std::string(text.substr(name + 6, nameEnd - name - 6));
+        // "!elements!Mercury": a marker that tells translators which Mercury this is.
+        if (element.name.size() > 1 && element.name[0] == '!')
+            element.name.erase(0, element.name.find('!', 1) + 1);
+        const std::size_t objectEnd = std::min(text.find("</object>", pos), text.size());
+        const auto field = [&](std::string_view tag) -> std::string {
+            const std::string open = "<" + std::string(tag) + ">";
+            const std::size_t at = text.find(open, pos);
+            if (at == std::string_view::npos || at > objectEnd)
+                return {};
+            const std::size_t start = at + open.size();
+            std::string value(text.substr(start, text.find('<', start) - start));
+            while (!value.empty() && value.back() == ' ')
+                value.pop_back();
+            return value;
+        };
+        element.weight = field("weight");
+        element.melting = field("melting");
+        element.boiling = field("boiling");
         if (!element.symbol.empty() && element.number > 0 && !element.name.empty())
             m_elements.push_back(std::move(element));
     }
@@ -210,10 +270,28 @@ Finding SkySource::elementAnswer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::ElementSymbol:
     case Ask::ElementNumber:
-    case Ask::ElementAbout: {
+    case Ask::ElementAbout:
+    case Ask::ElementWeight:
+    case Ask::ElementMelting:
+    case Ask::ElementBoiling: {
         const ElementFacts* e = element(intent.a);
         if (!e)
             return notMine();
+        if (intent.ask == Ask::ElementWeight || intent.ask == Ask::ElementMelting ||
+            intent.ask == Ask::ElementBoiling) {
+            std::string lowerName = e->name;
+            lowerName[0] = static_cast<char>(lowerName[0] | 0x20);
+            const std::string value = intent.ask == Ask::ElementWeight ? weightText(e->weight)
+                                      : intent.ask == Ask::ElementMelting
+                                          ? temperatureText(e->melting)
+                                          : temperatureText(e->boiling);
+            const std::string_view form = intent.ask == Ask::ElementWeight    ? "element.weight"
+                                          : intent.ask == Ask::ElementMelting ? "element.melting"
+                                                                              : "element.boiling";
+            if (value.empty())
+                return unknown("element.nodata", {lowerName});
+            return answered(form, {lowerName, value}, kElementData);
+        }
         const std::string number = std::to_string(e->number);
         std::string lower = e->name;
         lower[0] = static_cast<char>(lower[0] | 0x20);

@@ -20,6 +20,9 @@ struct ElementFacts {
     std::string name;   // "Iron"
     std::string symbol; // "Fe"
     int number = 0;
+    std::string weight;  // "196.966570(4)", "[1.00784, 1.00811]", "98"; may be empty
+    std::string melting; // kelvin; may be empty
+    std::string boiling; // kelvin; may be empty
 };
 
 class SkySource {
