@@ -55,7 +55,7 @@ std::vector<Source> sourcesFor(Ask ask) {
     case Ask::PopulationOf:
         return {Source::Countries, Source::Cities};
     case Ask::WhereIs:
-        return {Source::Cities, Source::Words};
+        return {Source::Cities, Source::Countries, Source::Words};
     case Ask::LargestCityOf:
     case Ask::Distance:
         return {Source::Cities};

@@ -1,5 +1,6 @@
 #include "CitySource.h"
 
+#include "Composer.h"
 #include "NumberText.h"
 #include "Words.h"
 #include "core/Limits.h"
@@ -208,7 +209,7 @@ Finding CitySource::answer(const Intent& intent) const {
     case Ask::LargestCityOf: {
         const Country* country = m_countries ? m_countries->find(intent.a) : nullptr;
         if (!country)
-            return unknown("largest.unknown", {intent.a});
+            return unknown("largest.unknown", {titled(intent.a)});
         const City* city = largestOf(country->code);
         if (!city)
             return unknown("largest.unknown", {country->name});
@@ -216,8 +217,15 @@ Finding CitySource::answer(const Intent& intent) const {
                         kGeoNames);
     }
     case Ask::Distance: {
+        // "from london to paris in miles": both units are given anyway.
+        std::string second = intent.b;
+        for (std::string_view unit : {" in miles", " in km", " in kilometers", " in kilometres"}) {
+            if (second.size() > unit.size() &&
+                second.compare(second.size() - unit.size(), unit.size(), unit) == 0)
+                second.resize(second.size() - unit.size());
+        }
         const CityLookup a = findPlace(intent.a);
-        const CityLookup b = findPlace(intent.b);
+        const CityLookup b = findPlace(second);
         if (!a.alternatives.empty())
             return unknown("city.which",
                            {a.alternatives.front()->name, listOf(*this, a.alternatives)});

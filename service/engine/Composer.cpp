@@ -34,6 +34,7 @@ constexpr Sentence kSentences[] = {
     {"capital", "{0} is the capital of {1}."},
     {"capital.note", "{0} is the capital of {1} ({2})."},
     {"capital.unknown", "I don't know the capital of {0}."},
+    {"country.where", "{0} is a country; its capital is {1}."},
     {"currency", "The currency of {0} is the {1} ({2})."},
     {"currency.unknown", "I don't know the currency of {0}."},
     {"language", "The main language of {0} is {1}."},

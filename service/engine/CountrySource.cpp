@@ -185,6 +185,12 @@ Finding CountrySource::answer(const Intent& intent) const {
             return unknown("language.unknown", {country->name});
         return answered("language", {country->name, country->language}, kCountryData);
     }
+    case Ask::WhereIs: {
+        const Country* country = find(intent.a);
+        if (!country || country->capital.empty())
+            return notMine();
+        return answered("country.where", {country->name, country->capital}, kCapitalData);
+    }
     case Ask::PopulationOf: {
         const Country* country = find(intent.a);
         if (!country)

@@ -341,8 +341,11 @@ Finding WordNetSource::define(const std::string& words, bool preferNoun) const {
     const std::string definition = definitionOf(s.gloss);
     if (definition.empty())
         return notMine();
-    return answered("define", {lemma, kPosName[static_cast<std::size_t>(pos)], definition},
-                    kWordNet);
+    // "capital of California" is WordNet's other name for Sacramento: say which it is.
+    std::string kind = kPosName[static_cast<std::size_t>(pos)];
+    if (!s.words.empty() && lowered(s.words.front()) != lowered(lemma))
+        kind = s.words.front() + ", " + kind;
+    return answered("define", {lemma, kind, definition}, kWordNet);
 }
 
 Finding WordNetSource::person(const Intent& intent) const {
