@@ -165,9 +165,10 @@ std::string questionToUtf8(std::string_view bytes) {
 bool holdsChinese(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t cp = nextCodePoint(utf8, pos);
-        if ((cp >= 0x3000 && cp <= 0x303F) || (cp >= 0x3400 && cp <= 0x4DBF) ||
-            (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-            (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FA1F))
+        // Ideographs only: a Chinese input method also types full-width "？" and "，" into
+        // English questions.
+        if ((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
+            (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x2FA1F))
             return true;
     }
     return false;
@@ -197,6 +198,12 @@ std::string foldForMatching(std::string_view utf8) {
             out += '-';
         } else if (cp == 0xA0 || cp == 0x3000) {
             out += ' ';
+        } else if (cp >= 0xFF01 && cp <= 0xFF5E) {
+            // Full-width forms of ASCII: "？" -> "?", "Ｐａｒｉｓ" -> "paris".
+            const char c = static_cast<char>(cp - 0xFEE0);
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else if (cp == 0x3001 || cp == 0x3002) {
+            out += cp == 0x3001 ? ',' : '.';
         } else {
             out.append(utf8.substr(start, pos - start));
         }

@@ -12,12 +12,13 @@ bool isValidUtf8(std::string_view bytes);
 // same rule the chat windows use. Bytes that are not GBK either become U+FFFD.
 std::string questionToUtf8(std::string_view bytes);
 
-// True when the UTF-8 text holds a Chinese character (CJK ideographs, CJK punctuation or
-// full-width forms).
+// True when the UTF-8 text holds a Chinese character (a CJK ideograph; punctuation and
+// full-width letters do not count).
 bool holdsChinese(std::string_view utf8);
 
 // Lower-case ASCII with accents dropped from Latin letters ("São Tomé" -> "sao tome"),
-// typographic apostrophes and dashes as ASCII, control characters as spaces. Characters
+// typographic apostrophes and dashes, full-width forms and "、" "。" as ASCII, control
+// characters as spaces. Characters
 // with no ASCII form are kept as UTF-8.
 std::string foldForMatching(std::string_view utf8);
 

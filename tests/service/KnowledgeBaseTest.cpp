@@ -233,6 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{
             "Utf8ChineseQuestion", "\xE6\xB3\x95\xE5\x9B\xBD\xE7\x9A\x84\xE9\xA6\x96\xE9\x83\xBD",
             "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE", false},
+        // "what is the capital of France？" with the full-width question mark, in GBK and UTF-8
+        AnswerCase{"FullWidthMarkGbk", "what is the capital of France\xA3\xBF", "Paris", true},
+        AnswerCase{"FullWidthMarkUtf8", "what is the capital of France\xEF\xBC\x9F", "Paris", true},
+        AnswerCase{"ChineseWordInEnglish", "where is \xE5\x8C\x97\xE4\xBA\xAC",
+                   "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE",
+                   false},
         AnswerCase{"InvalidBytes", "what is \xFF\xFE\x80", "don't know", false},
         AnswerCase{"NulBytes", std::string("what is\0 1+1", 12), "= 2", true}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
