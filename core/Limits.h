@@ -14,6 +14,15 @@ using std::chrono::seconds;
 // The protocol's line limit, CR LF included.
 inline constexpr std::size_t kIrcLineBytes = 512;
 
+// --- Chat windows: member lists, input ---
+// Members kept per channel list; the largest real channels hold a few tens of thousands, and
+// a server that sends more only costs memory.
+inline constexpr std::size_t kChannelMembers = 65536;
+// Channels tracked at once; servers let a user join far fewer, so more is a faulty server.
+inline constexpr std::size_t kJoinedChannels = 1000;
+// Lines an input line remembers for Up and Down: a long session's worth, little memory.
+inline constexpr std::size_t kInputHistoryLines = 200;
+
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a
 // silent service never holds more than a handful of sockets.
@@ -32,6 +41,11 @@ inline constexpr std::size_t kRequestBytes = 8 * 1024;
 inline constexpr std::size_t kResponseHeaderBytes = 16 * 1024;
 // An answer page past this is refused rather than saved or shown.
 inline constexpr std::size_t kPageBytes = 8 * 1024 * 1024;
+// The program ends this soon after quit however many questions are in flight: the user has
+// asked it to go, and a silent service must not hold it.
+inline constexpr milliseconds kQuitWithQuestions = seconds(2);
+// A worker whose stop descriptor could not be made looks at its stop flag this often.
+inline constexpr milliseconds kStopCheckStep = milliseconds(50);
 // At most one "service busy" notice per channel in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
@@ -54,6 +68,8 @@ inline constexpr int kSendQueueShownAbove = 10;
 inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 // No answer to that PING within this time: the connection is lost.
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
+// A server that has not welcomed the client (001) by then never will: the attempt is lost.
+inline constexpr milliseconds kRegistrationWait = seconds(60);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);

@@ -4,6 +4,7 @@
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/ResponseReader.h"
+#include "qa/core/StopToken.h"
 
 #include <fstream>
 
@@ -24,17 +25,34 @@ bool WritePage(const std::string& path, const std::string& page) {
 } // namespace
 
 BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std::string& savePath,
-                                   const MessageBoxFn& messageBox, int idleTimeoutMs) {
+                                   const MessageBoxFn& messageBox, int idleTimeoutMs,
+                                   const StopToken* stop) {
+    const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     QaSocket socket;
-    if (!SendQuestionRequest(socket, encodedQuestion, BROWSER_REQUEST_BUFFER, messageBox)) {
+    socket.SetStopToken(stop);
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
+    const MessageBoxFn box = [&](const std::string& text) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
+            messageBox(text);
+        }
+    };
+    if (!SendQuestionRequest(socket, encodedQuestion, BROWSER_REQUEST_BUFFER, box)) {
         return BrowserQueryResult::Failed;
     }
     BrowserPageBuilder builder;
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
         builder.Append(piece);
         return true;
     });
     socket.Close();
+    if (stopRequested()) {
+        return BrowserQueryResult::Failed;
+    }
+    // Never half a page: a response past the bounds saves nothing.
+    if (end == ResponseEnd::TooLong) {
+        box(QA_MSG_PAGE_TOO_LONG);
+        return BrowserQueryResult::Failed;
+    }
 
     if (!WritePage(savePath, WithContentPolicy(FinishBrowserPage(builder.TakePage())))) {
         if (messageBox) {

@@ -2,7 +2,9 @@
 
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QueryEncoding.h"
+#include "qa/core/QueryFailure.h"
 #include "qa/core/ResponseReader.h"
+#include "qa/core/StopToken.h"
 
 namespace qa {
 namespace {
@@ -26,25 +28,46 @@ std::size_t GbkPrefix(const std::string& text, std::size_t maxBytes) {
 } // namespace
 
 std::optional<std::string> RunChannelAnswer(const std::string& question,
-                                            const MessageBoxFn& messageBox, int idleTimeoutMs) {
+                                            const MessageBoxFn& messageBox, int idleTimeoutMs,
+                                            const StopToken* stop) {
+    const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     // The question still carries the line end of its IRC message, and maybe more lines.
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
-    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, messageBox)) {
+    socket.SetStopToken(stop);
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
+    const MessageBoxFn box = [&](const std::string& text) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
+            messageBox(text);
+        }
+    };
+    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, box)) {
         return std::nullopt;
     }
     AnswerExtractor extractor;
     std::string answer;
+    int status = 0;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
-        answer += extractor.Feed(piece);
-        if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
-            return true;
-        }
-        answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
-        return false;
-    });
+    const ResponseEnd end = ReadFramedResponse(
+        socket, idleTimeoutMs,
+        [&](std::string_view piece) {
+            answer += extractor.Feed(piece);
+            if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
+                return true;
+            }
+            answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
+            return false;
+        },
+        &status);
     socket.Close();
+    // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
+    if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
+        return std::nullopt;
+    }
+    // An error page's text is no answer; neither is a page with nothing to say.
+    if (IsFailedQuery(status, answer)) {
+        return std::string(QA_QUERY_FAILED_TEXT);
+    }
     return answer;
 }
 

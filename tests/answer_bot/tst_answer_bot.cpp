@@ -5,19 +5,18 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
-#include "ChannelAnswerThread.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "QuestionWorkers.h"
 #include "TestSupport.h"
-#include "qa/core/QaMessages.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 using answerbot::AnswerBotSession;
 using answerbot::kChannelA;
@@ -39,9 +38,13 @@ QString ownAnswerLine(const std::string& answer) {
     return QStringLiteral("<me>>> ") + platform::FromGbk(answer) + u'\n';
 }
 
-// The answer in a reply's text, after the control byte and "12".
+// The answer in a reply's text, after the colour code "12" and the code end that keeps a
+// leading digit or comma apart from it.
 std::string answerOf(const std::string& replyText) {
-    return replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    std::string answer = replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    if (answer.rfind("\x02\x02", 0) == 0)
+        answer.erase(0, 2);
+    return answer;
 }
 
 bool hasPrefix(const std::optional<std::string>& replyText) {
@@ -55,6 +58,7 @@ class TestAnswerBot : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void channelQuestionIsAnsweredInItsChannel_data();
     void channelQuestionIsAnsweredInItsChannel();
     void questionsInTurnGetTheirOwnAnswers();
     void overlappingQuestionsGetTheirOwnAnswers();
@@ -67,7 +71,8 @@ private slots:
     void serviceDownGivesQueryFailedInTheAskingChannel();
 
 private:
-    // Hands an answer record to the server view as a worker does, from a thread of its own.
+    // Hands an answer record to the server view as a question does: from a worker of the
+    // question pool, back on the UI thread.
     void sendAnswerAsWorker(const std::string& origin, const std::string& answer);
 
     std::unique_ptr<testsupport::MessageBoxRecorder> m_boxes;
@@ -86,10 +91,18 @@ void TestAnswerBot::cleanupTestCase() {
     m_boxes.reset();
 }
 
+void TestAnswerBot::channelQuestionIsAnsweredInItsChannel_data() {
+    QTest::addColumn<QString>("question");
+    QTest::newRow("nick as set") << QString::fromStdString(kFrance);
+    // The server's case rules (rfc1459 by default) make "ME" the same nickname as "me".
+    QTest::newRow("nick in upper case") << QStringLiteral("ME: what is the capital of France?");
+}
+
 void TestAnswerBot::channelQuestionIsAnsweredInItsChannel() {
+    QFETCH(QString, question);
     CIRCRView* a = m_session->channelWindow(kChannelA);
     QVERIFY(AnswerBotSession::activate(a));
-    m_session->ask(kChannelA, kFrance);
+    m_session->ask(kChannelA, question.toStdString());
 
     const auto reply = m_session->waitForReply(kChannelA);
     QVERIFY(hasPrefix(reply));
@@ -97,8 +110,8 @@ void TestAnswerBot::channelQuestionIsAnsweredInItsChannel() {
     QVERIFY2(answer.find("Paris") != std::string::npos, answer.c_str());
     // The question as received, then the answer as the own line with its line end.
     QVERIFY(testsupport::waitUntil([&] {
-        return paneText(a).contains(QStringLiteral(" <bob>>> ") + QString::fromStdString(kFrance) +
-                                    u'\n' + ownAnswerLine(answer));
+        return paneText(a).contains(QStringLiteral(" <bob>>> ") + question + u'\n' +
+                                    ownAnswerLine(answer));
     }));
 }
 
@@ -179,8 +192,8 @@ void TestAnswerBot::notAnswered_data() {
     QTest::newRow("check box cleared") << false << QString::fromStdString(kFrance);
     QTest::newRow("nick goes on: memory")
         << true << QStringLiteral("memory,what is the capital of France?");
-    QTest::newRow("nick in another case")
-        << true << QStringLiteral("Me,what is the capital of France?");
+    QTest::newRow("nick then a bang")
+        << true << QStringLiteral("me!what is the capital of France?");
     QTest::newRow("nick not at the start")
         << true << QStringLiteral("hi me,what is the capital of France?");
 }
@@ -272,19 +285,23 @@ void TestAnswerBot::serviceDownGivesQueryFailedInTheAskingChannel() {
 }
 
 void TestAnswerBot::sendAnswerAsWorker(const std::string& origin, const std::string& answer) {
-    auto record = std::make_shared<ChannelAnswer>();
-    record->m_strOrigin = origin;
-    record->m_strAnswer = answer;
-    const platform::HWND window = m_session->serverView()->GetSafeHwnd();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        platform::SendMessage(window, qa::WM_QA_ANSWER_READY, record);
-        done = true;
-    });
-    // The UI thread takes the message while this waits.
-    const bool handled = testsupport::waitUntil([&] { return done.load(); });
-    worker.join();
-    QVERIFY(handled);
+    CIRCView* server = m_session->serverView();
+    bool delivered = false;
+    std::function<ChannelAnswer(const qa::StopToken&)> work = [origin,
+                                                               answer](const qa::StopToken&) {
+        ChannelAnswer record;
+        record.m_strOrigin = origin;
+        record.m_strAnswer = answer;
+        return record;
+    };
+    std::function<void(ChannelAnswer)> onDone = [server, &delivered](ChannelAnswer record) {
+        server->OnChannelAnswer(record);
+        delivered = true;
+    };
+    QCOMPARE(QuestionPool::Instance()->Submit(server, std::chrono::seconds(1), std::move(work),
+                                              std::move(onDone)),
+             QuestionPool::Admission::Accepted);
+    QTRY_VERIFY(delivered);
 }
 
 ORNEX_GUI_TEST_MAIN(TestAnswerBot)

@@ -49,6 +49,7 @@ private slots:
     void namesReplyOfTwoThousand();
     void answerTargetsNeverCut_data();
     void answerTargetsNeverCut();
+    void questionInTheJoinReadAnswered();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -172,7 +173,7 @@ void TestFaultIrcLines::badLineThenMessage() {
         QVERIFY(!pane.contains(QStringLiteral("there")));
     }
     // Still connected, to the same server, with no box shown.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -211,7 +212,7 @@ void TestFaultIrcLines::pingAnsweredExactly() {
     for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
         got << QByteArray::fromStdString(lines[i]);
     QCOMPARE(got, answer);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::namesReplyOfTwoThousand() {
@@ -255,7 +256,7 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::answerTargetsNeverCut_data() {
@@ -300,7 +301,36 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
             QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
                      lines[i].c_str());
     }
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::questionInTheJoinReadAnswered() {
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>Joined and answered.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    // A question from a member of #c arrives in the same read as the reply to joining #d.
+    m_server->appendToNextJoinReply(kPeer + "PRIVMSG #c :me,what is in the join read?\r\n");
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(typeJoin("#d"));
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) {
+            return line.rfind("PRIVMSG #c :", 0) == 0 &&
+                   line.find("Joined and answered.") != std::string::npos;
+        },
+        15000));
+    // It went to #c's window as a message, not raw into the new window.
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel).contains(QStringLiteral("me,what is in the join read?"));
+    }));
+    CIRCRView* joined = channelWindow("#d");
+    QVERIFY(joined);
+    QVERIFY(!channelPane(joined).contains(QStringLiteral("what is in the join read")));
+    QVERIFY(channelPane(joined).contains(QStringLiteral(" JOIN :#d")));
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {
@@ -324,8 +354,8 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The channel window stays.
     QCOMPARE(channelWindow("#c"), m_pChannel);
     QCOMPARE(m_boxes->texts(), QStringList());

@@ -2,12 +2,19 @@
 #include "ScriptedHttpServer.h"
 #include <unistd.h>
 
+#include "core/Limits.h"
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
+#include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
+#include "qa/core/QueryFailure.h"
+#include "qa/core/StopToken.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
@@ -130,7 +137,10 @@ TEST_P(WorkerResponseTest, BrowserSavesThePage) {
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
               qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody);
+    // Every saved page carries the content policy in front.
+    EXPECT_EQ(
+        ReadFile(path),
+        qa::WithContentPolicy(c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody));
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -144,7 +154,10 @@ TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
     const ResponseCase& c = GetParam();
     ScriptedHttpServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    // A page with no text gives no answer: the question failed.
+    const std::optional<std::string> expected =
+        c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), expected);
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -181,12 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ServicePage("Paris")}, false},
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
+        // The browser saves whatever page came (a page shorter than the fixed tail leaves
+        // nothing); the channel gets no error page's text and no empty answer.
         ResponseCase{
-            "ErrorStatusTreatedAlike",
+            "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            "sorryornex farm"},
-        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "NotFoundFailsTheQuery",
+            {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"EmptyBodyFailsTheQuery",
+                     {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "PageWithoutTextFailsTheQuery",
+            {{qa_test::ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"NoTagAtAll",
+                     {{qa_test::ContentLengthResponse("no markup")}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
@@ -201,7 +233,7 @@ TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
 TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunBrowserQuery(std::string(1000, 'q'), SavePath(), Box()),
+    EXPECT_EQ(qa::RunBrowserQuery(std::string(9000, 'q'), SavePath(), Box()),
               qa::BrowserQueryResult::Failed);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
@@ -225,7 +257,7 @@ TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
     const std::string path = SavePath();
     std::ofstream(path) << std::string(5000, 'o');
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), SavedPage("new"));
+    EXPECT_EQ(ReadFile(path), qa::WithContentPolicy(SavedPage("new")));
 }
 
 // A stalled service: the idle bound ends the page with what has arrived.
@@ -237,7 +269,8 @@ TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), 200), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), std::string(header.size(), ' ') + SavedPage("part"));
+    EXPECT_EQ(ReadFile(path),
+              qa::WithContentPolicy(std::string(header.size(), ' ') + SavedPage("part")));
 }
 
 TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
@@ -269,9 +302,69 @@ TEST_F(WorkerTest, ChannelUnreachableServiceGivesNoAnswer) {
 TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(std::string(520, 'q'), Box()), std::nullopt);
+    EXPECT_EQ(qa::RunChannelAnswer(std::string(9000, 'q'), Box()), std::nullopt);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
+
+TEST_F(WorkerTest, ChannelQuestionOfAWholeIrcLineIsAsked) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{qa_test::ContentLengthResponse("<b>yes</b>")}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    // 500 GBK bytes, each sent as %XX: three times the old request buffer.
+    const std::string question(500, '\xC4');
+    EXPECT_EQ(qa::RunChannelAnswer(question, Box(), -1), "yes");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A response past the bounds of a page: the header or the body too long.
+struct TooLongCase {
+    const char* name;
+    std::function<Reply()> reply;
+};
+
+void PrintTo(const TooLongCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TooLongResponse : public WorkerTest, public testing::WithParamInterface<TooLongCase> {};
+
+const TooLongCase kTooLong[] = {
+    {"HeaderOver16KiB",
+     [] {
+         return Reply{{"HTTP/1.1 200 OK\r\nX-Filler: " +
+                       std::string(ornex::limits::kResponseHeaderBytes, 'h') + "\r\n\r\n<b>x</b>"},
+                      false};
+     }},
+    {"PageOver8MiB",
+     [] {
+         return Reply{{qa_test::ContentLengthResponse(
+                          "<b>big</b><!--" + std::string(ornex::limits::kPageBytes, 'p') + "-->")},
+                      false};
+     }},
+};
+
+TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    std::ofstream(path) << "earlier page";
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), -1), qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"回答太长"});
+    EXPECT_EQ(ReadFile(path), "earlier page");
+}
+
+TEST_P(TooLongResponse, ChannelFailsWithoutABox) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("x", Box(), -1), std::nullopt);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, TooLongResponse, testing::ValuesIn(kTooLong),
+                         [](const testing::TestParamInfo<TooLongCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 Reply EchoAnswer(const std::string& request) {
     return Reply{{qa_test::ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
@@ -303,5 +396,94 @@ TEST_F(WorkerTest, OverlappingChannelQuestionsNeverMix) {
         EXPECT_EQ(answers[i], "answer q" + std::to_string(i));
     }
 }
+
+// A service that takes the question and then sends nothing, keeping the connection: only a
+// stop or a deadline can end the worker (its idle bound is off).
+struct StopCase {
+    const char* name;
+    bool stopFirst;  // raised before the worker starts, else once the service has the request
+    bool byDeadline; // the token's deadline ends the wait instead of Stop
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkerStopTest : public WorkerTest, public testing::WithParamInterface<StopCase> {
+protected:
+    // Runs work on a thread of its own with a token as the row says; returns what the
+    // service saw: whether the worker hung up first.
+    template <class Work> bool RunStopped(const Work& work) {
+        const StopCase& c = GetParam();
+        std::promise<void> asked;
+        std::once_flag once;
+        ScriptedHttpServer server([&](const std::string&) {
+            std::call_once(once, [&] { asked.set_value(); });
+            // More than the page tail the browser window cuts off.
+            return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far</p>" +
+                          std::string(qa::QA_PAGE_TAIL_BYTES, '.')},
+                         true};
+        });
+        qa::SetServiceEndpoint(server.Endpoint());
+        const auto deadline = c.byDeadline
+                                  ? qa::StopToken::Clock::now() + std::chrono::milliseconds(300)
+                                  : qa::StopToken::Clock::time_point::max();
+        qa::StopToken token(deadline);
+        if (c.stopFirst) {
+            token.Stop();
+        }
+        std::thread worker([&] { work(token); });
+        if (!c.stopFirst) {
+            asked.get_future().wait();
+            if (!c.byDeadline) {
+                token.Stop();
+            }
+        }
+        worker.join();
+        if (c.stopFirst) {
+            return true;
+        }
+        const auto served = server.WaitServed(1);
+        return served.size() == 1 && served[0].clientClosedFirst;
+    }
+};
+
+TEST_P(WorkerStopTest, ChannelWorkerEnds) {
+    const StopCase& c = GetParam();
+    std::optional<std::string> answer = "unset";
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        answer = qa::RunChannelAnswer("x", Box(), -1, &token);
+    }));
+    // A stop gives nothing; a deadline fails the question too (the channel is told it
+    // failed), however much of a trickling page has come.
+    (void)c;
+    EXPECT_EQ(answer, std::nullopt);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_P(WorkerStopTest, BrowserWorkerEnds) {
+    const StopCase& c = GetParam();
+    const std::string path = SavePath();
+    qa::BrowserQueryResult result = qa::BrowserQueryResult::PageReady;
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        result = qa::RunBrowserQuery("x", path, Box(), -1, &token);
+    }));
+    if (c.byDeadline) {
+        EXPECT_EQ(result, qa::BrowserQueryResult::PageReady);
+        EXPECT_NE(ReadFile(path).find("so far"), std::string::npos);
+    } else {
+        EXPECT_EQ(result, qa::BrowserQueryResult::Failed);
+        EXPECT_FALSE(std::ifstream(path).good());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkerStopTest,
+                         testing::Values(StopCase{"StoppedBeforeItStarts", true, false},
+                                         StopCase{"StoppedWhileTheServiceIsSilent", false, false},
+                                         StopCase{"DeadlineWhileTheServiceIsSilent", false, true}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace
