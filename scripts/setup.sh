@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
   # the answer service's knowledge and libraries
-  wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libhowardhinnant-date-dev
+  wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
+  libhowardhinnant-date-dev
   tzdata
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
   # limits), openssl for the test certificates
