@@ -78,7 +78,10 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
         }
     }
     for (const auto& row : readTable(*table)) {
-        if (row.size() < 4 || isoNames.find(row[0]) == isoNames.end()) {
+        // "GB-ENG": a country within a country (ISO 3166-2), under a known one.
+        const bool part = row.size() > 3 && row[0].size() > 3 && row[0][2] == '-';
+        const std::string parent = part ? row[0].substr(0, 2) : row.empty() ? "" : row[0];
+        if (row.size() < 4 || isoNames.find(parent) == isoNames.end()) {
             error = countriesFile + ": a row with an unknown code or too few fields: " +
                     (row.empty() ? std::string() : row[0]);
             return false;
@@ -90,12 +93,18 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
         country.population = std::atoll(row[3].c_str());
         if (row.size() > 5)
             country.capitalNote = row[5];
-        addCurrency(country);
-        addLanguage(country);
+        // The currency and language data are kept per territory: a part takes its whole's.
+        Country territory = country;
+        territory.code = parent;
+        addCurrency(territory);
+        addLanguage(territory);
+        country.currency = territory.currency;
+        country.currencyCode = territory.currencyCode;
+        country.language = territory.language;
         const std::size_t index = m_countries.size();
         m_countries.push_back(country);
         m_byCode[country.code] = index;
-        std::vector<std::string> names = isoNames[country.code];
+        std::vector<std::string> names = part ? std::vector<std::string>() : isoNames[country.code];
         names.push_back(country.name);
         if (row.size() > 4) {
             std::string_view extra = row[4];

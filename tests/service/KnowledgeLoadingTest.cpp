@@ -112,14 +112,14 @@ TEST(KnowledgeLoading, EveryCapitalIsACityOfItsCountry) {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
-        const Country* country = countries.byCode(line.substr(0, 2));
+        const Country* country = countries.byCode(line.substr(0, line.find('\t')));
         ASSERT_NE(country, nullptr) << line;
         const CityLookup capital = cities.findPlace(nameKey(country->name));
-        if (!capital.city || capital.city->countryCode != country->code)
+        if (!capital.city || capital.city->countryCode != country->code.substr(0, 2))
             missing.push_back(country->capital + " (" + country->code + ")");
         ++checked;
     }
-    EXPECT_EQ(checked, 196);
+    EXPECT_EQ(checked, 200);
     // GeoNames' list holds places of more than 15,000 people; these capitals are smaller or
     // spelt otherwise there, and their time questions are answered as "don't know".
     const std::vector<std::string> expectedMissing = {"Nouakchott (MR)", "Singapore (SG)",
