@@ -147,6 +147,18 @@ CityLookup CitySource::findPlace(std::string_view words) const {
 }
 
 const City* CitySource::largestOf(std::string_view countryCode) const {
+    // "GB-SCT": the largest city of the whole whose region is that part.
+    if (countryCode.size() > 3 && countryCode[2] == '-' && m_countries) {
+        const Country* part = m_countries->byCode(countryCode);
+        const City* best = nullptr;
+        for (const City& city : m_cities) {
+            if (part && city.countryCode == countryCode.substr(0, 2) &&
+                nameKey(city.state) == nameKey(part->name) &&
+                (!best || city.population > best->population))
+                best = &city;
+        }
+        return best;
+    }
     const auto found = m_largest.find(std::string(countryCode));
     return found == m_largest.end() ? nullptr : &m_cities[found->second];
 }

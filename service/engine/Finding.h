@@ -36,7 +36,8 @@ inline constexpr std::string_view kWordNet = "WordNet 3.0";
 inline constexpr std::string_view kGeoNames = "GeoNames";
 inline constexpr std::string_view kCountryData = "ISO 3166 (iso-codes), Unicode CLDR (ICU)";
 inline constexpr std::string_view kCapitalData = "CIA World Factbook, ISO 3166 (iso-codes)";
-inline constexpr std::string_view kPopulationData = "UN World Population Prospects";
+inline constexpr std::string_view kPopulationData =
+    "UN World Population Prospects, national censuses";
 inline constexpr std::string_view kQalculate = "Qalculate!";
 inline constexpr std::string_view kTimeZones = "IANA time zone database";
 inline constexpr std::string_view kSunData = "NOAA solar calculation, GeoNames";

@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"PartOfACountry", "what is the capital of england",
                    "London is the capital of England.", true},
         AnswerCase{"PartCurrency", "currency of scotland", "British Pound (GBP)", true},
+        AnswerCase{"PartLargestCity", "largest city in scotland", "Glasgow", true},
         AnswerCase{"PartTime", "what time is it in wales", "In Cardiff, the United Kingdom", true},
         AnswerCase{"PersonByBestName", "who was george washington",
                    "George Washington: 1st President", true},
