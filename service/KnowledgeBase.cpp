@@ -56,8 +56,9 @@ std::vector<Source> sourcesFor(Ask ask) {
         return {Source::Countries, Source::Cities};
     case Ask::WhereIs:
         return {Source::Cities, Source::Countries, Source::Words};
-    case Ask::LargestCityOf:
     case Ask::Distance:
+        return {Source::Cities, Source::Sky};
+    case Ask::LargestCityOf:
         return {Source::Cities};
     case Ask::TimeZoneOf:
     case Ask::TodayDate:

@@ -163,6 +163,7 @@ const std::vector<QuestionForm>& questionForms() {
         {Ask::Distance, "how far is {a} from {b}"},
         {Ask::Distance, "how far apart are {a} and {b}"},
         {Ask::Distance, "how far away is {a} from {b}"},
+        {Ask::Distance, "how far is {a} away from {b}"},
         {Ask::Distance, "how many kilometers|kilometres|km|miles from {a} to {b}"},
         {Ask::Distance, "how many kilometers|kilometres|km|miles is it from {a} to {b}"},
         {Ask::Distance, "how many kilometers|kilometres|km|miles between {a} and {b}"},

@@ -196,7 +196,25 @@ const ElementFacts* SkySource::elementBySymbol(std::string_view words) const {
     return nullptr;
 }
 
+// "distance between the earth and the moon", "how far is mars from the sun"
+Finding SkySource::bodyDistance(const Intent& intent) const {
+    const auto is = [&](std::string_view x, std::string_view y) {
+        return (intent.a == x && intent.b == y) || (intent.a == y && intent.b == x);
+    };
+    if (is("earth", "moon") || is("moon", "earth"))
+        return answered("sentence",
+                        {"The Moon is on average 384,400 km (238,855 miles) from Earth."},
+                        kPlanetData);
+    for (const PlanetFacts& p : m_planets) {
+        if (is(nameKey(p.name), "sun"))
+            return answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
+    }
+    return notMine();
+}
+
 Finding SkySource::planetAnswer(const Intent& intent) const {
+    if (intent.ask == Ask::Distance)
+        return bodyDistance(intent);
     std::string list;
     for (const PlanetFacts& p : m_planets)
         list += (list.empty() ? "" : p.order == 8 ? " and " : ", ") + p.name;

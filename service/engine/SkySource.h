@@ -37,6 +37,7 @@ private:
     const ElementFacts* element(std::string_view words) const;
     const ElementFacts* elementBySymbol(std::string_view words) const;
     Finding planetAnswer(const Intent& intent) const;
+    Finding bodyDistance(const Intent& intent) const;
     Finding elementAnswer(const Intent& intent) const;
 
     std::vector<PlanetFacts> m_planets;
