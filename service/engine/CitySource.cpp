@@ -166,7 +166,9 @@ const City* CitySource::largestOf(std::string_view countryCode) const {
 std::string CitySource::placeName(const City& city, bool withState) const {
     const Country* country = m_countries ? m_countries->byCode(city.countryCode) : nullptr;
     std::string name = city.name;
-    if (withState && !city.state.empty() && city.state != city.name)
+    // Where another city has the same name, its region tells them apart ("Portland, Oregon").
+    const bool shared = m_byName.count(nameKey(city.name)) > 1;
+    if ((withState || shared) && !city.state.empty() && city.state != city.name)
         name += ", " + city.state;
     name += ", ";
     name += country ? country->name : city.countryName;

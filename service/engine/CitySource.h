@@ -38,7 +38,8 @@ public:
     // The most populous city of a country code.
     const City* largestOf(std::string_view countryCode) const;
 
-    // "Paris, France", "Springfield, Illinois, the United States"
+    // "Paris, France", "Springfield, Illinois, the United States": the region is named when
+    // withState is set or another city has the same name.
     std::string placeName(const City& city, bool withState) const;
 
     Finding answer(const Intent& intent) const;

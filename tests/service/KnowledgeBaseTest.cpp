@@ -95,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         // time and date
         AnswerCase{"TimeZone", "what time zone is Denver in?",
                    "America/Denver time zone, now UTC-6", true},
-        AnswerCase{"LocalTime", "Sydney local time",
-                   "In Sydney, Australia it is 19:05 on Tuesday, 14 May 2024 (UTC+10).", true},
+        AnswerCase{
+            "LocalTime", "Sydney local time",
+            "In Sydney, New South Wales, Australia it is 19:05 on Tuesday, 14 May 2024 (UTC+10).",
+            true},
         AnswerCase{"LocalTimeOfCountry", "what time is it in japan", "Tokyo, Japan it is 18:05",
                    true},
         AnswerCase{"DateElsewhere", "the date in Cairo",
@@ -203,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"CountryNotItsNamesakeCity", "what time is it in armenia", "Yerevan, Armenia",
                    true},
         AnswerCase{"SaintOrSt", "local time in antigua and barbuda",
-                   "In St John's, Antigua and Barbuda", true},
+                   "In St John's, Saint John, Antigua and Barbuda", true},
         AnswerCase{"OtherNameOfACity", "capital of california", "(Sacramento, noun)", true},
         AnswerCase{"WhereIsACountry", "where is georgia",
                    "Georgia is a country; its capital is Tbilisi.", true},
