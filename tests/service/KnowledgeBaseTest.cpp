@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 namespace answerd {
 namespace {
@@ -252,6 +254,48 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"InvalidBytes", "what is \xFF\xFE\x80", "don't know", false},
         AnswerCase{"NulBytes", std::string("what is\0 1+1", 12), "= 2", true}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// The server answers on many threads at once: the same questions give the same answers there
+// as one at a time, whichever source (and the calculator's shared state) they need.
+TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
+    const std::vector<std::string> questions = {"what is the capital of chile",
+                                                "50 kilograms in pounds",
+                                                "what is a harp",
+                                                "sunrise in cairo",
+                                                "cube root of 27",
+                                                "where is sydney",
+                                                "who was einstein",
+                                                "how many days until christmas",
+                                                "the gravitational constant",
+                                                "what is 17*23",
+                                                "distance between paris and london",
+                                                "what is the symbol of gold"};
+    std::vector<std::string> expected;
+    for (const std::string& q : questions)
+        expected.push_back(answerQuestion(q, fixedNow()).text);
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    std::vector<std::vector<std::string>> got(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::size_t i = static_cast<std::size_t>(t + round) % questions.size();
+                got[static_cast<std::size_t>(t)].push_back(
+                    answerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int round = 0; round < kRounds; ++round) {
+            const std::size_t i = static_cast<std::size_t>(t + round) % questions.size();
+            EXPECT_EQ(got[static_cast<std::size_t>(t)][static_cast<std::size_t>(round)],
+                      expected[i]);
+        }
+    }
+}
 
 // Sunrise and sunset against published almanac times (within a few minutes), and the
 // polar day and night.
