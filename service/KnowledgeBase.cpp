@@ -98,6 +98,14 @@ Finding serviceAnswer(const Intent& intent) {
     }
 }
 
+// The moment a local time stands for, from its own offset (tm_gmtoff, which localtime_r
+// fills in) rather than mktime, whose time zone state is shared by all threads.
+std::time_t momentOf(const std::tm& local) {
+    const CivilDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    return static_cast<std::time_t>(daysFromCivil(date) * 86400 + local.tm_hour * 3600 +
+                                    local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
+}
+
 Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
     switch (source) {
     case Source::Service:
@@ -110,11 +118,8 @@ Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::
         return k.words.answer(intent);
     case Source::Calculator:
         return k.calculator.answer(intent);
-    case Source::Time: {
-        std::tm local = now;
-        local.tm_isdst = -1;
-        return k.time.answer(intent, std::mktime(&local), now);
-    }
+    case Source::Time:
+        return k.time.answer(intent, momentOf(now), now);
     case Source::Sky:
         return k.sky.answer(intent);
     }

@@ -30,7 +30,8 @@ std::string findDataDir(const std::string& binaryPath);
 bool loadKnowledge(const KnowledgeOptions& options, std::string& error);
 
 // question: the decoded query, raw bytes (UTF-8 when valid, else GBK); now: the service's
-// local time, that date questions are answered from. Any bytes are accepted. Safe to call
+// local time, that date questions are answered from, with its tm_gmtoff (as localtime_r
+// gives it) for questions about other time zones. Any bytes are accepted. Safe to call
 // from many threads at once once the knowledge is loaded.
 Answer answerQuestion(std::string_view question, const std::tm& now);
 

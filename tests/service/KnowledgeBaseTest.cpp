@@ -12,7 +12,7 @@
 namespace answerd {
 namespace {
 
-// Tuesday, 14 May 2024, 09:05.
+// Tuesday, 14 May 2024, 09:05 UTC.
 std::tm fixedNow() {
     std::tm now{};
     now.tm_year = 124;
@@ -31,14 +31,7 @@ struct AnswerCase {
     bool known;
 };
 
-class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {
-protected:
-    // Time questions turn the local time into a moment; the table is read in UTC.
-    static void SetUpTestSuite() {
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-};
+class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(KnowledgeBaseTest, Answers) {
     const Answer answer = answerQuestion(GetParam().question, fixedNow());
@@ -254,6 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"InvalidBytes", "what is \xFF\xFE\x80", "don't know", false},
         AnswerCase{"NulBytes", std::string("what is\0 1+1", 12), "= 2", true}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// The service's own time zone is the one of the time it is given: 11:05 at UTC+2 is the same
+// moment as 09:05 UTC.
+TEST(KnowledgeTime, OtherZonesFollowTheOffsetOfTheGivenTime) {
+    std::tm now = fixedNow();
+    now.tm_hour = 11;
+    now.tm_gmtoff = 2 * 3600;
+    EXPECT_NE(answerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
+    EXPECT_NE(answerQuestion("what time is it", now).text.find("11:05"), std::string::npos);
+}
 
 // The server answers on many threads at once: the same questions give the same answers there
 // as one at a time, whichever source (and the calculator's shared state) they need.
