@@ -101,6 +101,17 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
         country.currency = territory.currency;
         country.currencyCode = territory.currencyCode;
         country.language = territory.language;
+        if (row.size() > 6 && !row[6].empty())
+            country.language = row[6];
+        if (row.size() > 7 && !row[7].empty()) {
+            const std::size_t bar = row[7].find('|');
+            if (bar == std::string::npos) {
+                error = countriesFile + ": a currency without its code: " + row[7];
+                return false;
+            }
+            country.currency = row[7].substr(0, bar);
+            country.currencyCode = row[7].substr(bar + 1);
+        }
         const std::size_t index = m_countries.size();
         m_countries.push_back(country);
         m_byCode[country.code] = index;

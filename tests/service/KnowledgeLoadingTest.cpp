@@ -43,6 +43,7 @@ struct LoadCase {
 TEST(KnowledgeLoading, SaysWhatIsMissingOrBroken) {
     const TempFile unknownCode("ZZ\tNowhere\tNothing\t1\n");
     const TempFile shortRow("FR\tFrance\n");
+    const TempFile currencyWithoutCode("FR\tFrance\tParis\t1\t\t\t\tEuro\n");
     const TempFile fewPlanets("Mercury\t4879\t57.9\t88 days\t176 days\t0\tSmall.\n");
     const LoadCase cases[] = {
         {"Countries",
@@ -70,6 +71,12 @@ TEST(KnowledgeLoading, SaysWhatIsMissingOrBroken) {
              return CountrySource().load("/usr/share/iso-codes/json", shortRow.path(), e);
          },
          "too few fields"},
+        {"CurrencyWithoutCode",
+         [&](std::string& e) {
+             return CountrySource().load("/usr/share/iso-codes/json", currencyWithoutCode.path(),
+                                         e);
+         },
+         "without its code"},
         {"NoWordNet", [&](std::string& e) { return WordNetSource().load("/nonexistent", e); },
          "wordnet-base"},
         {"NoPlanetFile",
