@@ -204,6 +204,12 @@ std::vector<std::string> questionWords(std::string_view folded) {
     }
     if (words.size() > 1 && words.back() == "please")
         words.pop_back();
+    // "what time is it in tokyo right now": the time is always now.
+    if (words.size() > 3 && words.back() == "now") {
+        words.pop_back();
+        if (words.back() == "right")
+            words.pop_back();
+    }
     return words;
 }
 

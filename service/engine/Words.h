@@ -11,7 +11,7 @@ namespace answerd {
 // ":" and quotes at their ends are dropped, and so are periods inside words ("d.c." -> "dc")
 // but not inside numbers; "what's" and the like are spelt out, a possessive "'s" becomes a
 // word of its own, the articles "a", "an" and "the" go, and so do courtesy words at the
-// start ("please", "can you tell me") and a "please" at the end.
+// start ("please", "can you tell me") and a "please" or "(right) now" at the end.
 std::vector<std::string> questionWords(std::string_view folded);
 
 // The words joined by single spaces.

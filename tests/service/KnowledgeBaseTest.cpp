@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
             "LocalTime", "Sydney local time",
             "In Sydney, New South Wales, Australia it is 19:05 on Tuesday, 14 May 2024 (UTC+10).",
             true},
+        AnswerCase{"RightNow", "what is the time in tokyo right now?",
+                   "In Tokyo, Japan it is 18:05", true},
         AnswerCase{"LocalTimeOfCountry", "what time is it in japan", "Tokyo, Japan it is 18:05",
                    true},
         AnswerCase{"DateElsewhere", "the date in Cairo",
