@@ -70,6 +70,7 @@ std::vector<Source> sourcesFor(Ask ask) {
     case Ask::DaysBetween:
     case Ask::DaysUntil:
     case Ask::WeekdayOf:
+    case Ask::LeapYear:
     case Ask::Sunrise:
     case Ask::Sunset:
         return {Source::Time};

@@ -146,6 +146,16 @@ std::string rewriteWords(std::string text) {
             }
         }
     }
+    // "half of 10", "twice 7"
+    for (const auto& [words, factor] :
+         {std::pair<std::string_view, std::string_view>{"half of ", "0.5*"},
+          {"quarter of ", "0.25*"},
+          {"twice ", "2*"},
+          {"double ", "2*"},
+          {"triple ", "3*"}}) {
+        if (text.rfind(words, 0) == 0)
+            text = std::string(factor) + text.substr(words.size());
+    }
     replaceAll(" to power of ", "^");
     replaceAll(" to the power of ", "^");
     replaceAll(" raised to ", "^");

@@ -59,6 +59,8 @@ constexpr Sentence kSentences[] = {
     {"days", "There are {0} days between {1} and {2}."},
     {"days.until", "{1} is {0} days from today, {2}."},
     {"days.today", "{1} is today."},
+    {"leap.yes", "Yes, {0} is a leap year: it has 366 days."},
+    {"leap.no", "No, {0} is not a leap year: it has 365 days."},
     {"weekday.past", "{0} was a {1}."},
     {"weekday.today", "{0} is a {1}."},
     {"weekday.future", "{0} will be a {1}."},

@@ -40,6 +40,7 @@ enum class Ask {
     DaysBetween,
     DaysUntil,
     WeekdayOf,
+    LeapYear,
     Sunrise,
     Sunset,
     // numbers and units

@@ -308,6 +308,14 @@ Finding TimeSource::answer(const Intent& intent, std::time_t now, const std::tm&
         return answered("days.until", {std::to_string(days), dateText(*date), dateText(today)},
                         kCalendar);
     }
+    case Ask::LeapYear: {
+        const int year = yearNumber(intent.a);
+        if (year == 0 && intent.a != "this year")
+            return notMine();
+        const int asked = year ? year : today.year;
+        return answered(leapYear(asked) ? "leap.yes" : "leap.no", {std::to_string(asked)},
+                        kCalendar);
+    }
     case Ask::WeekdayOf: {
         const auto date = readDate(intent.a, today);
         if (!date)
