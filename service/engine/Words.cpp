@@ -204,6 +204,24 @@ std::vector<std::string> questionWords(std::string_view folded) {
     }
     if (words.size() > 1 && words.back() == "please")
         words.pop_back();
+    // "(do you know) what the capital of peru is": the verb goes back after the question word.
+    if (words.size() > 2) {
+        const std::string& first = words.front();
+        const std::string& last = words.back();
+        const bool questionWord = first == "what" || first == "who" || first == "where" ||
+                                  first == "when" || first == "which";
+        const bool verb = last == "is" || last == "are" || last == "was" || last == "were";
+        const bool verbSecond =
+            words[1] == "is" || words[1] == "are" || words[1] == "was" || words[1] == "were";
+        if (questionWord && verb && !verbSecond && words[words.size() - 2] == "it") {
+            // "what time it is" -> "what time is it"
+            std::swap(words[words.size() - 2], words.back());
+        } else if (questionWord && verb && !verbSecond) {
+            std::string moved = last;
+            words.pop_back();
+            words.insert(words.begin() + 1, std::move(moved));
+        }
+    }
     // "what time is it in tokyo right now": the time is always now.
     if (words.size() > 3 && words.back() == "now") {
         words.pop_back();
