@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <tuple>
 
 namespace answerd {
 
@@ -407,29 +408,35 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
         quality && quality->taggedSenses > broader->taggedSenses)
         return notMine();
     const std::set<std::uint32_t> targets(broader->offsets.begin(), broader->offsets.end());
-    // Breadth first through hypernyms of every sense of a.
-    std::deque<std::pair<std::uint32_t, int>> queue;
+    // Breadth first through hypernyms of a's first sense, and of its other senses in b's
+    // field ("whale" the animal when asked about mammals) as long as the link is not direct:
+    // a rare sense that is just a name for b would say yes where nobody would (a "bus" is
+    // also an old car, a "computer" a person who computes).
+    const int field = synset(Noun, broader->offsets.front()).lexFile;
+    std::deque<std::tuple<std::uint32_t, int, bool>> queue; // sense, depth, first sense
     std::set<std::uint32_t> seen;
-    for (std::uint32_t offset : kind->offsets)
-        queue.emplace_back(offset, 0);
+    queue.emplace_back(kind->offsets.front(), 0, true);
+    for (std::size_t i = 1; i < kind->offsets.size(); ++i) {
+        if (synset(Noun, kind->offsets[i]).lexFile == field)
+            queue.emplace_back(kind->offsets[i], 0, false);
+    }
     while (!queue.empty()) {
-        const auto [offset, depth] = queue.front();
+        const auto [offset, depth, firstSense] = queue.front();
         queue.pop_front();
         if (!seen.insert(offset).second)
             continue;
-        if (depth > 0 && targets.count(offset))
+        if (depth > 0 && targets.count(offset) && (firstSense || depth > 1))
             return answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
         if (depth >= kHypernymDepth)
             continue;
         for (const auto& pointer : synset(Noun, offset).pointers) {
             if (pointer.first == "@" || pointer.first == "@i")
-                queue.emplace_back(pointer.second, depth + 1);
+                queue.emplace_back(pointer.second, depth + 1, firstSense);
         }
     }
     // Not in the hierarchy: say what WordNet does call it, and leave the judgement open. The
     // sense of a that lies in the same field as b ("whale" the animal next to "fish"); when
     // there is none, the question compares unlike things and is not read this way.
-    const int field = synset(Noun, broader->offsets.front()).lexFile;
     Synset first;
     bool sameField = false;
     for (std::uint32_t offset : kind->offsets) {
