@@ -1,7 +1,7 @@
 #include "AnswerPage.h"
 
 #include "QaSettings.h"
-#include "engine/TextCodec.h"
+#include "service/engine/TextCodec.h"
 
 namespace answerd {
 

@@ -1,15 +1,15 @@
 #include "KnowledgeBase.h"
 
-#include "engine/CalculatorSource.h"
-#include "engine/CitySource.h"
-#include "engine/Composer.h"
-#include "engine/CountrySource.h"
-#include "engine/IntentParser.h"
-#include "engine/SkySource.h"
-#include "engine/TextCodec.h"
-#include "engine/TimeSource.h"
-#include "engine/WordNetSource.h"
-#include "engine/Words.h"
+#include "service/engine/CalculatorSource.h"
+#include "service/engine/CitySource.h"
+#include "service/engine/Composer.h"
+#include "service/engine/CountrySource.h"
+#include "service/engine/IntentParser.h"
+#include "service/engine/SkySource.h"
+#include "service/engine/TextCodec.h"
+#include "service/engine/TimeSource.h"
+#include "service/engine/WordNetSource.h"
+#include "service/engine/Words.h"
 
 #include <algorithm>
 #include <memory>

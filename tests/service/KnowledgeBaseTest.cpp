@@ -1,5 +1,5 @@
 #include "KnowledgeBase.h"
-#include "Arithmetic.h"
+#include "engine/Arithmetic.h"
 #include "engine/TimeSource.h"
 
 #include <gtest/gtest.h>
