@@ -11,9 +11,13 @@ packages=(
   wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
   libhowardhinnant-date-dev
   tzdata
+  # the local answer service's HTTP server
+  libmicrohttpd-dev
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
   # limits), openssl for the test certificates
   fonts-wqy-microhei xvfb xauth ngircd inspircd openssl
+  # several answer services behind a proxy (deploy/), and the static-page floor of the benchmark
+  nginx
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
 )

@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
     CORNEXApp app(argc, argv);
     if (!app.InitInstance())
         return 0;
+    app.StartLocalAnswerService();
     return app.exec();
 }
