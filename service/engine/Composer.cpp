@@ -30,6 +30,7 @@ constexpr Sentence kSentences[] = {
     {"died.none", "WordNet records no death for {0}, born in {1}."},
     {"died.unknown", "I don't know when {0} died."},
     {"kind.yes", "Yes: WordNet lists {0} as a kind of {1}."},
+    {"kind.yes.sense", "Yes: WordNet lists {0} ({2}) as a kind of {1}."},
     {"kind.no", "I don't know: WordNet does not list {0} as a kind of {1}."},
     {"capital", "{0} is the capital of {1}."},
     {"capital.note", "{0} is the capital of {1} ({2})."},

@@ -396,6 +396,27 @@ Finding WordNetSource::person(const Intent& intent) const {
     return answered("died", {name, years.died}, kWordNet);
 }
 
+std::string WordNetSource::senseName(std::uint32_t offset, const std::string& lemma) const {
+    // The sense's other words ("dolphinfish, mahimahi"), else what it is a kind of.
+    const Synset sense = synset(Noun, offset);
+    std::string others;
+    for (const std::string& word : sense.words) {
+        if (lowered(word) == lowered(lemma))
+            continue;
+        others += (others.empty() ? "" : ", ") + word;
+    }
+    if (!others.empty())
+        return others;
+    for (const auto& pointer : sense.pointers) {
+        if (pointer.first == "@" || pointer.first == "@i") {
+            const Synset parent = synset(Noun, pointer.second);
+            if (!parent.words.empty())
+                return "a " + parent.words.front();
+        }
+    }
+    return sense.gloss.substr(0, sense.gloss.find(';'));
+}
+
 Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const {
     std::string lemmaA;
     std::string lemmaB;
@@ -413,25 +434,35 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
     // a rare sense that is just a name for b would say yes where nobody would (a "bus" is
     // also an old car, a "computer" a person who computes).
     const int field = synset(Noun, broader->offsets.front()).lexFile;
-    std::deque<std::tuple<std::uint32_t, int, bool>> queue; // sense, depth, first sense
+    // Each entry: sense reached, depth, from the first sense, the sense of a it started at.
+    std::deque<std::tuple<std::uint32_t, int, bool, std::uint32_t>> queue;
     std::set<std::uint32_t> seen;
-    queue.emplace_back(kind->offsets.front(), 0, true);
+    queue.emplace_back(kind->offsets.front(), 0, true, kind->offsets.front());
+    int sensesInField = synset(Noun, kind->offsets.front()).lexFile == field ? 1 : 0;
     for (std::size_t i = 1; i < kind->offsets.size(); ++i) {
-        if (synset(Noun, kind->offsets[i]).lexFile == field)
-            queue.emplace_back(kind->offsets[i], 0, false);
+        if (synset(Noun, kind->offsets[i]).lexFile == field) {
+            queue.emplace_back(kind->offsets[i], 0, false, kind->offsets[i]);
+            ++sensesInField;
+        }
     }
     while (!queue.empty()) {
-        const auto [offset, depth, firstSense] = queue.front();
+        const auto [offset, depth, firstSense, start] = queue.front();
         queue.pop_front();
         if (!seen.insert(offset).second)
             continue;
-        if (depth > 0 && targets.count(offset) && (firstSense || depth > 1))
+        if (depth > 0 && targets.count(offset) && (firstSense || depth > 1)) {
+            // With two senses of a in b's field the yes holds for one of them: the answer
+            // names it, so "is a dolphin a fish" says it means the dolphinfish.
+            if (sensesInField > 1)
+                return answered("kind.yes.sense", {lemmaA, lemmaB, senseName(start, lemmaA)},
+                                kWordNet);
             return answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
+        }
         if (depth >= kHypernymDepth)
             continue;
         for (const auto& pointer : synset(Noun, offset).pointers) {
             if (pointer.first == "@" || pointer.first == "@i")
-                queue.emplace_back(pointer.second, depth + 1, firstSense);
+                queue.emplace_back(pointer.second, depth + 1, firstSense, start);
         }
     }
     // Not in the hierarchy: say what WordNet does call it, and leave the judgement open. The

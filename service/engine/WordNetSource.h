@@ -43,6 +43,8 @@ private:
     Finding define(const std::string& words, bool preferNoun) const;
     Finding person(const Intent& intent) const;
     Finding kindOf(const std::string& a, const std::string& b) const;
+    // How an answer names one sense of lemma: its other words, else what it is a kind of.
+    std::string senseName(std::uint32_t offset, const std::string& lemma) const;
     std::vector<std::uint32_t> people(const std::string& words) const;
 
     std::array<std::string, PosCount> m_data;

@@ -203,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Yes: WordNet lists whale as a kind of mammal.", true},
         AnswerCase{"KindOfRareSenseIsNoYes", "is a computer a person", "I don't know", false},
         AnswerCase{"KindOfOldCarIsNoYes", "is a bus a car", "I don't know", false},
-        AnswerCase{"KindOfLaterSense", "is a dolphin a mammal", "Yes", true},
+        // Two senses of "dolphin" are animals: the answer names the one it holds for.
+        AnswerCase{"KindOfLaterSense", "is a dolphin a mammal",
+                   "Yes: WordNet lists dolphin (a toothed whale) as a kind of mammal.", true},
+        AnswerCase{"KindOfSenseNamed", "is a dolphin a fish",
+                   "Yes: WordNet lists dolphin (dolphinfish, mahimahi) as a kind of fish.", true},
         AnswerCase{"KindOfInstance", "is paris a city", "Yes", true},
         AnswerCase{"KindOfNotListed", "is a whale a fish", "I don't know", false},
         AnswerCase{"UnknownWord", "what is a flurbogast", "don't know", false},
