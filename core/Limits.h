@@ -39,6 +39,10 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
 inline constexpr int kPaneLines = 5000;
 
+// --- Diagnostics ---
+// The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.
+inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
+
 // --- Send queue (servers disconnect clients that send faster) ---
 // Lines that may go out at once before the rate applies.
 inline constexpr int kSendBurstLines = 5;
