@@ -1,6 +1,8 @@
 #include "CIRCSocket.h"
 
 #include "CIRCView.h"
+#include "Ping.h"
+#include "SendCheck.h"
 
 #include <QPointer>
 
@@ -8,9 +10,19 @@ CIRCSocket::CIRCSocket(CIRCView* view) : m_pView(view) {
     connect(this, &QIODevice::readyRead, this, &CIRCSocket::OnReceive);
 }
 
-void CIRCSocket::Send(std::string_view bytes) {
-    if (!bytes.empty())
-        write(bytes.data(), static_cast<qint64>(bytes.size()));
+void CIRCSocket::Send(std::string_view line) {
+    const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
+    if (checked.outcome != irc::CheckedLine::Whole && m_pView)
+        m_pView->OnLineRefused(checked.outcome == irc::CheckedLine::Cut);
+    if (!checked.line.empty())
+        write(checked.line.data(), static_cast<qint64>(checked.line.size()));
+}
+
+void CIRCSocket::AnswerPings(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (std::optional<std::string> pong = irc::PongFor(line))
+            Send(*pong);
+    }
 }
 
 void CIRCSocket::SetNextReadHandler(LinesHandler handler) {
@@ -27,6 +39,8 @@ void CIRCSocket::OnReceive() {
             break;
         std::vector<std::string> lines =
             m_framer.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        // Before any display work, so the PONG never waits behind what the panes have to do.
+        AnswerPings(lines);
         if (m_nextReadHandler) {
             LinesHandler handler = std::move(m_nextReadHandler);
             m_nextReadHandler = nullptr;

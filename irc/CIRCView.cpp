@@ -98,6 +98,12 @@ void CIRCView::AppendColoredText(std::string text) {
     m_wndOutput->ReplaceSel(text);
 }
 
+void CIRCView::OnLineRefused(bool cut) {
+    AppendColoredText(
+        Gbk(cut ? QStringLiteral("发送的一行含有回车、换行或空字符，已在该处截断。\r\n")
+                : QStringLiteral("发送的一行含有回车、换行或空字符或过长，未发送。\r\n")));
+}
+
 void CIRCView::ShowConnectDialog() {
     m_state = State::Dialog;
     // Without a parent of its own the dialog belongs to the main window.
@@ -216,13 +222,9 @@ void CIRCView::ClearMainFrameConnection() {
 }
 
 void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
-    CMainFrame* frame = AfxGetMainFrame();
-    for (const std::string& line : lines) {
+    // A PING among them is shown raw like the rest; the socket has answered it already.
+    for (const std::string& line : lines)
         AppendColoredText(line);
-        // Shown raw like the rest, and still answered: the server waits for its PONG.
-        if (frame && line.compare(0, 4, "PING") == 0)
-            frame->SendPong(line);
-    }
 }
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {

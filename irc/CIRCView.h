@@ -37,6 +37,10 @@ public:
     // order. Called by the socket for every line after the server's first reply.
     void OnSocketReceive(const std::vector<std::string>& lines);
 
+    // A line the client was about to send held a CR, LF or NUL: it went cut there, or not
+    // at all. Said in this pane.
+    void OnLineRefused(bool cut);
+
     // The complete lines of the first read after NICK and USER: shown raw, in blue.
     void OnFirstReply(const std::vector<std::string>& lines);
 

@@ -15,10 +15,6 @@
 
 namespace {
 
-bool IsPing(std::string_view line) {
-    return line.substr(0, 4) == "PING";
-}
-
 bool IsNamesReplyLine(std::string_view line) {
     return !line.empty() && line.front() == ':' && irc::IsNamesReply(line);
 }
@@ -146,14 +142,11 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
 }
 
 void IrcDispatcher::HandleJoinReplyLine(const std::string& line, CIRCRView* window) {
+    // A PING among them is shown; the socket has answered it already.
     if (window)
         window->AppendText(line);
-    if (IsPing(line)) {
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->SendPong(line);
-    } else if (IsNamesReplyLine(line)) {
+    if (IsNamesReplyLine(line))
         OfferNamesReply(line);
-    }
 }
 
 void IrcDispatcher::OfferNamesReply(std::string_view line) {
@@ -191,9 +184,7 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
                 LaunchAnswerWorker(*decision.answer, window);
         }
         break;
-    case irc::LineDecision::Pong:
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->SendPong(line);
+    case irc::LineDecision::Ping: // answered by the socket when it was framed
         break;
     case irc::LineDecision::NamesReply:
         OfferNamesReply(line);

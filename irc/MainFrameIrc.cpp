@@ -13,12 +13,6 @@ void CMainFrame::SendChannelText(const std::string& target, const std::string& t
         m_pIRCSocket->Send(line);
 }
 
-void CMainFrame::SendPong(const std::string& data) {
-    if (!m_pIRCSocket)
-        return;
-    m_pIRCSocket->Send(irc::BuildPong(data));
-}
-
 void CMainFrame::AppendCRLF(std::string& line) {
     irc::AppendCRLF(line);
 }

@@ -1,6 +1,7 @@
 #include "CORNEXView.h"
 
 #include "BrowserQueryThread.h"
+#include "CAnswerPage.h"
 #include "CMainFrame.h"
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -75,15 +77,19 @@ CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
     m_wndInput.SetBrowserMode(this);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
-    // A private, off-the-record profile: the view keeps no cache or cookies on disk, and the
-    // guard against file reads of the saved page applies to this view only. The guard, not
-    // the profile's local-content setting, does the work: that setting would also keep the
-    // home page from showing its own pictures.
+    // A private, off-the-record profile: the view keeps no cache or cookies on disk. Its
+    // pages are inert: answer pages are remote content shown from a local file, and neither
+    // they nor the home page need script. The guard refuses every request outside data/.
     m_pProfile = new QWebEngineProfile(this);
-    m_pProfile->setUrlRequestInterceptor(new CSavedPageGuard(platform::TempPagePath(), m_pProfile));
+    m_pProfile->setUrlRequestInterceptor(
+        new CSavedPageGuard(platform::DataFilePath(QString()), m_pProfile));
+    QWebEngineSettings* settings = m_pProfile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     m_pBrowser = new QWebEngineView(this);
-    m_pBrowser->setPage(new QWebEnginePage(m_pProfile, m_pBrowser));
+    m_pBrowser->setPage(new CAnswerPage(m_pProfile, m_pBrowser));
     // The web view's own menu is replaced by the popup of this view.
     m_pBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     m_wndInput.setContextMenuPolicy(Qt::NoContextMenu);

@@ -4,27 +4,20 @@
 #include <QUrl>
 #include <QWebEngineUrlRequestInfo>
 
-namespace {
+CSavedPageGuard::CSavedPageGuard(const QString& dataFolder, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent), m_strDataFolder(QDir::cleanPath(dataFolder)) {}
 
-bool isFile(const QUrl& url, const QString& path) {
-    return url.isLocalFile() && QDir::cleanPath(url.toLocalFile()) == path;
-}
-
-} // namespace
-
-CSavedPageGuard::CSavedPageGuard(const QString& savedPagePath, QObject* parent)
-    : QWebEngineUrlRequestInterceptor(parent), m_strSavedPage(QDir::cleanPath(savedPagePath)) {}
-
-bool CSavedPageGuard::IsRefused(const QUrl& requestUrl, const QUrl& firstPartyUrl,
-                                const QString& savedPagePath) {
-    const QString page = QDir::cleanPath(savedPagePath);
-    // Any local file scheme spelling counts ("FILE:" too); QUrl lower-cases schemes.
-    if (requestUrl.scheme() != QLatin1String("file"))
-        return false;
-    return isFile(firstPartyUrl, page) && !isFile(requestUrl, page);
+bool CSavedPageGuard::IsRefused(const QUrl& requestUrl, const QString& dataFolder) {
+    // QUrl lower-cases schemes, so "FILE:" counts as a local file too.
+    if (!requestUrl.isLocalFile() || !requestUrl.host().isEmpty())
+        return true;
+    // cleanPath folds "." and "..", so a path that climbs out of the folder is outside it.
+    const QString path = QDir::cleanPath(requestUrl.toLocalFile());
+    const QString folder = QDir::cleanPath(dataFolder);
+    return !path.startsWith(folder + QLatin1Char('/'));
 }
 
 void CSavedPageGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
-    if (IsRefused(info.requestUrl(), info.firstPartyUrl(), m_strSavedPage))
+    if (IsRefused(info.requestUrl(), m_strDataFolder))
         info.block(true);
 }

@@ -1,10 +1,11 @@
-// Keeps the saved answer page from reading local files.
+// Keeps the pages of the browser window from reaching anything but the program's own files.
 //
 // The answer page is remote content saved as data/temp.htm and shown from there, so the web
-// view would treat it as a local file with local rights. Every file:// request that the
-// page makes (scripts, frames, fetch, XMLHttpRequest, pictures) other than for the page
-// itself is refused. Pages of our own, such as the home page with its pictures, are not
-// touched, and the page's remote resources load as in any browser.
+// view would treat it as a local file with local rights. The view shows only the program's
+// pages in data/ (the home page and the saved answer), so every request its profile makes
+// must be for a file in data/: anything else (other local files, blob: and data: frames,
+// ws:, wss:, ftp:, http:) is refused. The page's content policy and the view's settings
+// already forbid most of these; this is the last line that holds whatever they miss.
 #pragma once
 
 #include <QString>
@@ -15,16 +16,15 @@ class QUrl;
 class CSavedPageGuard : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    // savedPagePath: absolute path of the saved answer page.
-    CSavedPageGuard(const QString& savedPagePath, QObject* parent = nullptr);
+    // dataFolder: absolute path of the folder of the program's pages.
+    explicit CSavedPageGuard(const QString& dataFolder, QObject* parent = nullptr);
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
-    // True when a request for requestUrl, made by the document at firstPartyUrl (the top
-    // page), must be refused.
-    static bool IsRefused(const QUrl& requestUrl, const QUrl& firstPartyUrl,
-                          const QString& savedPagePath);
+    // True when a request for requestUrl must be refused: it is not a local file inside
+    // dataFolder.
+    static bool IsRefused(const QUrl& requestUrl, const QString& dataFolder);
 
 private:
-    const QString m_strSavedPage; // set once, read on whatever thread the profile asks on
+    const QString m_strDataFolder; // set once, read on whatever thread the profile asks on
 };

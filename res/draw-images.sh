@@ -243,6 +243,14 @@ convert -size 500x104 xc:white \
     -alpha off $png_opts "PNG24:$tmp/banner.png"
 
 cp "$tmp/banner.png" "$root/data/banner.png"
+# The home page carries the banner inline: its pages may load no other file.
+python3 - "$root/data/banner.png" "$root/data/index.htm" <<'PY'
+import base64, re, sys
+picture = base64.b64encode(open(sys.argv[1], "rb").read()).decode()
+page = open(sys.argv[2], encoding="utf-8").read()
+page = re.sub(r'(<img class="banner" src=")[^"]*"', r"\g<1>data:image/png;base64," + picture + '"', page)
+open(sys.argv[2], "w", encoding="utf-8").write(page)
+PY
 convert "$tmp/banner.png" -alpha off -type TrueColor -compress None \
     "BMP3:$out/bitmap130.bmp"
 

@@ -49,7 +49,6 @@ public:
     void JoinChannel(const std::string& channel);
     void SendNames(const std::string& channel);
     void SendChannelText(const std::string& target, const std::string& text);
-    void SendPong(const std::string& data);
     static void AppendCRLF(std::string& line);
 
     // The active child frame and its view (null when there is none).

@@ -6,6 +6,7 @@
 #include "IrcLineParser.h"
 #include "NamesReply.h"
 #include "OutgoingLines.h"
+#include "Ping.h"
 
 namespace irc {
 namespace {
@@ -45,9 +46,8 @@ std::optional<int> FindChannelWindow(std::string_view channel,
 
 LineDecision DecideLine(std::string_view line, const DispatchContext& context) {
     LineDecision decision;
-    if (line.substr(0, 4) == "PING") {
-        decision.kind = LineDecision::Pong;
-        decision.pong = BuildPong(line);
+    if (IsPingLine(line)) {
+        decision.kind = LineDecision::Ping;
         return decision;
     }
     if (line.empty() || line.front() != ':') {

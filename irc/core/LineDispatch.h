@@ -32,14 +32,13 @@ struct AnswerRequest {
 struct LineDecision {
     enum Kind {
         Show,       // append display to the place below
-        Pong,       // send pong
+        Ping,       // a PING: answered where it was framed; nothing to show
         NamesReply, // a 353 or 366 line: hand it to the names gatherers, show nothing
         Ignore,     // nothing to do
     } kind = Ignore;
     enum Place { ChannelWindow, ServerWindow } place = ServerWindow; // Show only
     int windowId = 0;    // Show in a ChannelWindow: its id
     std::string display; // Show: the display line, or the raw line for the server window (blue)
-    std::string pong;    // Pong: the bytes to send
     std::optional<AnswerRequest> answer; // Show: launch an answer worker with this
 };
 
@@ -53,7 +52,7 @@ std::optional<int> FindChannelWindow(std::string_view channel,
 //   channel window is shown there, whichever window is active. Anything else goes to V when V
 //   is a channel view (PRIVMSG " <nick>>> text", JOIN "nick  加入text", QUIT "nick  退出频道\n",
 //   other commands nothing), else raw to the server window;
-// - a line beginning with "PING" is answered (BuildPong);
+// - a PING (IsPingLine) is left alone: it was answered where its line was framed;
 // - every other line is ignored.
 // An addressed PRIVMSG (AddressedQuestion) that is shown in a channel window is answered when
 // the bot switch is on; one that goes raw to the server window is not.

@@ -148,19 +148,5 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     return lines;
 }
 
-std::string BuildPong(std::string_view pingLine) {
-    std::string pong(pingLine);
-    if (pong.size() >= 2) {
-        pong[1] = 'O';
-    }
-    if (pong.empty() || pong.back() != '\n') {
-        AppendCRLF(pong);
-    }
-    if (pong.size() > kMaxWireLine) {
-        pong.resize(kMaxWireLine - 2);
-        AppendCRLF(pong);
-    }
-    return pong;
-}
 
 } // namespace irc

@@ -49,9 +49,4 @@ std::optional<std::string> BuildNamesLine(std::string_view channel);
 // - No line at all when the target holds CR, LF or NUL or leaves no room for text.
 std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text);
 
-// The answer to one received PING line: the line with its second byte set to "O", its line end
-// kept as received (CR LF added when it has none). A line longer than kMaxWireLine is cut to
-// fit, ending in CR LF, since the server would refuse the longer one.
-std::string BuildPong(std::string_view pingLine);
-
 } // namespace irc

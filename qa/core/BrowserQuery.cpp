@@ -1,6 +1,7 @@
 #include "qa/core/BrowserQuery.h"
 
 #include "qa/core/BrowserPage.h"
+#include "qa/core/PagePolicy.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/ResponseReader.h"
 
@@ -35,7 +36,7 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
     });
     socket.Close();
 
-    if (!WritePage(savePath, FinishBrowserPage(builder.TakePage()))) {
+    if (!WritePage(savePath, WithContentPolicy(FinishBrowserPage(builder.TakePage())))) {
         if (messageBox) {
             messageBox(QA_MSG_SAVE_PAGE_FAILED);
         }

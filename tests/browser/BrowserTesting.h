@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <memory>
@@ -72,13 +73,15 @@ private:
     std::vector<std::pair<bool, QUrl>> m_loads;
 };
 
-// Runs a script in the page and waits for its value (invalid after the time is up).
+// Runs a script of the test's own beside the page and waits for its value (invalid after the
+// time is up). It runs in a world apart from the page's, which runs no script of its own.
 inline QVariant runJavaScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, [result](const QVariant& value) {
-        result->first = true;
-        result->second = value;
-    });
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [result](const QVariant& value) {
+                            result->first = true;
+                            result->second = value;
+                        });
     testsupport::waitUntil([&] { return result->first; }, timeoutMs);
     return result->second;
 }

@@ -6,6 +6,7 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "BrowserTesting.h"
+#include "CAnswerPage.h"
 #include "CSavedPageGuard.h"
 #include "CTheChildFrame.h"
 #include "DataPaths.h"
@@ -18,8 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -92,36 +92,13 @@ bool showAndWait(CORNEXView* view, const QUrl& url) {
     return loads.waitFor(url);
 }
 
-// The probe page: a picture beside it, a fetch() of a page beside it and an XMLHttpRequest of
-// the home page by its full address. Each outcome lands in window.probe as "read" or
-// "refused".
-const char kProbePage[] = R"page(<html><head><script>
-var probe = {};
-function done(what, how) { probe[what] = how; }
-</script></head><body>
-<img src="banner.png" onload="done('picture','read')" onerror="done('picture','refused')">
-<script>
-fetch('index.htm').then(function (r) { return r.text(); })
-  .then(function (t) { done('fetch', t.length > 0 ? 'read' : 'refused'); },
-        function () { done('fetch', 'refused'); });
-var x = new XMLHttpRequest();
-x.onload = function () { done('xhr', x.responseText.length > 0 ? 'read' : 'refused'); };
-x.onerror = function () { done('xhr', 'refused'); };
-try { x.open('GET', 'HOME_PAGE_URL'); x.send(); } catch (e) { done('xhr', 'refused'); }
-</script></body></html>)page";
-
-QJsonObject probeResults(CORNEXView* view) {
-    QJsonObject results;
-    testsupport::waitUntil([&] {
-        const QString json =
-            runJavaScript(view->Browser()->page(),
-                          QStringLiteral("JSON.stringify(typeof probe === 'object' ? probe : {})"))
-                .toString();
-        results = QJsonDocument::fromJson(json.toUtf8()).object();
-        return results.size() == 3;
-    });
-    return results;
-}
+// A page whose script, if it ran, would change its title and its text.
+const char kScriptPage[] =
+    "<html><head><title>still</title></head><body>"
+    "<p id=\"text\">script did not run</p>"
+    "<img src=\"data:image/gif;base64,R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7\">"
+    "<script>document.title = \"ran\";"
+    " document.getElementById(\"text\").textContent = \"ran\";</script></body></html>";
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -147,8 +124,10 @@ private slots:
     void contextMenuShowsOkThenPopup();
     void savedPageRule_data();
     void savedPageRule();
-    void savedPageCannotReadFiles_data();
-    void savedPageCannotReadFiles();
+    void navigationRule_data();
+    void navigationRule();
+    void pagesRunNoScript_data();
+    void pagesRunNoScript();
     void homePagePictureShows();
     void closingAndReopening();
 
@@ -346,58 +325,74 @@ void TestBrowserView::contextMenuShowsOkThenPopup() {
 
 void TestBrowserView::savedPageRule_data() {
     QTest::addColumn<QUrl>("request");
-    QTest::addColumn<QUrl>("firstParty");
     QTest::addColumn<bool>("refused");
     const QString data = platform::DataFilePath(QString());
     const QUrl saved = QUrl::fromLocalFile(platform::TempPagePath());
-    const QUrl home = homePage();
     const QUrl banner = QUrl::fromLocalFile(platform::DataFilePath("banner.png"));
 
-    QTest::newRow("the saved page itself") << saved << saved << false;
+    QTest::newRow("the saved page itself") << saved << false;
     QTest::newRow("the saved page, query and fragment")
-        << QUrl(saved.toString() + "?a=1#b") << saved << false;
-    QTest::newRow("a picture beside it") << banner << saved << true;
-    QTest::newRow("the home page") << home << saved << true;
-    QTest::newRow("a system file") << QUrl("file:///etc/hostname") << saved << true;
-    QTest::newRow("upper-case scheme") << QUrl("FILE:///etc/hostname") << saved << true;
-    QTest::newRow("saved page spelt with a dot")
-        << banner << QUrl::fromLocalFile(data + "/./temp.htm") << true;
-    QTest::newRow("remote picture of the saved page")
-        << QUrl("http://127.0.0.1:9/logo.png") << saved << false;
-    QTest::newRow("the home page's own picture") << banner << home << false;
-    QTest::newRow("navigation to the home page") << home << home << false;
+        << QUrl(saved.toString() + "?a=1#b") << false;
+    QTest::newRow("the home page") << homePage() << false;
+    QTest::newRow("a picture in data/") << banner << false;
+    QTest::newRow("a system file") << QUrl("file:///etc/hostname") << true;
+    QTest::newRow("upper-case scheme") << QUrl("FILE:///etc/hostname") << true;
+    QTest::newRow("climbing out of data/")
+        << QUrl::fromLocalFile(data + "/../CMakeCache.txt") << true;
+    QTest::newRow("a folder beside data/ with its name as prefix")
+        << QUrl::fromLocalFile(QDir::cleanPath(data) + "-other/x.htm") << true;
+    QTest::newRow("data/ itself") << QUrl::fromLocalFile(data) << true;
+    QTest::newRow("a file on another host") << QUrl("file://server/share/x.htm") << true;
+    QTest::newRow("blob:") << QUrl("blob:file:///0c2b1a4e-1111-2222-3333-444455556666") << true;
+    QTest::newRow("data:") << QUrl("data:text/html,<p>x</p>") << true;
+    QTest::newRow("ws:") << QUrl("ws://127.0.0.1:9/") << true;
+    QTest::newRow("wss:") << QUrl("wss://127.0.0.1:9/") << true;
+    QTest::newRow("ftp:") << QUrl("ftp://127.0.0.1/x") << true;
+    QTest::newRow("http:") << QUrl("http://127.0.0.1:9/logo.png") << true;
 }
 
 void TestBrowserView::savedPageRule() {
     QFETCH(QUrl, request);
-    QFETCH(QUrl, firstParty);
     QFETCH(bool, refused);
-    QCOMPARE(CSavedPageGuard::IsRefused(request, firstParty, platform::TempPagePath()), refused);
+    QCOMPARE(CSavedPageGuard::IsRefused(request, platform::DataFilePath(QString())), refused);
 }
 
-void TestBrowserView::savedPageCannotReadFiles_data() {
+void TestBrowserView::navigationRule_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("the program loads a page")
+        << int(QWebEnginePage::NavigationTypeTyped) << true << true;
+    QTest::newRow("back or forward")
+        << int(QWebEnginePage::NavigationTypeBackForward) << true << true;
+    QTest::newRow("refresh") << int(QWebEnginePage::NavigationTypeReload) << true << true;
+    QTest::newRow("a link") << int(QWebEnginePage::NavigationTypeLinkClicked) << true << false;
+    QTest::newRow("a form") << int(QWebEnginePage::NavigationTypeFormSubmitted) << true << false;
+    QTest::newRow("a redirect or meta refresh")
+        << int(QWebEnginePage::NavigationTypeRedirect) << true << false;
+    QTest::newRow("script") << int(QWebEnginePage::NavigationTypeOther) << true << false;
+    QTest::newRow("a frame loading") << int(QWebEnginePage::NavigationTypeTyped) << false << false;
+}
+
+void TestBrowserView::navigationRule() {
+    QFETCH(int, type);
+    QFETCH(bool, mainFrame);
+    QFETCH(bool, allowed);
+    QCOMPARE(CAnswerPage::IsProgramNavigation(QWebEnginePage::NavigationType(type), mainFrame),
+             allowed);
+}
+
+void TestBrowserView::pagesRunNoScript_data() {
     QTest::addColumn<bool>("savedPage");
-    QTest::addColumn<QString>("outcome");
-    QTest::newRow("saved answer page") << true << "refused";
-    // The same page elsewhere shows that the probe does see files that can be read.
-    QTest::newRow("another local page") << false << "read";
+    QTest::newRow("saved answer page") << true;
+    QTest::newRow("another page in data/") << false;
 }
 
-void TestBrowserView::savedPageCannotReadFiles() {
+void TestBrowserView::pagesRunNoScript() {
     QFETCH(bool, savedPage);
-    QFETCH(QString, outcome);
-    QTemporaryDir elsewhere;
-    QVERIFY(elsewhere.isValid());
-    QString page = platform::TempPagePath();
-    if (!savedPage) {
-        page = elsewhere.filePath("probe.htm");
-        QVERIFY(
-            QFile::copy(platform::DataFilePath("banner.png"), elsewhere.filePath("banner.png")));
-        QVERIFY(writeFile(elsewhere.filePath("index.htm"), "<p>a page beside the probe</p>"));
-    }
-    QByteArray probe(kProbePage);
-    probe.replace("HOME_PAGE_URL", homePage().toEncoded());
-    QVERIFY(writeFile(page, probe));
+    const QString page =
+        savedPage ? platform::TempPagePath() : platform::DataFilePath("script-probe.htm");
+    QVERIFY(writeFile(page, kScriptPage));
 
     LoadWatch loads(m_view->Browser());
     if (savedPage) // the way an answer page is shown
@@ -405,12 +400,16 @@ void TestBrowserView::savedPageCannotReadFiles() {
     else
         m_view->Browser()->setUrl(QUrl::fromLocalFile(page));
     QVERIFY(loads.waitFor(QUrl::fromLocalFile(page)));
-
-    const QJsonObject results = probeResults(m_view);
-    QCOMPARE(results.value("picture").toString(), outcome);
-    QCOMPARE(results.value("fetch").toString(), outcome);
-    QCOMPARE(results.value("xhr").toString(), outcome);
-    QFile::remove(platform::TempPagePath());
+    QVERIFY(testsupport::waitUntil(
+        [&] { return shownText(m_view).contains(QStringLiteral("script did not run")); }));
+    QCOMPARE(m_view->Browser()->title(), QStringLiteral("still"));
+    // Pictures in data/ still show.
+    const QString picture =
+        QStringLiteral("Array.prototype.some.call(document.images, function (i) {"
+                       " return i.complete && i.naturalWidth > 0; })");
+    QVERIFY(testsupport::waitUntil(
+        [&] { return runJavaScript(m_view->Browser()->page(), picture).toBool(); }));
+    QFile::remove(page);
 }
 
 void TestBrowserView::homePagePictureShows() {
@@ -419,9 +418,9 @@ void TestBrowserView::homePagePictureShows() {
     LoadWatch loads(m_view->Browser());
     frame()->OnCommand(ID_BROWSER_HOME);
     QVERIFY(loads.waitFor(homePage()));
-    const QString script = QStringLiteral(
-        "Array.prototype.some.call(document.images, function (i) {"
-        " return /banner\\.png$/.test(i.src) && i.complete && i.naturalWidth > 0; })");
+    const QString script =
+        QStringLiteral("Array.prototype.some.call(document.images, function (i) {"
+                       " return i.className === 'banner' && i.complete && i.naturalWidth > 0; })");
     QVERIFY(testsupport::waitUntil(
         [&] { return runJavaScript(m_view->Browser()->page(), script).toBool(); }));
 }

@@ -193,14 +193,9 @@ void TestFaultBrowser::serviceFault() {
     QVERIFY(QFileInfo(platform::TempPagePath()).size() >= fault.minPageBytes);
 
     if (fault.readsLocalFile) {
-        // Both reads were refused: the title lists each outcome once both have come.
-        QString title;
-        QVERIFY(testsupport::waitUntil([&] {
-            title = view->Browser()->title();
-            return title.count(u',') == 1;
-        }));
-        QVERIFY2(title.contains(QStringLiteral("fetch refused")), qPrintable(title));
-        QVERIFY2(title.contains(QStringLiteral("xhr refused")), qPrintable(title));
+        // The page's scripts never ran, so nothing was read: the title is the page's own.
+        QTest::qWait(500);
+        QCOMPARE(view->Browser()->title(), QStringLiteral("none"));
     }
 
     // The worker asked once, and it, not the service, ended a connection kept open.

@@ -5,6 +5,7 @@
 #include "BrowserFaults.h"
 #include "GuiTestMain.h"
 #include "ScriptedHttpServer.h"
+#include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
 
 #include <QElapsedTimer>
@@ -55,7 +56,9 @@ void TestFaultBrowserIdle::silentServiceEndsAfterItsBound() {
     QVERIFY(!view->IsBusy());
     QCOMPARE(qaPane(), kIdleText);
     QVERIFY(QFileInfo::exists(platform::TempPagePath()));
-    QCOMPARE(QFileInfo(platform::TempPagePath()).size(), qint64(0));
+    // Nothing came: the page holds only the policy every page carries.
+    QCOMPARE(browsertest::fileBytes(platform::TempPagePath()),
+             QByteArray::fromStdString(qa::WithContentPolicy({})));
     QCOMPARE(boxes.texts().size(), 1);
 
     QVERIFY(testsupport::waitUntil([&] { return service.finished().size() == 1; }));

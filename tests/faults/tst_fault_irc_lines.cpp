@@ -43,6 +43,8 @@ private slots:
     void cleanupTestCase();
     void badLineThenMessage_data();
     void badLineThenMessage();
+    void pingAnsweredExactly_data();
+    void pingAnsweredExactly();
     void namesReplyOfTwoThousand();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
@@ -171,6 +173,42 @@ void TestFaultIrcLines::badLineThenMessage() {
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
+}
+
+void TestFaultIrcLines::pingAnsweredExactly_data() {
+    QTest::addColumn<QByteArray>("ping");
+    QTest::addColumn<QByteArrayList>("answer"); // the lines the server gets for it, in order
+    QTest::newRow("alone") << QByteArray("PING\r\n") << QByteArrayList{"PONG\r\n"};
+    QTest::newRow("with the server's prefix")
+        << QByteArray(":irc.scripted.test PING :x\r\n") << QByteArrayList{"PONG :x\r\n"};
+    QTest::newRow("two parameters") << QByteArray("PING a b\r\n") << QByteArrayList{"PONG a b\r\n"};
+    QTest::newRow("lower case") << QByteArray("ping :y\r\n") << QByteArrayList{"PONG :y\r\n"};
+    // A lone CR inside the token would end the PONG early at the server, which would then
+    // read a QUIT of the server's making as a command of ours.
+    QTest::newRow("lone CR smuggling a command")
+        << QByteArray("PING :a\rQUIT :gone\r\n") << QByteArrayList{"PONG :a\r\n"};
+    QTest::newRow("over-long token") << QByteArray("PING :" + QByteArray(600, 't') + "\r\n")
+                                     << QByteArrayList{"PONG :" + QByteArray(504, 't') + "\r\n"};
+    QTest::newRow("another command that begins with PING")
+        << QByteArray("PINGER x\r\n") << QByteArrayList{};
+}
+
+void TestFaultIrcLines::pingAnsweredExactly() {
+    QFETCH(QByteArray, ping);
+    QFETCH(QByteArrayList, answer);
+    static int count = 0;
+    const std::string marker = "PONG :mark" + std::to_string(++count) + "\r\n";
+    const std::size_t mark = m_server->received().size();
+    // The case, then a PING whose answer marks that everything before it has been read.
+    m_server->send(ping.toStdString() + "PING :mark" + std::to_string(count) + "\r\n");
+    QVERIFY(m_server->waitForLine([&](const std::string& line) { return line == marker; }));
+
+    QByteArrayList got;
+    const auto& lines = m_server->received();
+    for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
+        got << QByteArray::fromStdString(lines[i]);
+    QCOMPARE(got, answer);
+    QVERIFY(frame()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::namesReplyOfTwoThousand() {

@@ -1,5 +1,8 @@
 #include "IrcChecks.h"
 
+#include "Ping.h"
+#include "SendCheck.h"
+
 #include "FuzzSupport.h"
 #include "IrcMessage.h"
 #include "IrcTexts.h"
@@ -257,6 +260,47 @@ void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_
         CheckCut(fields.text, irc::kQuitNoticeText, textMax);
     } else {
         FUZZ_CHECK(fields.target.empty() && fields.text.empty());
+    }
+}
+
+void CheckPong(std::string_view line) {
+    const std::optional<std::string> pong = irc::PongFor(line);
+    FUZZ_CHECK(pong.has_value() == irc::IsPingLine(line));
+    if (!pong)
+        return;
+    FUZZ_CHECK(pong->size() <= irc::kMaxWireLine);
+    FUZZ_CHECK(pong->compare(0, 4, "PONG") == 0);
+    FUZZ_CHECK(pong->size() >= 6 && pong->substr(pong->size() - 2) == "\r\n");
+    const std::string_view body = std::string_view(*pong).substr(4, pong->size() - 6);
+    FUZZ_CHECK(body.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
+    FUZZ_CHECK(body.empty() || line.find(body) != std::string_view::npos);
+    // The send check lets it through untouched.
+    const irc::CheckedLine checked = irc::CheckOutgoingLine(*pong);
+    FUZZ_CHECK(checked.outcome == irc::CheckedLine::Whole && checked.line == *pong);
+}
+
+void CheckSent(std::string_view line) {
+    const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
+    const std::string& sent = checked.line;
+    if (checked.outcome == irc::CheckedLine::Dropped) {
+        FUZZ_CHECK(sent.empty());
+        return;
+    }
+    if (sent.empty() || sent == "\r\n") {
+        FUZZ_CHECK(checked.outcome == irc::CheckedLine::Whole && sent == line);
+        return;
+    }
+    FUZZ_CHECK(sent.size() <= irc::kMaxWireLine);
+    FUZZ_CHECK(sent.substr(sent.size() - 2) == "\r\n");
+    const std::string_view body = std::string_view(sent).substr(0, sent.size() - 2);
+    FUZZ_CHECK(!body.empty());
+    FUZZ_CHECK(body.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos);
+    FUZZ_CHECK(line.substr(0, body.size()) == body);
+    if (checked.outcome == irc::CheckedLine::Whole) {
+        FUZZ_CHECK(line == sent || line == body);
+    } else {
+        const char next = line[body.size()];
+        FUZZ_CHECK(next == '\r' || next == '\n' || next == '\0');
     }
 }
 

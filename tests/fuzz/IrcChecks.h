@@ -37,4 +37,11 @@ void CheckSplit(std::string_view line, const irc::IrcMessage& message);
 void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_t nickMax,
                  std::size_t commandMax, std::size_t targetMax, std::size_t textMax);
 
+// The PONG for any line: exactly when the line is a PING; "PONG" and the PING's parameters up
+// to the first CR, LF or NUL, within 512 bytes, CR LF ended, no other CR, LF or NUL.
+void CheckPong(std::string_view line);
+// The send check of any line: what it lets through is at most 512 bytes, CR LF ended, with
+// no other CR, LF or NUL, and is the line itself or the line cut before its first bad byte.
+void CheckSent(std::string_view line);
+
 } // namespace fuzz

@@ -1,5 +1,6 @@
 // The receive path of the server window: reads of at most 1023 bytes through the line framer,
-// each complete line through the splitter and the dispatcher's decision.
+// each complete line through the splitter and the dispatcher's decision, its PONG, and the
+// send check every outgoing line passes.
 //
 // Input: the bytes the server sends. The four bytes FF FF b n stand for n * 1024 copies of
 // byte b (n LFs for b = LF; FF is no byte of ASCII or GBK text; at most 160 KiB in all), so lines
@@ -19,6 +20,7 @@
 #include "LineFramer.h"
 #include "NamesReply.h"
 #include "OutgoingLines.h"
+#include "Ping.h"
 
 using irc::LineDecision;
 using irc::LineFramer;
@@ -80,33 +82,16 @@ const std::vector<irc::ChannelWindowRef> kWindows = {
 
 void CheckDecision(std::string_view line, const irc::DispatchContext& context,
                    const LineDecision& decision) {
-    const bool ping = line.substr(0, 4) == "PING";
-    FUZZ_CHECK((decision.kind == LineDecision::Pong) == ping);
-    if (ping) {
-        // The line whole, second byte "O", within the IRC limit, ending in CR LF.
-        const std::string& pong = decision.pong;
-        FUZZ_CHECK(pong.size() <= irc::kMaxWireLine);
-        FUZZ_CHECK(pong.compare(0, 4, "PONG") == 0);
-        FUZZ_CHECK(!pong.empty() && pong.back() == '\n');
-        FUZZ_CHECK(pong.find('\n') == pong.size() - 1);
-        if (line.size() <= irc::kMaxWireLine) {
-            FUZZ_CHECK(pong.substr(4) == line.substr(4));
-        } else {
-            FUZZ_CHECK(pong.size() == irc::kMaxWireLine);
-            FUZZ_CHECK(pong.substr(pong.size() - 2) == "\r\n");
-            FUZZ_CHECK(line.substr(4, pong.size() - 6) == pong.substr(4, pong.size() - 6));
-        }
-        if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
-            FUZZ_CHECK(pong.substr(pong.size() - 2) == "\r\n");
-        }
-        FUZZ_CHECK(!decision.answer);
+    // A PING is answered by the socket when its line is framed; the dispatcher leaves it.
+    fuzz::CheckPong(line);
+    if (irc::IsPingLine(line)) {
+        FUZZ_CHECK(decision.kind == LineDecision::Ping && !decision.answer);
         return;
     }
     if (line.empty() || line.front() != ':') {
         FUZZ_CHECK(decision.kind == LineDecision::Ignore && !decision.answer);
         return;
     }
-    FUZZ_CHECK(decision.pong.empty());
     if (irc::IsNamesReply(line)) {
         FUZZ_CHECK(decision.kind == LineDecision::NamesReply && !decision.answer);
         return;
@@ -211,6 +196,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::CheckFields(line, fields, small, small, small, small);
 
         CheckDecision(line, context, irc::DecideLine(line, context));
+        // Whatever a server sends, a line built from it passes the send check sound.
+        fuzz::CheckSent(line);
     }
     return 0;
 }

@@ -38,17 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::CheckChannelTextLines(to, text, irc::BuildChannelTextLines(to, text));
     }
 
-    // Any line: the pong is the line with "O" second, never beyond the IRC limit.
-    const std::string pong = irc::BuildPong(ping);
-    FUZZ_CHECK(pong.size() <= irc::kMaxWireLine);
-    FUZZ_CHECK(!pong.empty() && pong.back() == '\n');
-    if (ping.size() >= 2) {
-        FUZZ_CHECK(pong[1] == 'O');
-        const std::size_t kept = std::min(ping.size(), pong.size() - 2);
-        FUZZ_CHECK(pong.compare(2, kept - 2, ping, 2, kept - 2) == 0);
-    }
-    if (ping.empty() || ping.back() != '\n' || ping.size() > irc::kMaxWireLine) {
-        FUZZ_CHECK(pong.size() >= 2 && pong.substr(pong.size() - 2) == "\r\n");
-    }
+    // Any line: its PONG, if it is a PING, and the send check of it as an outgoing line.
+    fuzz::CheckPong(ping);
+    fuzz::CheckSent(ping);
     return 0;
 }

@@ -128,13 +128,13 @@ void TestDispatcher::line_data() {
     row("gbk text", {":bob!u@h PRIVMSG #b :\xC4\xE3\xBA\xC3\r\n"}, ServerActive)
         << none << none << QStringLiteral(" <bob>>> 你好\n") << QByteArray() << noList << true;
 
-    // PING is answered whatever is active; lines that are not from the server are ignored.
+    // A PING was answered by the socket when its line was framed: the dispatcher shows and
+    // sends nothing for it, whatever is active. Lines that are not from the server are
+    // ignored.
     row("ping, server active", {"PING :abc\r\n"}, ServerActive)
-        << none << none << none << QByteArray("PONG :abc\r\n") << noList << true;
-    row("ping, a active", {"PING :abc\r\n"}, WindowAActive)
-        << none << none << none << QByteArray("PONG :abc\r\n") << noList << true;
-    row("ping without line end", {"PING irc.x"}, WindowAActive)
-        << none << none << none << QByteArray("PONG irc.x\r\n") << noList << true;
+        << none << none << none << QByteArray() << noList << true;
+    row("ping with prefix, a active", {":srv PING :abc\r\n"}, WindowAActive)
+        << none << none << none << QByteArray() << noList << true;
     row("notice auth", {"NOTICE AUTH :x\r\n"}, ServerActive)
         << none << none << none << QByteArray() << noList << true;
     row("empty line", {"\r\n"}, ServerActive)

@@ -341,7 +341,6 @@ void TestServerWindow::serverStopsMidSession() {
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
     frame()->SendChannelText("#c", "nobody hears this");
-    frame()->SendPong("PING :x\r\n");
     // The window stays until the user closes it.
     QVERIFY(!ircCommandEnabled());
 }

@@ -26,7 +26,6 @@ struct DispatchRow {
     LineDecision::Place place = LineDecision::ServerWindow;
     int windowId = 0;
     std::string display;
-    std::string pong;
     std::optional<std::string> question; // nullopt: no answer worker
     std::string replyTarget;
     bool answerQuestions = true;
@@ -56,7 +55,6 @@ TEST_P(DecideLineTable, Decision) {
         }
         EXPECT_EQ(decision.display, row.display);
     }
-    EXPECT_EQ(decision.pong, row.pong);
     ASSERT_EQ(decision.answer.has_value(), row.question.has_value());
     if (decision.answer) {
         EXPECT_EQ(decision.answer->question, *row.question);
@@ -97,18 +95,16 @@ DispatchRow BotOff(DispatchRow row) {
     row.answerQuestions = false;
     return row;
 }
-DispatchRow Pong(std::string name, std::string line, Active v, std::string pong) {
-    DispatchRow row = Row(std::move(name), std::move(line), v, K::Pong);
-    row.pong = std::move(pong);
-    return row;
-}
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DecideLineTable,
     testing::Values(
-        Pong("PingServerActive", "PING :abc\r\n", Active::Server, "PONG :abc\r\n"),
-        Pong("PingChannelActive", "PING :abc\r\n", Active::WindowA, "PONG :abc\r\n"),
-        Row("LowerCasePingIgnored", "ping :abc\r\n", Active::WindowA, K::Ignore),
+        // PINGs were answered where they were framed: nothing more to do, whatever is active.
+        Row("PingServerActive", "PING :abc\r\n", Active::Server, K::Ping),
+        Row("PingChannelActive", "PING :abc\r\n", Active::WindowA, K::Ping),
+        Row("LowerCasePing", "ping :abc\r\n", Active::WindowA, K::Ping),
+        Row("PingWithPrefix", ":irc.example PING :abc\r\n", Active::WindowA, K::Ping),
+        Row("PingerIsNoPing", "PINGER abc\r\n", Active::WindowA, K::Ignore),
         InChannel("MessageToOwnWindowServerActive", ":bob!u@h PRIVMSG #a :hi\r\n", Active::Server,
                   kWindowA, " <bob>>> hi\r\n"),
         InChannel("MessageToOtherWindowThanActive", ":bob!u@h PRIVMSG #b :hi\r\n", Active::WindowA,

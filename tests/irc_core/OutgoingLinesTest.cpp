@@ -112,18 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [] { return Wire(BuildChannelTextLines("#c\r\nQUIT", "x")); }, std::nullopt},
         WireRow{"PrivmsgTargetLeavesNoRoom",
                 [] { return Wire(BuildChannelTextLines(std::string(496, 't'), "x")); },
-                std::nullopt},
-        WireRow{"Pong", [] { return std::optional(BuildPong("PING :abc\r\n")); }, "PONG :abc\r\n"},
-        WireRow{"PongKeepsLoneLF", [] { return std::optional(BuildPong("PING :abc\n")); },
-                "PONG :abc\n"},
-        WireRow{"PongAddsMissingLineEnd", [] { return std::optional(BuildPong("PING :abc")); },
-                "PONG :abc\r\n"},
-        WireRow{"PongLongPingWhole",
-                [] { return std::optional(BuildPong("PING :" + std::string(300, 't') + "\r\n")); },
-                "PONG :" + std::string(300, 't') + "\r\n"},
-        WireRow{"PongOverIrcLimitCut",
-                [] { return std::optional(BuildPong("PING :" + std::string(600, 't') + "\r\n")); },
-                "PONG :" + std::string(504, 't') + "\r\n"}),
+                std::nullopt}),
     RowName{});
 
 TEST(AppendCRLF, EndsTheLine) {

@@ -11,6 +11,7 @@
 #include "LineFramer.h"
 #include "NamesReply.h"
 #include "OutgoingLines.h"
+#include "Ping.h"
 
 using namespace irc;
 
@@ -81,8 +82,9 @@ TEST(RandomInput, FieldsFitTheirBuffersAndDecisionsAreSound) {
         ASSERT_LT(fields.text.size(), kTextFieldSize);
 
         const LineDecision decision = DecideLine(line, context);
-        if (decision.kind == LineDecision::Pong) {
-            ASSERT_LE(decision.pong.size(), kMaxWireLine);
+        if (auto pong = PongFor(line)) {
+            ASSERT_EQ(decision.kind, LineDecision::Ping);
+            ASSERT_LE(pong->size(), kMaxWireLine);
         }
         if (decision.answer) {
             ASSERT_EQ(decision.kind, LineDecision::Show);

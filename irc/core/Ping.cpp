@@ -1,0 +1,59 @@
+#include "Ping.h"
+
+#include "IrcGbk.h"
+#include "OutgoingLines.h"
+
+namespace irc {
+namespace {
+
+bool EndsWord(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\0';
+}
+
+// The position just after the command word of line, or npos when the command is not PING.
+std::size_t AfterPing(std::string_view line) {
+    std::size_t pos = 0;
+    if (!line.empty() && line.front() == ':') {
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos)
+            return std::string_view::npos;
+        pos = space;
+        while (pos < line.size() && line[pos] == ' ')
+            ++pos;
+    }
+    static constexpr std::string_view kPing = "PING";
+    if (line.size() - pos < kPing.size())
+        return std::string_view::npos;
+    for (std::size_t i = 0; i < kPing.size(); ++i) {
+        const char c = line[pos + i];
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper != kPing[i])
+            return std::string_view::npos;
+    }
+    pos += kPing.size();
+    if (pos < line.size() && !EndsWord(line[pos]))
+        return std::string_view::npos;
+    return pos;
+}
+
+} // namespace
+
+bool IsPingLine(std::string_view line) {
+    return AfterPing(line) != std::string_view::npos;
+}
+
+std::optional<std::string> PongFor(std::string_view line) {
+    const std::size_t after = AfterPing(line);
+    if (after == std::string_view::npos)
+        return std::nullopt;
+    std::string_view parameters = line.substr(after);
+    parameters = parameters.substr(0, parameters.find_first_of(std::string_view("\r\n\0", 3)));
+    static constexpr std::string_view kPong = "PONG";
+    const std::size_t room = kMaxWireLine - kPong.size() - 2;
+    std::string pong(kPong);
+    pong.append(parameters.substr(0, GbkPrefixLength(parameters, room)));
+    AppendCRLF(pong);
+    return pong;
+}
+
+} // namespace irc

@@ -1,0 +1,20 @@
+// The web page of the browser window: it goes only where the program sends it.
+//
+// The program navigates among its own pages (home, back, forward, refresh, the next answer);
+// a page may not navigate on its own: no links, forms, refreshes or redirects, and no frames.
+#pragma once
+
+#include <QWebEnginePage>
+
+class CAnswerPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    CAnswerPage(QWebEngineProfile* profile, QObject* parent);
+
+    // True for the navigations the program itself starts: loading an address, going back or
+    // forward, reloading, in the main frame.
+    static bool IsProgramNavigation(NavigationType type, bool isMainFrame);
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+};
