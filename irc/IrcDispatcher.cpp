@@ -1,5 +1,6 @@
 #include "IrcDispatcher.h"
 
+#include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
@@ -114,6 +115,8 @@ void IrcDispatcher::ScheduleQueue() {
 void IrcDispatcher::ProcessQueue() {
     QElapsedTimer slice;
     slice.start();
+    // What the slice shows is written when it ends: one edit, layout and scroll per pane.
+    PaneBatch batch;
     while (!m_queue.empty()) {
         const Entry entry = std::move(m_queue.front());
         m_queue.pop_front();

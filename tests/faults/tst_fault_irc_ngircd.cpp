@@ -102,7 +102,7 @@ void TestFaultIrcNgircd::markupShownLiterally() {
 
     // Taken as text: no picture, no link, no formatting came of it.
     QVERIFY(!hasImage(pane->document()));
-    const QString html = pane->toHtml();
+    const QString html = pane->document()->toHtml();
     for (const char* tag : {"<img", "<b>", "<a ", "<table", "<td"})
         QVERIFY2(!html.contains(QLatin1String(tag)), tag);
     QVERIFY(!html.contains(QStringLiteral("font-weight:700")));
