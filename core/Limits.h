@@ -32,6 +32,11 @@ inline constexpr std::size_t kRequestBytes = 8 * 1024;
 inline constexpr std::size_t kResponseHeaderBytes = 16 * 1024;
 // An answer page past this is refused rather than saved or shown.
 inline constexpr std::size_t kPageBytes = 8 * 1024 * 1024;
+// The program ends this soon after quit however many questions are in flight: the user has
+// asked it to go, and a silent service must not hold it.
+inline constexpr milliseconds kQuitWithQuestions = seconds(2);
+// A worker whose stop descriptor could not be made looks at its stop flag this often.
+inline constexpr milliseconds kStopCheckStep = milliseconds(50);
 // At most one "service busy" notice per channel in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 

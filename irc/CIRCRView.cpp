@@ -2,9 +2,9 @@
 
 #include "CChatRichEdit.h"
 #include "CInputEdit.h"
-#include "CMainFrame.h"
-#include "CTheChildFrame.h"
+#include "CMDIFrameWnd.h"
 #include "Gbk.h"
+#include "IrcSession.h"
 #include "NamesReply.h"
 
 #include <QListWidget>
@@ -31,7 +31,7 @@ CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
 CIRCRView::~CIRCRView() {
     // The main frame's newest channel frame must not outlive it. The frame is being taken
     // apart around this view, so only its address is compared.
-    CMainFrame* frame = AfxGetMainFrame();
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
     if (frame && frame->m_pChannelFrame &&
         static_cast<QWidget*>(frame->m_pChannelFrame) == parentWidget())
         frame->m_pChannelFrame = nullptr;
@@ -40,7 +40,12 @@ CIRCRView::~CIRCRView() {
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
-    m_wndInput->SetChannelMode(this);
+    m_wndInput->SetMode(INPUT_MODE_CHANNEL);
+    connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
+        if (IrcSession* session = IrcSession::Current())
+            session->HandleInputLine(platform::ToGbk(line));
+        m_wndInput->clear();
+    });
 
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
@@ -90,8 +95,8 @@ void CIRCRView::SetScrollBackLines(int lines) {
 }
 
 void CIRCRView::RefreshNames() {
-    if (CMainFrame* frame = AfxGetMainFrame())
-        frame->SendNames(m_strChannel);
+    if (IrcSession* session = IrcSession::Current())
+        session->SendNames(m_strChannel);
 }
 
 void CIRCRView::OnNamesReplyLine(std::string_view line) {
@@ -103,8 +108,8 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
     SetMembers(*names);
     if (m_bGreetingPending) {
         m_bGreetingPending = false;
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->SendChannelText(m_strChannel, kChannelGreeting);
+        if (IrcSession* session = IrcSession::Current())
+            session->SendChannelText(m_strChannel, kChannelGreeting);
     }
 }
 

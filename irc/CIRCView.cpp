@@ -4,8 +4,9 @@
 #include "CConnectDlg.h"
 #include "CIRCSocket.h"
 #include "CInputEdit.h"
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
 #include "Gbk.h"
+#include "IrcSession.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
 
@@ -35,7 +36,12 @@ std::string Gbk(const QString& text) {
 CIRCView::CIRCView(QWidget* parent) : CView(parent) {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
-    m_wndInput->SetServerMode(this);
+    m_wndInput->SetMode(INPUT_MODE_SERVER);
+    connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
+        if (IrcSession* session = IrcSession::Current())
+            session->HandleInputLine(Gbk(line));
+        m_wndInput->clear();
+    });
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -64,11 +70,12 @@ CIRCView::~CIRCView() {
         m_pSocket.reset();
     }
     m_bConnected = false;
-    if (CMainFrame* frame = AfxGetMainFrame()) {
+    ClearMainFrameConnection();
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd()) {
         frame->m_bCanOpenIRC = true;
         frame->m_pServerFrame = nullptr;
+        frame->StateChanged();
     }
-    ClearMainFrameConnection();
 }
 
 void CIRCView::OnInitialUpdate() {
@@ -105,7 +112,7 @@ void CIRCView::OnLineRefused(bool cut) {
 void CIRCView::ShowConnectDialog() {
     m_state = State::Dialog;
     // Without a parent of its own the dialog belongs to the main window.
-    auto* dialog = new CConnectDlg(AfxGetMainFrame());
+    auto* dialog = new CConnectDlg(AfxGetMainWnd());
     m_pConnectDlg = dialog;
     connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
     dialog->open();
@@ -155,10 +162,8 @@ void CIRCView::OnConnected() {
         return;
     m_state = State::Connected;
     m_bConnected = true;
-    if (CMainFrame* frame = AfxGetMainFrame()) {
-        frame->m_bIRCConnected = true;
-        frame->m_pIRCSocket = m_pSocket.get();
-    }
+    if (IrcSession* session = IrcSession::Current())
+        session->SetConnection(m_pSocket.get());
     m_pSocket->ResetFraming();
     m_pSocket->SetNextReadHandler(
         [this](const std::vector<std::string>& lines) { OnFirstReply(lines); });
@@ -212,10 +217,8 @@ void CIRCView::DiscardSocket() {
 }
 
 void CIRCView::ClearMainFrameConnection() {
-    if (CMainFrame* frame = AfxGetMainFrame()) {
-        frame->m_bIRCConnected = false;
-        frame->m_pIRCSocket = nullptr;
-    }
+    if (IrcSession* session = IrcSession::Current())
+        session->SetConnection(nullptr);
 }
 
 void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
@@ -230,8 +233,7 @@ void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
     } else if (m_state == State::Closed) {
         // The connection has gone: the pane reads as it does with no connection at all,
         // rather than naming a server that no longer listens.
-        if (CMainFrame* frame = AfxGetMainFrame())
-            frame->OnUpdateIndicatorIRC(ui);
+        ui->SetText(IrcSession::UnknownStatusText());
     }
     // Never connected: the pane keeps its text.
 }

@@ -44,12 +44,12 @@ public:
     // The complete lines of the first read after NICK and USER: shown raw, in blue.
     void OnFirstReply(const std::vector<std::string>& lines);
 
-    // The answer bot's messages from its workers (irc/ServerAnswerHandlers.cpp): the answer
-    // or "查询失败" goes back where its question came from, and the own line is shown.
-    void OnWindowMessage(unsigned message, const platform::MsgParam& param) override;
+    // The answer bot's results from its questions (irc/ServerAnswerHandlers.cpp), on the UI
+    // thread: the worker's box if it had one, then the answer or "查询失败" goes back where
+    // its question came from, and the own line is shown.
+    void OnChannelAnswer(const ChannelAnswer& answer);
     void OnAnswerReady(const ChannelAnswer& answer);
     void OnQueryFailed(const ChannelAnswer& failure);
-    void OnPageReady();
 
     bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
     void OnUpdateIRCStatus(platform::CCmdUI* ui);

@@ -4,13 +4,13 @@
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
-#include "CMDIClient.h"
-#include "CMainFrame.h"
-#include "CTheChildFrame.h"
-#include "ChannelAnswerThread.h"
+#include "CMDIFrameWnd.h"
 #include "ChannelName.h"
+#include "IrcSession.h"
+#include "JoinReply.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
+#include "QuestionWorkers.h"
 
 #include <QElapsedTimer>
 
@@ -47,25 +47,13 @@ IrcDispatcher::IrcDispatcher(CIRCView* serverView)
 }
 
 std::vector<CIRCRView*> IrcDispatcher::ChannelWindows() {
-    std::vector<CIRCRView*> windows;
-    CMainFrame* frame = AfxGetMainFrame();
-    if (!frame || !frame->MDIClient())
-        return windows;
-    for (QMdiSubWindow* child : frame->MDIClient()->subWindowList()) {
-        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
-        if (auto* view =
-                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
-            windows.push_back(view);
-    }
-    return windows;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->ChannelWindows() : std::vector<CIRCRView*>();
 }
 
 CIRCRView* IrcDispatcher::FindChannelWindow(std::string_view channel) {
-    for (CIRCRView* window : ChannelWindows()) {
-        if (irc::SameChannel(window->m_strChannel, channel))
-            return window;
-    }
-    return nullptr;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->FindChannelWindow(channel) : nullptr;
 }
 
 void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
@@ -96,9 +84,13 @@ void IrcDispatcher::OnJoinRead(const std::vector<std::string>& lines) {
         return;
     const QPointer<CIRCRView> window = m_joinsWaiting.front();
     m_joinsWaiting.pop_front();
-    // Queued behind what came before, so the order of the wire is kept.
-    for (const std::string& line : lines)
-        m_queue.push_back(Entry{Entry::JoinReplyLine, line, window});
+    // Queued behind what came before, so the order of the wire is kept. Only the reply's own
+    // lines are the join reply; other traffic in the same read is dispatched as usual.
+    for (const std::string& line : lines) {
+        const bool inReply = irc::IsJoinReplyLine(line, m_pServerView->m_strNick);
+        m_queue.push_back(
+            Entry{inReply ? Entry::JoinReplyLine : Entry::Line, line, inReply ? window : nullptr});
+    }
     m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
     if (!m_joinsWaiting.empty())
         ArmJoinReply();
@@ -200,7 +192,7 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
 void IrcDispatcher::ContinueBurst() {
     if (!m_bInBurst) {
         m_bInBurst = true;
-        CMainFrame* frame = AfxGetMainFrame();
+        platform::CMDIFrameWnd* frame = AfxGetMainWnd();
         m_pBurstView = frame ? frame->GetActiveView() : nullptr;
     }
     m_burstTimer.start();
@@ -217,7 +209,9 @@ void IrcDispatcher::OnBurstEnd() {
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
     // The answer finds its window by its target when it comes back (the window may be gone).
     (void)window;
-    // Not waited for; a question whose worker cannot be started is dropped, nothing shown.
-    StartChannelAnswerThread(
-        ChannelQuestion{request.question, m_pServerView->GetSafeHwnd(), request.replyTarget});
+    // Not waited for; a question the pool refuses (busy) is dropped, nothing shown.
+    CIRCView* serverView = m_pServerView;
+    StartChannelAnswer(
+        serverView, ChannelQuestion{request.question, request.replyTarget},
+        [serverView](const ChannelAnswer& answer) { serverView->OnChannelAnswer(answer); });
 }

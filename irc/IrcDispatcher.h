@@ -5,7 +5,8 @@
 // - Each channel's messages and joins go to that channel's window, whichever is active; the
 //   rest goes into V, the view that was active at the first line of the current burst, when V
 //   is a channel window, else raw and blue into the server window.
-// - Every PING is answered. Names replies (353, 366) go to the channel windows' lists.
+// - PINGs were answered by the socket. Names replies (353, 366) go to the channel windows'
+//   lists.
 // - A burst ends 3 seconds after its last line; then V, if it is still an open channel
 //   window, refreshes its member list. A names reply never starts a burst.
 // - Lines are handled in short slices so that a flood never holds the UI thread for long.
@@ -45,9 +46,10 @@ public:
     // The complete lines of one read notification, in order (CR LF kept).
     void OnSocketLines(const std::vector<std::string>& lines);
 
-    // The connection's next read is the reply to window's JOIN: its lines are shown raw in
-    // the window (a PING among them is still answered, a names reply still fills the lists);
-    // then the window asks for its names and greets the channel once they have come.
+    // The connection's next read holds the reply to window's JOIN: the reply's own lines
+    // (irc::IsJoinReplyLine) are shown raw in the window, a names reply among them still
+    // fills the lists; every other line of that read is dispatched as usual. Then the window
+    // asks for its names and greets the channel once they have come.
     // Several joins in a row take the following reads in order.
     void ExpectJoinReply(CIRCRView* window);
 
@@ -85,8 +87,8 @@ private:
     // Where the answer bot starts its worker for a message addressed to the own nickname:
     // request holds the question and the target of the reply (the channel, or the sender of
     // a private message); window is the channel window the message was shown in. Starts one
-    // ChannelAnswerThread and returns at once; the server view sends its answer to
-    // request.replyTarget and shows it in that channel's window, else the active one.
+    // channel question on the question pool and returns at once; the server view sends its answer
+    // to request.replyTarget and shows it in that channel's window, else the active one.
     void LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window);
 
     CIRCView* const m_pServerView;

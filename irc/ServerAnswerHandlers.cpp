@@ -1,15 +1,17 @@
-// The server view's side of the answer bot: what it does with the messages of the channel
-// answer workers. Each answer goes back where its question came from, never to whichever
+// The server view's side of the answer bot: what it does with the results of the channel
+// questions. Each answer goes back where its question came from, never to whichever
 // channel window happens to be active.
 #include "CIRCView.h"
 
 #include "CIRCRView.h"
-#include "CMainFrame.h"
-#include "ChannelAnswerThread.h"
 #include "ChannelName.h"
 #include "DisplayLines.h"
 #include "IrcDispatcher.h"
-#include "qa/core/QaMessages.h"
+#include "IrcSession.h"
+#include "MessageBoxes.h"
+#include "QuestionWorkers.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -23,20 +25,25 @@ CIRCRView* ReplyWindow(const std::string& origin) {
         if (CIRCRView* own = IrcDispatcher::FindChannelWindow(origin))
             return own;
     }
-    CMainFrame* frame = AfxGetMainFrame();
-    return frame ? qobject_cast<CIRCRView*>(frame->GetActiveView()) : nullptr;
+    IrcSession* session = IrcSession::Current();
+    return session ? session->ActiveChannelWindow() : nullptr;
 }
 
 } // namespace
 
-void CIRCView::OnWindowMessage(unsigned message, const platform::MsgParam& param) {
-    const auto* record = static_cast<const ChannelAnswer*>(param.get());
-    if (message == qa::WM_QA_ANSWER_READY && record)
-        OnAnswerReady(*record);
-    else if (message == qa::WM_QA_FAILED && record)
-        OnQueryFailed(*record);
-    else if (message == qa::WM_QA_PAGE_READY)
-        OnPageReady();
+void CIRCView::OnChannelAnswer(const ChannelAnswer& answer) {
+    if (!answer.m_bFailed) {
+        OnAnswerReady(answer);
+        return;
+    }
+    if (!answer.m_strBox.isEmpty()) {
+        // The failure goes out once the user has closed the box.
+        QPointer<CIRCView> self(this);
+        platform::AfxMessageBox(answer.m_strBox);
+        if (!self)
+            return;
+    }
+    OnQueryFailed(answer);
 }
 
 void CIRCView::OnAnswerReady(const ChannelAnswer& answer) {
@@ -48,13 +55,9 @@ void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
     ReplyToQuestion(failure.m_strOrigin, kQueryFailed);
 }
 
-void CIRCView::OnPageReady() {
-    // Nothing: only the browser window's page worker sends this, and never to this view.
-}
-
 void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {
-    if (CMainFrame* frame = AfxGetMainFrame())
-        frame->SendChannelText(origin, text); // sends nothing without a connection
+    if (IrcSession* session = IrcSession::Current())
+        session->SendChannelText(origin, text); // sends nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
         window->AppendText(irc::OwnLine(m_strNick, text));

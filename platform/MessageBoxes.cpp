@@ -1,7 +1,5 @@
 #include "MessageBoxes.h"
 
-#include "WindowMessages.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -34,10 +32,6 @@ void AfxMessageBox(const QString& text, QWidget* parent) {
                     parent ? parent : QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-void WorkerMessageBox(const QString& text) {
-    detail::RunOnUiThreadAndWait([&text] { AfxMessageBox(text); });
 }
 
 } // namespace platform

@@ -12,10 +12,6 @@ namespace platform {
 // Shows a modal box on the UI thread and returns when the user has closed it.
 void AfxMessageBox(const QString& text, QWidget* parent = nullptr);
 
-// For worker threads: asks the UI thread to show the box and waits until it is closed.
-// Returns at once when the program is shutting down.
-void WorkerMessageBox(const QString& text);
-
 // Tests observe boxes instead of clicking them: while a hook is set, every box calls it
 // (on the UI thread) and is not shown.
 using MessageBoxHook = std::function<void(const QString& text)>;

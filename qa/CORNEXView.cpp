@@ -1,14 +1,12 @@
 #include "CORNEXView.h"
 
-#include "BrowserQueryThread.h"
 #include "CAnswerPage.h"
-#include "CMainFrame.h"
+#include "CMDIFrameWnd.h"
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
-#include "qa/core/QaMessages.h"
 #include "qa/core/QueryEncoding.h"
 
 #include <QAction>
@@ -59,6 +57,8 @@ constexpr int kInputLeft = 17;
 constexpr int kInputRightGap = 34;
 constexpr int kInputHeight = 20;
 
+constexpr char kBusyText[] = "Wait a moment please.I'm busy!";
+
 bool isRightButtonClick(const QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
@@ -67,14 +67,14 @@ bool isRightButtonClick(const QEvent* event) {
 
 void updateStatus() {
     // The panes follow a state change at once, not only at the next idle update.
-    if (CMainFrame* frame = AfxGetMainFrame())
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd())
         frame->UpdateCommandUI();
 }
 
 } // namespace
 
 CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
-    m_wndInput.SetBrowserMode(this);
+    m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
     // A private, off-the-record profile: the view keeps no cache or cookies on disk. Its
@@ -100,8 +100,8 @@ CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
     Watch(m_pBrowser);
     Watch(&m_wndInput);
 
-    // In browser mode the input line leaves Enter to the view: command 1.
-    connect(&m_wndInput, &QLineEdit::returnPressed, this,
+    // Enter in the input line is the view's command 1.
+    connect(&m_wndInput, &CInputEdit::LineSubmitted, this,
             [this] { OnCmdMsg(IDOK, platform::CmdCall::Run, nullptr); });
 }
 
@@ -111,22 +111,15 @@ CORNEXView::~CORNEXView() {
     m_pBrowser = nullptr;
 
     // A closed browser window lets the command open a new one.
-    if (CMainFrame* frame = AfxGetMainFrame()) {
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd()) {
         frame->m_bCanOpenBrowser = true;
         frame->m_pBrowserFrame = nullptr;
+        frame->StateChanged();
     }
 }
 
 bool CORNEXView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
     return messageMap().Dispatch(this, id, call, ui);
-}
-
-void CORNEXView::OnWindowMessage(unsigned message, const platform::MsgParam& param) {
-    (void)param;
-    if (message == qa::WM_QA_PAGE_READY)
-        OnPageReady();
-    else if (message == qa::WM_QA_FAILED)
-        OnQueryFailed();
 }
 
 void CORNEXView::Navigate(const QString& filePath) {
@@ -142,22 +135,41 @@ void CORNEXView::OnAskQuestion() {
     if (text.isEmpty())
         return;
     const std::string question = qa::EncodeQuery(platform::ToGbk(text));
-    if (m_bBusy) {
-        QPointer<CORNEXView> self(this);
-        platform::AfxMessageBox(QStringLiteral("Wait a moment please.I'm busy!"), this);
-        if (!self)
-            return;
-    } else {
+    QPointer<CORNEXView> self(this);
+    if (m_bBusy)
+        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+    else
         BeginQuery(question);
-    }
-    m_wndInput.clear();
+    if (self)
+        m_wndInput.clear();
 }
 
 bool CORNEXView::BeginQuery(std::string question) {
+    const QuestionPool::Admission admission =
+        StartBrowserQuery(this, BrowserQuery{std::move(question)},
+                          [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); });
+    if (admission == QuestionPool::Admission::RefusedBusy) {
+        // Every worker is taken (by channel questions): the user asks again later.
+        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        return false;
+    }
     m_bBusy = true;
-    StartBrowserQueryThread(BrowserQuery{std::move(question), GetSafeHwnd()});
     updateStatus();
     return true;
+}
+
+void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
+    if (!outcome.m_strBox.isEmpty()) {
+        // The view stays busy while the box shows, as it did while the worker waited for it.
+        QPointer<CORNEXView> self(this);
+        platform::AfxMessageBox(outcome.m_strBox, this);
+        if (!self)
+            return;
+    }
+    if (outcome.m_bPageReady)
+        OnPageReady();
+    else
+        OnQueryFailed();
 }
 
 void CORNEXView::OnPageReady() {
@@ -186,7 +198,7 @@ void CORNEXView::OnBrowserRefresh() {
 }
 
 void CORNEXView::OnUpdateBrowserCommand(platform::CCmdUI* ui) {
-    CMainFrame* frame = AfxGetMainFrame();
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
     ui->Enable(frame && qobject_cast<CORNEXView*>(frame->GetActiveView()) != nullptr);
 }
 
@@ -198,7 +210,7 @@ void CORNEXView::OnUpdateQAStatus(platform::CCmdUI* ui) {
 void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
     auto* menu = new QMenu(QStringLiteral("ORNEX控制"), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    CMainFrame* frame = AfxGetMainFrame();
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
     for (const PopupItem& item : kPopupItems) {
         // The texts are those of the main menu's items.
         QAction* main = frame ? frame->CommandAction(item.id) : nullptr;

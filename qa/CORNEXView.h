@@ -5,6 +5,7 @@
 
 #include "CInputEdit.h"
 #include "CView.h"
+#include "QuestionWorkers.h"
 
 #include <string>
 
@@ -24,10 +25,14 @@ public:
     // Command 1, Enter in the input line: asks the line's text unless it is empty or a
     // question is under way; the line is emptied either way.
     void OnAskQuestion();
-    // Marks the view busy and launches the worker with the encoded question. Always true.
+    // Marks the view busy and puts the encoded question on the question pool. False when the
+    // pool refuses it (busy): then the busy box is shown and the view stays idle.
     bool BeginQuery(std::string question);
 
-    // WM_QA_PAGE_READY and WM_QA_FAILED: show the answer page or the home page, become idle.
+    // The question's end, on the UI thread: the worker's box if it had one, then the answer
+    // page or the home page.
+    void OnQueryDone(const BrowserQueryOutcome& outcome);
+    // Show the answer page or the home page, become idle.
     void OnPageReady();
     void OnQueryFailed();
 
@@ -46,7 +51,6 @@ public:
     void OnContextMenu(const QPoint& screenPos);
 
     bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
-    void OnWindowMessage(unsigned message, const platform::MsgParam& param) override;
 
     bool IsBusy() const { return m_bBusy; }
     CInputEdit* InputLine() { return &m_wndInput; }

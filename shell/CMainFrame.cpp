@@ -1,12 +1,12 @@
 #include "CMainFrame.h"
 
-#include "CIRCRView.h"
+#include "CChildFrame.h"
 #include "CIRCView.h"
 #include "CMDIClient.h"
 #include "CORNEXApp.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "CTheChildFrame.h"
+#include "IrcSession.h"
 #include "Resource.h"
 #include "Strings.h"
 
@@ -18,13 +18,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
 namespace {
-
-QPointer<CMainFrame> g_mainFrame;
 
 const platform::CommandMap<CMainFrame>& messageMap() {
     using Map = platform::CommandMap<CMainFrame>;
@@ -43,18 +40,17 @@ constexpr int kIdleIntervalMs = 100;
 } // namespace
 
 CMainFrame* AfxGetMainFrame() {
-    return g_mainFrame.data();
+    return qobject_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
 CMainFrame::CMainFrame() {
-    g_mainFrame = this;
+    m_pIrc = new IrcSession(this);
     resize(1024, 740);
 }
 
 CMainFrame::~CMainFrame() {
     // Views update this frame's state while they go, so they go while it still exists.
     CloseAllChildren();
-    g_mainFrame = nullptr;
 }
 
 bool CMainFrame::LoadFrame(int resourceId) {
@@ -87,6 +83,7 @@ bool CMainFrame::OnCreate() {
 bool CMainFrame::OnCreateClient() {
     m_wndMDIClient = new CMDIClient(this);
     setCentralWidget(m_wndMDIClient);
+    SetWorkspace(m_wndMDIClient);
     m_wndMDIClient->SetBackgroundBitmap(IDB_BACKGROUND); // the frame opens without it too
     // A change of the active child is taken up at the next idle moment.
     connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateCommandUI,
@@ -208,18 +205,6 @@ QString CMainFrame::MessagePaneText() const {
     return prompt.isEmpty() ? m_messagePane->text() : prompt;
 }
 
-CTheChildFrame* CMainFrame::GetActiveFrame() const {
-    if (!m_wndMDIClient)
-        return nullptr;
-    // The current sub-window stays current while the program is in the background.
-    return qobject_cast<CTheChildFrame*>(m_wndMDIClient->currentSubWindow());
-}
-
-CView* CMainFrame::GetActiveView() const {
-    CTheChildFrame* frame = GetActiveFrame();
-    return frame ? frame->GetActiveView() : nullptr;
-}
-
 platform::CmdRoute CMainFrame::CurrentRoute() const {
     platform::CmdRoute route;
     CTheChildFrame* frame = GetActiveFrame();
@@ -267,32 +252,6 @@ bool CMainFrame::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) 
     return messageMap().Dispatch(this, id, call, ui);
 }
 
-void CMainFrame::AddChildFrame(CTheChildFrame* frame) {
-    m_wndMDIClient->addSubWindow(frame);
-    // New child windows open at a comfortable size, cascaded by the workspace.
-    QSize size(760, 520);
-    if (m_wndMDIClient->isVisible())
-        size = size.boundedTo(m_wndMDIClient->size().expandedTo(QSize(320, 240)));
-    frame->resize(size);
-    // Cascade: each new window a title bar's height down and right of the previous one.
-    const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
-    const int index = (m_wndMDIClient->subWindowList().size() - 1) % 8;
-    frame->move(index * step, index * step);
-    frame->show();
-    m_wndMDIClient->setActiveSubWindow(frame);
-}
-
-template <class V> void CMainFrame::OpenChild(CTheChildFrame*& member, int resourceId) {
-    auto* frame = new CTheChildFrame();
-    member = frame;
-    auto* view = new V();
-    frame->setWidget(view);
-    frame->setWindowTitle(LoadResString(resourceId));
-    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(resourceId)));
-    AddChildFrame(frame);
-    view->OnInitialUpdate();
-}
-
 void CMainFrame::OnOpenBrowser() {
     OpenChild<CORNEXView>(m_pBrowserFrame, IDR_ORNEXTYPE);
     if (m_pBrowserFrame)
@@ -306,10 +265,6 @@ void CMainFrame::OnOpenIRC() {
         m_bCanOpenIRC = false;
 }
 
-void CMainFrame::OpenChannelWindow() {
-    OpenChild<CIRCRView>(m_pChannelFrame, IDR_IRCTYPE);
-}
-
 void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) {
     ui->Enable(m_bCanOpenBrowser);
 }
@@ -319,8 +274,8 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
-    if (!m_bIRCConnected)
-        ui->SetText(QStringLiteral("IRC状态：未知"));
+    if (!m_pIrc->m_bIRCConnected)
+        ui->SetText(IrcSession::UnknownStatusText());
 }
 
 void CMainFrame::CloseAllChildren() {

@@ -1,14 +1,14 @@
 #include "CORNEXApp.h"
 
 #include "CAboutDlg.h"
+#include "CChildFrame.h"
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "CTheChildFrame.h"
 #include "MessageBoxes.h"
+#include "QuestionPool.h"
 #include "Resource.h"
 #include "Strings.h"
-#include "WindowMessages.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -53,7 +53,8 @@ CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CORNEXApp::~CORNEXApp() {
-    platform::ShutdownWindowMessages();
+    // No question outlives the application: pending ones are dropped, running ones stopped.
+    QuestionPool::ShutdownInstance();
 }
 
 void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
@@ -66,7 +67,6 @@ bool CORNEXApp::InitInstance() {
         platform::AfxMessageBox(LoadResString(IDP_SOCKETS_INIT_FAILED));
         return false;
     }
-    platform::InitWindowMessages();
 
     // 2-5. Where the profile lives; nothing is stored in it.
     setOrganizationName(QStringLiteral("ORNEX for IRC(1.0)") + QLatin1String(kMakerName));

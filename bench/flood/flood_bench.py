@@ -380,7 +380,26 @@ def log_size(path):
         return 0
 
 
-def one_run(client, lines, token):
+SOFTWARE_GL = ("libgallium", "swrast", "llvmpipe", "libLLVM", "libGLX_mesa", "libGL.so",
+               "libglapi")
+
+
+def software_gl_share(data):
+    """The share of the process's CPU samples spent in the software OpenGL libraries."""
+    out = run(["perf", "report", "-i", data, "--sort", "comm,dso", "--stdio"],
+              timeout=300).stdout
+    share = 0.0
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) < 3 or not parts[0].endswith("%"):
+            continue
+        # llvmpipe's rasterizer threads run the shaders it compiled (perf: "[JIT]").
+        if parts[1].startswith("llvmpipe") or any(g in parts[2] for g in SOFTWARE_GL):
+            share += float(parts[0].rstrip("%"))
+    return share
+
+
+def one_run(client, lines, token, profile=None):
     """Starts the client, floods it once; returns a dict of figures or None."""
     server = FloodServer()
     try:
@@ -392,9 +411,18 @@ def one_run(client, lines, token):
         wait_idle(pid, quiet=0.3, timeout=10)
         before = resident_kb(pid)
         stall_from = log_size(client.stall_log) if getattr(client, "stall_log", None) else 0
+        perf = None
+        if profile:
+            perf = subprocess.Popen(["perf", "record", "-q", "-F", "4999", "-p", str(pid),
+                                     "-o", profile], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
         began = time.monotonic()
         seconds = server.flood(lines, token)
         shown_at = wait_idle(pid)
+        if perf:
+            perf.send_signal(signal.SIGINT)
+            perf.wait()
         result = {"pong": seconds, "rss_before": before, "rss_after": resident_kb(pid),
                   "shown": (shown_at - began) if shown_at else None}
         if getattr(client, "stall_log", None):
@@ -443,6 +471,9 @@ def main():
     parser.add_argument("--sizes", default="10000,100000")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--no-hexchat", action="store_true")
+    parser.add_argument("--profile", action="store_true",
+                        help="also profile one 10,000-line flood of the program with perf and "
+                             "print the share of its CPU in software OpenGL")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
 
@@ -467,6 +498,11 @@ def main():
                     if r:
                         results[(client.name, n)].append(r)
         starts = start_times(args, display, args.rounds * 2)
+        gl_share = None
+        if args.profile and shutil.which("perf"):
+            data = os.environ.get("FLOOD_BENCH_PERF_DATA") or os.path.join(stall_dir, "perf.data")
+            if one_run(OrnexClient(args, display, None), 10000, "profile", profile=data):
+                gl_share = software_gl_share(data)
     finally:
         xvfb.terminate()
         xvfb.wait()
@@ -501,6 +537,8 @@ def main():
             hex_grow = median([(r["rss_after"] - r["rss_before"]) / 1024 for r in hex_runs])
             line += f"; hexchat RSS {hex_grow:+.1f} MB"
         print(line)
+    if gl_share is not None:
+        print(f"software OpenGL during a 10000-line flood: {gl_share:.1f}% of the program's CPU")
     if starts:
         print(f"start to main window shown: median {statistics.median(starts):.0f} ms, "
               f"min {min(starts):.0f}, max {max(starts):.0f} ({len(starts)} runs)")

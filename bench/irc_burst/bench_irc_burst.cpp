@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     rssPeak = std::max(rssPeak, residentKb());
     probe.stop();
 
-    const bool up = AfxGetMainFrame()->m_bIRCConnected;
+    const bool up = AfxGetMainFrame()->Irc()->m_bIRCConnected;
     const int kept = window->m_wndOutput->document()->blockCount();
     const bool ok =
         counter.shown == lines && counter.outOfOrder == 0 && up && longestGapMs < kTargetBlockMs;

@@ -4,6 +4,7 @@
 #include "ChannelName.h"
 #include "DisplayLines.h"
 #include "IrcLineParser.h"
+#include "IrcMessage.h"
 #include "NamesReply.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
@@ -30,6 +31,18 @@ std::string ChannelDisplay(const IrcFields& fields) {
         return QuitNotice(fields.nick, fields.text);
     }
     return {};
+}
+
+// Where the answer to a PRIVMSG goes, uncut: its channel, or for a private message the
+// sender's nickname (the prefix up to "!").
+std::string ReplyTarget(std::string_view line) {
+    const IrcMessage message = SplitIrcMessage(line);
+    if (message.params.empty())
+        return {};
+    const std::string_view target = message.params.front();
+    if (IsChannelName(target))
+        return std::string(target);
+    return std::string(message.prefix.substr(0, message.prefix.find('!')));
 }
 
 } // namespace
@@ -87,7 +100,9 @@ LineDecision DecideLine(std::string_view line, const DispatchContext& context) {
 
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
         std::optional<std::string> question = AddressedQuestion(fields.text, context.ownNick);
-        std::string replyTarget = IsChannelName(fields.target) ? fields.target : fields.nick;
+        // The answer goes to the whole name: the shown fields are cut to their buffers, and a
+        // cut name would be another channel or person.
+        std::string replyTarget = ReplyTarget(line);
         if (question && !replyTarget.empty()) {
             decision.answer = AnswerRequest{std::move(*question), std::move(replyTarget)};
         }

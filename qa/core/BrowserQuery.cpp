@@ -4,6 +4,7 @@
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/ResponseReader.h"
+#include "qa/core/StopToken.h"
 
 #include <fstream>
 
@@ -24,9 +25,18 @@ bool WritePage(const std::string& path, const std::string& page) {
 } // namespace
 
 BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std::string& savePath,
-                                   const MessageBoxFn& messageBox, int idleTimeoutMs) {
+                                   const MessageBoxFn& messageBox, int idleTimeoutMs,
+                                   const StopToken* stop) {
+    const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     QaSocket socket;
-    if (!SendQuestionRequest(socket, encodedQuestion, BROWSER_REQUEST_BUFFER, messageBox)) {
+    socket.SetStopToken(stop);
+    // A stopped question shows no box: nobody waits for it any more.
+    const MessageBoxFn box = [&](const std::string& text) {
+        if (messageBox && !stopRequested()) {
+            messageBox(text);
+        }
+    };
+    if (!SendQuestionRequest(socket, encodedQuestion, BROWSER_REQUEST_BUFFER, box)) {
         return BrowserQueryResult::Failed;
     }
     BrowserPageBuilder builder;
@@ -35,6 +45,9 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
         return true;
     });
     socket.Close();
+    if (stopRequested()) {
+        return BrowserQueryResult::Failed;
+    }
 
     if (!WritePage(savePath, WithContentPolicy(FinishBrowserPage(builder.TakePage())))) {
         if (messageBox) {

@@ -3,6 +3,7 @@
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QueryEncoding.h"
 #include "qa/core/ResponseReader.h"
+#include "qa/core/StopToken.h"
 
 namespace qa {
 namespace {
@@ -26,11 +27,20 @@ std::size_t GbkPrefix(const std::string& text, std::size_t maxBytes) {
 } // namespace
 
 std::optional<std::string> RunChannelAnswer(const std::string& question,
-                                            const MessageBoxFn& messageBox, int idleTimeoutMs) {
+                                            const MessageBoxFn& messageBox, int idleTimeoutMs,
+                                            const StopToken* stop) {
+    const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     // The question still carries the line end of its IRC message, and maybe more lines.
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
-    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, messageBox)) {
+    socket.SetStopToken(stop);
+    // A stopped question shows no box: nobody waits for it any more.
+    const MessageBoxFn box = [&](const std::string& text) {
+        if (messageBox && !stopRequested()) {
+            messageBox(text);
+        }
+    };
+    if (!SendQuestionRequest(socket, EncodeQuery(line), CHANNEL_REQUEST_BUFFER, box)) {
         return std::nullopt;
     }
     AnswerExtractor extractor;
@@ -45,6 +55,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
         return false;
     });
     socket.Close();
+    if (stopRequested()) {
+        return std::nullopt;
+    }
     return answer;
 }
 

@@ -1,5 +1,7 @@
 #include "qa/core/QaSocket.h"
 
+#include "qa/core/StopToken.h"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -25,17 +27,38 @@ int RemainingMs(bool bounded, Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// poll that resumes after signals, keeping the original deadline.
-int PollOne(int fd, short events, int timeoutMs, short* revents) {
+constexpr int kPollStopped = -2;
+
+// poll that resumes after signals, keeping the original deadline. Also wakes when stop is
+// raised or its deadline passes: then kPollStopped.
+int PollOne(int fd, short events, int timeoutMs, short* revents, const StopToken* stop) {
     const bool bounded = timeoutMs >= 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(bounded ? timeoutMs : 0);
     for (;;) {
-        pollfd p{fd, events, 0};
-        const int rc = ::poll(&p, 1, RemainingMs(bounded, deadline));
+        if (stop != nullptr && stop->Stopped()) {
+            return kPollStopped;
+        }
+        int wait = RemainingMs(bounded, deadline);
+        pollfd p[2] = {{fd, events, 0}, {-1, POLLIN, 0}};
+        nfds_t count = 1;
+        if (stop != nullptr) {
+            wait = stop->BoundWait(wait);
+            if (stop->WakeFd() >= 0) {
+                p[1].fd = stop->WakeFd();
+                count = 2;
+            }
+        }
+        const int rc = ::poll(p, count, wait);
         if (rc < 0 && errno == EINTR) {
             continue;
         }
-        *revents = p.revents;
+        if (stop != nullptr && stop->Stopped()) {
+            return kPollStopped;
+        }
+        if (rc == 0 && stop != nullptr && RemainingMs(bounded, deadline) != 0) {
+            continue; // a step or the stop bound ended the wait, not the caller's timeout
+        }
+        *revents = p[0].revents;
         return rc;
     }
 }
@@ -49,7 +72,7 @@ bool SetNonBlocking(int fd, bool on) {
 }
 
 // Connects fd to one address within timeoutMs; fd is left blocking.
-bool ConnectWithin(int fd, const addrinfo& ai, int timeoutMs) {
+bool ConnectWithin(int fd, const addrinfo& ai, int timeoutMs, const StopToken* stop) {
     if (!SetNonBlocking(fd, true)) {
         return false;
     }
@@ -59,7 +82,7 @@ bool ConnectWithin(int fd, const addrinfo& ai, int timeoutMs) {
     }
     if (rc != 0) {
         short revents = 0;
-        if (PollOne(fd, POLLOUT, timeoutMs, &revents) <= 0) {
+        if (PollOne(fd, POLLOUT, timeoutMs, &revents, stop) <= 0) {
             return false;
         }
         int error = 0;
@@ -77,12 +100,14 @@ QaSocket::~QaSocket() {
     Close();
 }
 
-QaSocket::QaSocket(QaSocket&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+QaSocket::QaSocket(QaSocket&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_stop(std::exchange(other.m_stop, nullptr)) {}
 
 QaSocket& QaSocket::operator=(QaSocket&& other) noexcept {
     if (this != &other) {
         Close();
         m_fd = std::exchange(other.m_fd, -1);
+        m_stop = std::exchange(other.m_stop, nullptr);
     }
     return *this;
 }
@@ -113,7 +138,7 @@ bool QaSocket::Connect(const std::string& host, std::uint16_t port, int timeoutM
         if (fd < 0) {
             continue;
         }
-        if (ConnectWithin(fd, *ai, timeoutMs)) {
+        if (ConnectWithin(fd, *ai, timeoutMs, m_stop)) {
             ::close(m_fd);
             m_fd = fd;
             connected = true;
@@ -147,7 +172,10 @@ long QaSocket::Receive(char* buffer, std::size_t maxBytes, int timeoutMs) {
         return kError;
     }
     short revents = 0;
-    const int ready = PollOne(m_fd, POLLIN, timeoutMs, &revents);
+    const int ready = PollOne(m_fd, POLLIN, timeoutMs, &revents, m_stop);
+    if (ready == kPollStopped) {
+        return kStopped;
+    }
     if (ready == 0) {
         return kTimedOut;
     }

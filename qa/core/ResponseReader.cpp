@@ -31,6 +31,9 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
         if (n == QaSocket::kClosed) {
             return ResponseEnd::Closed;
         }
+        if (n == QaSocket::kStopped) {
+            return ResponseEnd::Stopped;
+        }
         return n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed;
     }
 }

@@ -14,6 +14,7 @@ enum class ResponseEnd {
     Failed,   // a read failed
     TimedOut, // idleTimeoutMs passed without data
     Enough,   // onPiece asked to stop: the caller has all it can use
+    Stopped,  // the socket's stop token was raised or its deadline passed
 };
 
 // Reads at most QA_RECEIVE_CHUNK bytes at a time, each read waiting at most idleTimeoutMs

@@ -5,19 +5,18 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
-#include "ChannelAnswerThread.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "QuestionWorkers.h"
 #include "TestSupport.h"
-#include "qa/core/QaMessages.h"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 using answerbot::AnswerBotSession;
 using answerbot::kChannelA;
@@ -67,7 +66,8 @@ private slots:
     void serviceDownGivesQueryFailedInTheAskingChannel();
 
 private:
-    // Hands an answer record to the server view as a worker does, from a thread of its own.
+    // Hands an answer record to the server view as a question does: from a worker of the
+    // question pool, back on the UI thread.
     void sendAnswerAsWorker(const std::string& origin, const std::string& answer);
 
     std::unique_ptr<testsupport::MessageBoxRecorder> m_boxes;
@@ -272,19 +272,23 @@ void TestAnswerBot::serviceDownGivesQueryFailedInTheAskingChannel() {
 }
 
 void TestAnswerBot::sendAnswerAsWorker(const std::string& origin, const std::string& answer) {
-    auto record = std::make_shared<ChannelAnswer>();
-    record->m_strOrigin = origin;
-    record->m_strAnswer = answer;
-    const platform::HWND window = m_session->serverView()->GetSafeHwnd();
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        platform::SendMessage(window, qa::WM_QA_ANSWER_READY, record);
-        done = true;
-    });
-    // The UI thread takes the message while this waits.
-    const bool handled = testsupport::waitUntil([&] { return done.load(); });
-    worker.join();
-    QVERIFY(handled);
+    CIRCView* server = m_session->serverView();
+    bool delivered = false;
+    std::function<ChannelAnswer(const qa::StopToken&)> work = [origin,
+                                                               answer](const qa::StopToken&) {
+        ChannelAnswer record;
+        record.m_strOrigin = origin;
+        record.m_strAnswer = answer;
+        return record;
+    };
+    std::function<void(ChannelAnswer)> onDone = [server, &delivered](ChannelAnswer record) {
+        server->OnChannelAnswer(record);
+        delivered = true;
+    };
+    QCOMPARE(QuestionPool::Instance()->Submit(server, std::chrono::seconds(1), std::move(work),
+                                              std::move(onDone)),
+             QuestionPool::Admission::Accepted);
+    QTRY_VERIFY(delivered);
 }
 
 ORNEX_GUI_TEST_MAIN(TestAnswerBot)

@@ -396,7 +396,7 @@ void TestBrowserView::pagesRunNoScript() {
 
     LoadWatch loads(m_view->Browser());
     if (savedPage) // the way an answer page is shown
-        QVERIFY(platform::PostMessage(m_view->GetSafeHwnd(), qa::WM_QA_PAGE_READY));
+        m_view->OnPageReady();
     else
         m_view->Browser()->setUrl(QUrl::fromLocalFile(page));
     QVERIFY(loads.waitFor(QUrl::fromLocalFile(page)));

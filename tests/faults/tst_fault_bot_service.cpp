@@ -232,7 +232,7 @@ void TestFaultBotService::serviceFault() {
             QVERIFY(record.clientClosedFirst);
     }
     // The connection is still up, and bob still hears the program.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_session->asker().isConnected());
 }
 

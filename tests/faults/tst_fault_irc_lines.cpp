@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <memory>
@@ -46,6 +47,9 @@ private slots:
     void pingAnsweredExactly_data();
     void pingAnsweredExactly();
     void namesReplyOfTwoThousand();
+    void answerTargetsNeverCut_data();
+    void answerTargetsNeverCut();
+    void questionInTheJoinReadAnswered();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -169,7 +173,7 @@ void TestFaultIrcLines::badLineThenMessage() {
         QVERIFY(!pane.contains(QStringLiteral("there")));
     }
     // Still connected, to the same server, with no box shown.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -208,7 +212,7 @@ void TestFaultIrcLines::pingAnsweredExactly() {
     for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
         got << QByteArray::fromStdString(lines[i]);
     QCOMPARE(got, answer);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::namesReplyOfTwoThousand() {
@@ -252,7 +256,81 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
         IrcDispatcher::kBurstQuietMs * 3));
     QTest::qWait(300);
     QCOMPARE(members(m_pChannel).size(), 2001);
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<bool>("answered");
+    // Longer than the fields the windows show (51 bytes), still room for the answer.
+    QTest::newRow("long channel") << QByteArray("#" + QByteArray(70, 'c')) << true;
+    // So long that no text fits beside it in one line.
+    QTest::newRow("channel leaving no room") << QByteArray("#" + QByteArray(480, 'c')) << false;
+}
+
+void TestFaultIrcLines::answerTargetsNeverCut() {
+    QFETCH(QByteArray, target);
+    QFETCH(bool, answered);
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>The answer.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(waitForQuiet());
+    // This suite runs with the bot off; the question must be answered here.
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    const std::size_t mark = m_server->received().size();
+    m_server->send(kPeer + "PRIVMSG " + target.toStdString() + " :me,what is x?\r\n" +
+                   message("after the question"));
+
+    if (answered) {
+        const std::string head = "PRIVMSG " + target.toStdString() + " :";
+        QVERIFY(m_server->waitForLine(
+            [&](const std::string& line) { return line.rfind(head, 0) == 0; }, 15000));
+    } else {
+        QVERIFY(waitUntil([&] { return serverPane().contains(QStringLiteral("未向其发送：#ccc")); },
+                          15000));
+    }
+    // Nothing went to a cut name: every PRIVMSG since names the whole target.
+    const auto& lines = m_server->received();
+    for (std::size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].rfind("PRIVMSG ", 0) == 0)
+            QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
+                     lines[i].c_str());
+    }
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
+}
+
+void TestFaultIrcLines::questionInTheJoinReadAnswered() {
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>Joined and answered.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    // A question from a member of #c arrives in the same read as the reply to joining #d.
+    m_server->appendToNextJoinReply(kPeer + "PRIVMSG #c :me,what is in the join read?\r\n");
+    QVERIFY(activate(m_pChannel));
+    QVERIFY(typeJoin("#d"));
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) {
+            return line.rfind("PRIVMSG #c :", 0) == 0 &&
+                   line.find("Joined and answered.") != std::string::npos;
+        },
+        15000));
+    // It went to #c's window as a message, not raw into the new window.
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel).contains(QStringLiteral("me,what is in the join read?"));
+    }));
+    CIRCRView* joined = channelWindow("#d");
+    QVERIFY(joined);
+    QVERIFY(!channelPane(joined).contains(QStringLiteral("what is in the join read")));
+    QVERIFY(channelPane(joined).contains(QStringLiteral(" JOIN :#d")));
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {
@@ -276,8 +354,8 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The channel window stays.
     QCOMPARE(channelWindow("#c"), m_pChannel);
     QCOMPARE(m_boxes->texts(), QStringList());

@@ -130,8 +130,8 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     QVERIFY(waitUntil([] { return serverPane().endsWith(kClosed + u'\n'); }));
     QVERIFY(!serverView()->m_bConnected);
     QVERIFY(!serverView()->m_pSocket);
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
 

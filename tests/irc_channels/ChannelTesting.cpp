@@ -35,7 +35,7 @@ CIRCView* openUnconnectedServerWindow() {
 }
 
 CIRCRView* openChannelWindow(const std::string& channel) {
-    frame()->OpenChannelWindow();
+    frame()->Irc()->OpenChannelWindow();
     CIRCRView* view = newestChannelWindow();
     if (view)
         view->m_strChannel = channel;
@@ -75,8 +75,8 @@ FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
     // These tests are about where lines go; the answer bot is tested with its service.
     view->m_bAnswerQuestions = false;
     view->m_bConnected = true;
-    frame()->m_bIRCConnected = true;
-    frame()->m_pIRCSocket = view->m_pSocket.get();
+    frame()->Irc()->m_bIRCConnected = true;
+    frame()->Irc()->m_pIRCSocket = view->m_pSocket.get();
 }
 
 FakeConnection::~FakeConnection() {
@@ -85,7 +85,7 @@ FakeConnection::~FakeConnection() {
 }
 
 std::string FakeConnection::takeSent() {
-    if (CIRCSocket* socket = frame()->m_pIRCSocket)
+    if (CIRCSocket* socket = frame()->Irc()->m_pIRCSocket)
         socket->flush();
     char buffer[4096];
     for (;;) {

@@ -89,7 +89,7 @@ void TestChannelsNgircd::initTestCase() {
     dialog->NickEdit()->setText(QStringLiteral("dick"));
     dialog->AnswerCheck()->setChecked(false); // no questions go to the answer service here
     dialog->OkButton()->click();
-    QVERIFY(waitUntil([] { return frame()->m_bIRCConnected; }));
+    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }));
     QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
 }
 
@@ -192,7 +192,7 @@ void TestChannelsNgircd::pingsAnsweredWithChannelsOpen() {
     for (std::size_t i = bobSeen; i < m_bob->received().size(); ++i)
         pingsToBob += m_bob->received()[i].compare(0, 5, "PING ") == 0 ? 1 : 0;
     QVERIFY2(pingsToBob >= 2, "the server pings idle users within the wait");
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(!serverPaneText().contains(QStringLiteral("与服务器的连接已断开。")));
     QVERIFY(!serverPaneText().contains(QStringLiteral("Ping timeout")));
     QVERIFY(!serverPaneText().contains(QStringLiteral("\nPING ")));

@@ -246,7 +246,7 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #c");
+    frame()->Irc()->JoinChannel(" #c");
     CIRCRView* window = newestChannelWindow();
     QVERIFY(window);
     QCOMPARE(window->m_strChannel, std::string(" #c"));
@@ -261,10 +261,10 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     connection.serverSends(reply);
     QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES  #c\r\n"),
              std::string("PONG :tok\r\nNAMES  #c\r\n"));
-    // Raw, once: not dispatched again as a join notice.
+    // The reply raw, once: not dispatched again as a join notice. The PING in the same read
+    // is no part of the reply: answered, and dispatched as any PING (shown nowhere).
     QCOMPARE(paneText(window), QStringLiteral(":me!u@h JOIN :#c\n:srv 353 me = #c :me @bob\n"
-                                              ":srv 366 me #c :End of /NAMES list.\n"
-                                              "PING :tok\n"));
+                                              ":srv 366 me #c :End of /NAMES list.\n"));
     QCOMPARE(members(window), (QStringList{"@bob", "@X", "me"}));
     QCOMPARE(serverPaneText(), QString());
 
@@ -289,9 +289,9 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->JoinChannel(" #a");
+    frame()->Irc()->JoinChannel(" #a");
     CIRCRView* a = newestChannelWindow();
-    frame()->JoinChannel(" #b");
+    frame()->Irc()->JoinChannel(" #b");
     CIRCRView* b = newestChannelWindow();
     QVERIFY(a && b && a != b);
     QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\nJOIN  #b\r\n"));

@@ -77,7 +77,7 @@ bool connectAs(quint16 port, const QString& nick) {
     if (!dlg)
         return false;
     confirm(dlg, port, nick);
-    return waitUntil([] { return frame()->m_bIRCConnected; }) &&
+    return waitUntil([] { return frame()->Irc()->m_bIRCConnected; }) &&
            waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); });
 }
 
@@ -117,8 +117,8 @@ void TestServerWindow::initTestCase() {
 void TestServerWindow::cleanup() {
     closeServerWindow();
     QVERIFY(!frame()->m_pServerFrame);
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     QVERIFY(ircCommandEnabled());
 }
 
@@ -136,7 +136,7 @@ void TestServerWindow::cancelFirstDialog() {
     QCOMPARE(paneText(), QString());
     QVERIFY(!view->m_pSocket);
     QVERIFY(!view->m_bConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The window stays, and so does the command's disabled state.
     QVERIFY(!ircCommandEnabled());
 }
@@ -155,7 +155,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     QCOMPARE(second->PortEdit()->text(), QStringLiteral("6667"));
     QCOMPARE(second->NickEdit()->text(), QString::fromUtf8(irc::kDefaultNick));
     QCOMPARE(second->ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
-    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
     QVERIFY(!ircCommandEnabled());
 
     // A second failure: the message again, on the same line.
@@ -169,7 +169,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
     QCOMPARE(paneText(), kFailure + kFailure);
     QVERIFY(!serverView()->m_pSocket);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     QVERIFY(!ircCommandEnabled());
 }
 
@@ -178,7 +178,7 @@ void TestServerWindow::connectRegisterAndWelcome() {
     QVERIFY(connectAs(m_server->port(), nick));
     CIRCView* view = serverView();
     QVERIFY(view->m_bConnected);
-    QCOMPARE(frame()->m_pIRCSocket, view->m_pSocket.get());
+    QCOMPARE(frame()->Irc()->m_pIRCSocket, view->m_pSocket.get());
     QCOMPARE(view->m_strNick, nick.toStdString());
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
@@ -266,8 +266,8 @@ void TestServerWindow::longChannelTextIsSplit() {
     const std::string word = platform::ToGbk(QStringLiteral("问答")) + "abc ";
     while (text.size() < 3000)
         text += word;
-    frame()->SendChannelText("longpeer", text);
-    frame()->SendChannelText("longpeer", "after");
+    frame()->Irc()->SendChannelText("longpeer", text);
+    frame()->Irc()->SendChannelText("longpeer", "after");
 
     const std::string prefix = ":" + nick.toStdString() + "!~" + nick.toStdString() +
                                "@127.0.0.1 PRIVMSG longpeer :\x04"
@@ -292,7 +292,7 @@ void TestServerWindow::longChannelTextIsSplit() {
         joined += piece;
     }
     // Still connected: the server took every line.
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(!paneText().contains(QStringLiteral("Request too long")));
 
     // The server puts the sender's prefix in front of every relayed line and cuts what no
@@ -315,7 +315,7 @@ void TestServerWindow::pingsAreAnswered() {
     QVERIFY(connectAs(pinging.port(), QStringLiteral("ornexping")));
 
     waitUntil([] { return false; }, 16000); // three pings at least
-    QVERIFY(frame()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(!paneText().contains(kClosed));
     QVERIFY(!paneText().contains(QStringLiteral("Ping timeout")));
     closeServerWindow();
@@ -335,12 +335,12 @@ void TestServerWindow::serverStopsMidSession() {
     CIRCView* view = serverView();
     QVERIFY(!view->m_bConnected);
     QVERIFY(!view->m_pSocket);
-    QVERIFY(!frame()->m_bIRCConnected);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The status pane no longer names the server; the senders do nothing.
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
-    frame()->SendChannelText("#c", "nobody hears this");
+    frame()->Irc()->SendChannelText("#c", "nobody hears this");
     // The window stays until the user closes it.
     QVERIFY(!ircCommandEnabled());
 }
@@ -352,11 +352,11 @@ void TestServerWindow::closingShutsConnectionDown() {
     QVERIFY(other.connectTo(m_server->port()));
     QVERIFY(other.registerAs("closepeer"));
     QVERIFY(other.join("#closing"));
-    frame()->m_pIRCSocket->Send("JOIN #closing\r\n");
+    frame()->Irc()->m_pIRCSocket->Send("JOIN #closing\r\n");
     QVERIFY(other.waitForText(" JOIN :#closing"));
 
     // Something still queued when the window goes is sent first.
-    frame()->SendChannelText("#closing", "bye for now");
+    frame()->Irc()->SendChannelText("#closing", "bye for now");
     closeServerWindow();
     QVERIFY(other.waitForText("PRIVMSG #closing :\x04"
                               "12bye for now\r\n"));

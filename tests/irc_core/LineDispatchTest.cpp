@@ -135,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
         Answered(InChannel("QuestionToChannelWithoutWindow", ":bob!u@h PRIVMSG #z :me,x\r\n",
                            Active::WindowA, kWindowA, " <bob>>> me,x\r\n"),
                  ",x\r\n", "#z"),
+        // Names longer than the shown fields: the answer goes to the whole name, never to
+        // the cut one, which would be another channel or person.
+        Answered(InChannel("LongChannelAnsweredWhole",
+                           ":bob!u@h PRIVMSG #" + std::string(70, 'c') + " :me,x\r\n",
+                           Active::WindowA, kWindowA, " <bob>>> me,x\r\n"),
+                 ",x\r\n", "#" + std::string(70, 'c')),
+        Answered(InChannel("LongNickAnsweredWhole",
+                           ":" + std::string(40, 'n') + "!u@h PRIVMSG me :me x\r\n",
+                           Active::WindowA, kWindowA, " <" + std::string(31, 'n') + ">>> me x\r\n"),
+                 " x\r\n", std::string(40, 'n')),
         Raw("QuestionToChannelWithoutWindowServerActive", ":bob!u@h PRIVMSG #z :me,x\r\n",
             Active::Server),
         BotOff(InChannel("QuestionWithBotOff", ":bob!u@h PRIVMSG #a :me,x\r\n", Active::WindowA,

@@ -4,10 +4,14 @@
 
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
+#include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
+#include "qa/core/StopToken.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <ostream>
@@ -130,7 +134,10 @@ TEST_P(WorkerResponseTest, BrowserSavesThePage) {
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
               qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody);
+    // Every saved page carries the content policy in front.
+    EXPECT_EQ(
+        ReadFile(path),
+        qa::WithContentPolicy(c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody));
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -225,7 +232,7 @@ TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
     const std::string path = SavePath();
     std::ofstream(path) << std::string(5000, 'o');
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), SavedPage("new"));
+    EXPECT_EQ(ReadFile(path), qa::WithContentPolicy(SavedPage("new")));
 }
 
 // A stalled service: the idle bound ends the page with what has arrived.
@@ -237,7 +244,8 @@ TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), 200), qa::BrowserQueryResult::PageReady);
-    EXPECT_EQ(ReadFile(path), std::string(header.size(), ' ') + SavedPage("part"));
+    EXPECT_EQ(ReadFile(path),
+              qa::WithContentPolicy(std::string(header.size(), ' ') + SavedPage("part")));
 }
 
 TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
@@ -303,5 +311,96 @@ TEST_F(WorkerTest, OverlappingChannelQuestionsNeverMix) {
         EXPECT_EQ(answers[i], "answer q" + std::to_string(i));
     }
 }
+
+// A service that takes the question and then sends nothing, keeping the connection: only a
+// stop or a deadline can end the worker (its idle bound is off).
+struct StopCase {
+    const char* name;
+    bool stopFirst;  // raised before the worker starts, else once the service has the request
+    bool byDeadline; // the token's deadline ends the wait instead of Stop
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WorkerStopTest : public WorkerTest, public testing::WithParamInterface<StopCase> {
+protected:
+    // Runs work on a thread of its own with a token as the row says; returns what the
+    // service saw: whether the worker hung up first.
+    template <class Work> bool RunStopped(const Work& work) {
+        const StopCase& c = GetParam();
+        std::promise<void> asked;
+        std::once_flag once;
+        ScriptedHttpServer server([&](const std::string&) {
+            std::call_once(once, [&] { asked.set_value(); });
+            // More than the page tail the browser window cuts off.
+            return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far</p>" +
+                          std::string(qa::QA_PAGE_TAIL_BYTES, '.')},
+                         true};
+        });
+        qa::SetServiceEndpoint(server.Endpoint());
+        const auto deadline = c.byDeadline
+                                  ? qa::StopToken::Clock::now() + std::chrono::milliseconds(300)
+                                  : qa::StopToken::Clock::time_point::max();
+        qa::StopToken token(deadline);
+        if (c.stopFirst) {
+            token.Stop();
+        }
+        std::thread worker([&] { work(token); });
+        if (!c.stopFirst) {
+            asked.get_future().wait();
+            if (!c.byDeadline) {
+                token.Stop();
+            }
+        }
+        worker.join();
+        if (c.stopFirst) {
+            return true;
+        }
+        const auto served = server.WaitServed(1);
+        return served.size() == 1 && served[0].clientClosedFirst;
+    }
+};
+
+TEST_P(WorkerStopTest, ChannelWorkerEnds) {
+    const StopCase& c = GetParam();
+    std::optional<std::string> answer = "unset";
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        answer = qa::RunChannelAnswer("x", Box(), -1, &token);
+    }));
+    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
+    if (c.byDeadline) {
+        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
+    } else {
+        EXPECT_EQ(answer, std::nullopt);
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_P(WorkerStopTest, BrowserWorkerEnds) {
+    const StopCase& c = GetParam();
+    const std::string path = SavePath();
+    qa::BrowserQueryResult result = qa::BrowserQueryResult::PageReady;
+    EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
+        result = qa::RunBrowserQuery("x", path, Box(), -1, &token);
+    }));
+    if (c.byDeadline) {
+        EXPECT_EQ(result, qa::BrowserQueryResult::PageReady);
+        EXPECT_NE(ReadFile(path).find("so far"), std::string::npos);
+    } else {
+        EXPECT_EQ(result, qa::BrowserQueryResult::Failed);
+        EXPECT_FALSE(std::ifstream(path).good());
+    }
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkerStopTest,
+                         testing::Values(StopCase{"StoppedBeforeItStarts", true, false},
+                                         StopCase{"StoppedWhileTheServiceIsSilent", false, false},
+                                         StopCase{"DeadlineWhileTheServiceIsSilent", false, true}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 } // namespace

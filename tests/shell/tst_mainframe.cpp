@@ -1,10 +1,10 @@
 // The main frame as launched: windows, command states, panes, caption, background, about box.
 #include "CAboutDlg.h"
+#include "CChildFrame.h"
 #include "CIRCView.h"
 #include "CMDIClient.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "CTheChildFrame.h"
 #include "GuiTestMain.h"
 #include "Resource.h"
 #include "Strings.h"
@@ -148,7 +148,7 @@ void TestMainFrame::windowEvents() {
     QCOMPARE(frame()->m_pServerFrame->windowTitle(), QStringLiteral("ORNEX for IRC"));
     QVERIFY(qobject_cast<CIRCView*>(frame()->m_pServerFrame->GetActiveView()));
     QVERIFY(!enabled(ID_OPEN_IRC));
-    QVERIFY(!frame()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
     // The connect dialog may be showing; dismiss whatever dialog is open.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isVisible())
@@ -156,7 +156,7 @@ void TestMainFrame::windowEvents() {
 
     closeFrame(frame()->m_pServerFrame);
     QVERIFY(!frame()->m_pServerFrame);
-    QVERIFY(!frame()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     QVERIFY(enabled(ID_OPEN_IRC));
 
     closeFrame(frame()->m_pBrowserFrame);

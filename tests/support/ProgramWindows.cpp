@@ -88,7 +88,7 @@ bool connectProgram(quint16 port, const QString& nick, std::optional<bool> answe
     if (answerQuestions)
         dialog->AnswerCheck()->setChecked(*answerQuestions);
     dialog->OkButton()->click();
-    if (!waitUntil([] { return frame()->m_bIRCConnected; })) {
+    if (!waitUntil([] { return frame()->Irc()->m_bIRCConnected; })) {
         *why = QStringLiteral("the program did not connect to port %1").arg(port);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "ScriptedIrcServer.h"
 
+#include <utility>
+
 namespace testsupport {
 namespace {
 
@@ -108,7 +110,7 @@ void ScriptedIrcServer::onLine(const std::string& line) {
         // The reply to a JOIN comes in one write, as a real server sends it.
         const std::string channel = argumentOf(line);
         send(":" + m_nick + "!~" + m_nick + "@127.0.0.1 JOIN :" + channel + "\r\n" +
-             namesReply(channel));
+             namesReply(channel) + std::exchange(m_afterJoinReply, std::string()));
     } else if (command == "NAMES") {
         send(namesReply(argumentOf(line)));
     }

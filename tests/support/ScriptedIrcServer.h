@@ -41,6 +41,10 @@ public:
     // The 353 and 366 lines of channel, 353 holding every member on one line.
     std::string namesReply(const std::string& channel) const;
 
+    // Bytes sent in the same write as the next join reply, after it (traffic that a real
+    // server may put in the same read).
+    void appendToNextJoinReply(std::string bytes) { m_afterJoinReply = std::move(bytes); }
+
     // Bytes to the client exactly as given, in one write.
     void send(const std::string& bytes);
     // Ends the client's connection in order (after what was sent).
@@ -64,6 +68,7 @@ private:
     bool m_gotUser = false;
     bool m_welcomed = false;
     std::map<std::string, std::vector<std::string>> m_names;
+    std::string m_afterJoinReply;
 };
 
 } // namespace testsupport

@@ -1,15 +1,6 @@
-#include "CTheChildFrame.h"
+#include "CChildFrame.h"
 
 #include "CORNEXDoc.h"
-#include "CView.h"
-
-CTheChildFrame::CTheChildFrame(QWidget* parent) : QMdiSubWindow(parent) {
-    setAttribute(Qt::WA_DeleteOnClose);
-}
-
-CView* CTheChildFrame::GetActiveView() const {
-    return qobject_cast<CView*>(widget());
-}
 
 CChildFrame::CChildFrame(CORNEXDoc* document, QWidget* parent)
     : CTheChildFrame(parent), m_pDocument(document) {

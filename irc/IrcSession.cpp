@@ -1,0 +1,118 @@
+#include "IrcSession.h"
+
+#include "CIRCRView.h"
+#include "CIRCSocket.h"
+#include "CIRCView.h"
+#include "CMDIFrameWnd.h"
+#include "ChannelName.h"
+#include "IrcDispatcher.h"
+#include "OutgoingLines.h"
+#include "Gbk.h"
+#include "Resource.h"
+
+#include <QMdiArea>
+
+IrcSession::IrcSession(platform::CMDIFrameWnd* frame) : QObject(frame), m_pFrame(frame) {
+    setObjectName(QStringLiteral("ircSession"));
+}
+
+IrcSession* IrcSession::Current() {
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
+    return frame ? frame->findChild<IrcSession*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QString IrcSession::UnknownStatusText() {
+    return QStringLiteral("IRC状态：未知");
+}
+
+void IrcSession::SetConnection(CIRCSocket* socket) {
+    const bool connected = socket != nullptr;
+    m_pIRCSocket = socket;
+    if (m_bIRCConnected == connected)
+        return;
+    m_bIRCConnected = connected;
+    m_pFrame->StateChanged();
+    emit ConnectionChanged(connected);
+}
+
+void IrcSession::SendChannelText(const std::string& target, const std::string& text) {
+    if (!m_pIRCSocket)
+        return;
+    // A long text goes as several lines, none over the server's 512 bytes. Only the text is
+    // ever shortened: a target that leaves no room for any text gets nothing.
+    const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text);
+    if (lines.empty() && m_pIRCSocket->m_pView) {
+        m_pIRCSocket->m_pView->AppendColoredText(
+            platform::ToGbk(QStringLiteral("名称过长或含有换行，未向其发送：")) + target + "\r\n");
+    }
+    for (const std::string& line : lines)
+        m_pIRCSocket->Send(line);
+}
+
+void IrcSession::AppendCRLF(std::string& line) {
+    irc::AppendCRLF(line);
+}
+
+void IrcSession::JoinChannel(const std::string& channel) {
+    // Neither this nor the names request waits for the server; the replies are taken up by
+    // the server window's dispatcher.
+    if (!m_pIRCSocket)
+        return;
+    CIRCSocket* socket = m_pIRCSocket;
+    CIRCRView* view = OpenChannelWindow();
+    if (!view)
+        return;
+    view->m_strChannel = channel;
+    // A JOIN line that does not fit its buffer is not sent; then no reply is due either.
+    std::optional<std::string> line = irc::BuildJoinLine(channel);
+    if (!line)
+        return;
+    socket->Send(*line);
+    // The next read is the server's reply: shown raw in the new window, then the names
+    // request and, once its reply is in, the greeting.
+    if (IrcDispatcher* dispatcher = IrcDispatcher::ForView(socket->m_pView))
+        dispatcher->ExpectJoinReply(view);
+}
+
+void IrcSession::SendNames(const std::string& channel) {
+    if (!m_pIRCSocket)
+        return;
+    if (auto line = irc::BuildNamesLine(channel))
+        m_pIRCSocket->Send(*line);
+}
+
+CIRCRView* IrcSession::OpenChannelWindow() {
+    m_pFrame->OpenChild<CIRCRView>(m_pFrame->m_pChannelFrame, IDR_IRCTYPE);
+    CTheChildFrame* child = m_pFrame->m_pChannelFrame;
+    return child ? qobject_cast<CIRCRView*>(child->GetActiveView()) : nullptr;
+}
+
+std::vector<CIRCRView*> IrcSession::ChannelWindows() const {
+    std::vector<CIRCRView*> windows;
+    if (!m_pFrame->Workspace())
+        return windows;
+    for (QMdiSubWindow* child : m_pFrame->Workspace()->subWindowList()) {
+        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
+        if (auto* view =
+                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
+            windows.push_back(view);
+    }
+    return windows;
+}
+
+CIRCRView* IrcSession::FindChannelWindow(std::string_view channel) const {
+    for (CIRCRView* window : ChannelWindows()) {
+        if (irc::SameChannel(window->m_strChannel, channel))
+            return window;
+    }
+    return nullptr;
+}
+
+CIRCView* IrcSession::ServerView() const {
+    CTheChildFrame* child = m_pFrame->m_pServerFrame;
+    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+}
+
+CIRCRView* IrcSession::ActiveChannelWindow() const {
+    return qobject_cast<CIRCRView*>(m_pFrame->GetActiveView());
+}

@@ -1,0 +1,67 @@
+// The IRC side of the main window: the connection's shared state, the one place every
+// outgoing line is sent from, the channel windows, and what an input line typed into an IRC
+// window does. The main frame owns one; the IRC windows reach it through Current().
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIRCRView;
+class CIRCSocket;
+class CIRCView;
+
+namespace platform {
+class CMDIFrameWnd;
+}
+
+class IrcSession : public QObject {
+    Q_OBJECT
+public:
+    // A child of frame, which owns it.
+    explicit IrcSession(platform::CMDIFrameWnd* frame);
+
+    // The session of the application's main window; null when there is none.
+    static IrcSession* Current();
+
+    // The status pane's text while no connection is up.
+    static QString UnknownStatusText();
+
+    // Shared state, UI thread only. Set and cleared by the server view.
+    bool m_bIRCConnected = false;
+    CIRCSocket* m_pIRCSocket = nullptr; // not owned: the server view's socket
+    // The connection is up (socket) or gone (null); pushes the change to the command states.
+    void SetConnection(CIRCSocket* socket);
+
+    // IRC operations; every sender does nothing while m_pIRCSocket is null.
+    void JoinChannel(const std::string& channel);
+    void SendNames(const std::string& channel);
+    void SendChannelText(const std::string& target, const std::string& text);
+    static void AppendCRLF(std::string& line);
+
+    // Opens a new channel window (the main frame's newest channel frame); returns its view.
+    CIRCRView* OpenChannelWindow();
+
+    // Every open channel window, in the workspace's order.
+    std::vector<CIRCRView*> ChannelWindows() const;
+    // The first open channel window of channel (leading spaces and IRC case ignored).
+    CIRCRView* FindChannelWindow(std::string_view channel) const;
+    // The server window's view; null when there is none.
+    CIRCView* ServerView() const;
+    // The active view when it is a channel window, else null.
+    CIRCRView* ActiveChannelWindow() const;
+
+    // A line ended with Enter in the server or a channel window (GBK bytes): the JOIN
+    // command joins a channel, every other command is dropped, and any other line is a
+    // message to the channel of the active channel window.
+    void HandleInputLine(const std::string& line);
+
+signals:
+    void ConnectionChanged(bool connected);
+
+private:
+    platform::CMDIFrameWnd* const m_pFrame;
+};

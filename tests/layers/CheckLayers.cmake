@@ -1,0 +1,60 @@
+# Fails when a source file includes a header of a layer above its own (or beside it, where
+# the two may not know each other). Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake
+#
+# Each folder may include its own headers and those of the folders listed for it:
+#   core                            plain C++ bounds and text helpers
+#   irc/core, qa/core               plain C++ cores on core
+#   service                         the answer service, on core and qa/core (the wire)
+#   res                             resource ids, strings, pictures
+#   platform                        Qt base of every window, on core and res
+#   qa                              question answering's windows, on platform and qa/core
+#   irc                             IRC's windows, on platform, irc/core and qa (the bot)
+#   shell                           the application, on everything
+cmake_minimum_required(VERSION 3.25)
+set(layers core irc/core qa/core service res platform qa irc shell)
+set(allowed_core core)
+set(allowed_irc/core core irc/core)
+set(allowed_qa/core core qa/core)
+set(allowed_service core qa/core service) # the service speaks the wire qa/core defines
+set(allowed_res res)
+set(allowed_platform core res platform)
+set(allowed_qa core res platform qa/core qa)
+set(allowed_irc core res platform qa/core qa irc/core irc)
+set(allowed_shell core res platform qa/core qa irc/core irc shell)
+
+# Which layer owns each header, by its name (names are unique across the layers).
+foreach(layer IN LISTS layers)
+  file(GLOB headers RELATIVE "${ROOT}/${layer}" "${ROOT}/${layer}/*.h")
+  foreach(header IN LISTS headers)
+    set(owner_${header} ${layer})
+  endforeach()
+endforeach()
+
+set(violations 0)
+foreach(layer IN LISTS layers)
+  file(GLOB sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      if(name MATCHES "/")
+        # "core/Limits.h", "qa/core/Name.h": the folder is in the name.
+        get_filename_component(folder "${name}" DIRECTORY)
+      elseif(DEFINED owner_${name})
+        set(folder ${owner_${name}})
+      else()
+        continue() # generated (moc) or a file of no layer
+      endif()
+      if(NOT folder IN_LIST allowed_${layer})
+        file(RELATIVE_PATH shown "${ROOT}" "${source}")
+        message("${shown}: includes \"${name}\" of ${folder}, which ${layer} may not use")
+        math(EXPR violations "${violations} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations GREATER 0)
+  message(FATAL_ERROR "${violations} include(s) against the layers")
+endif()
+message("layers: no include points up or across")

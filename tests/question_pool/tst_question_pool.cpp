@@ -1,0 +1,141 @@
+// The question pool with real workers whose work waits until the test lets it go: how many
+// run at once, how many may wait, where results go, and what shutting down does.
+#include "GuiTestMain.h"
+#include "QuestionPool.h"
+#include "core/Limits.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+using namespace std::chrono_literals;
+using ornex::limits::kQuestionsAtOnce;
+using ornex::limits::kQuestionsWaiting;
+
+namespace {
+
+// Work that holds its worker until released or stopped, counting what it saw.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::atomic<int> started{0};
+
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+
+    std::function<int(const qa::StopToken&)> work(int value) {
+        return [this, value](const qa::StopToken& stop) {
+            ++started;
+            const int now = ++running;
+            int most = mostAtOnce.load();
+            while (now > most && !mostAtOnce.compare_exchange_weak(most, now)) {
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            // The stop token wakes no condition variable: look at it in short steps.
+            while (!open && !stop.StopRequested())
+                changed.wait_for(lock, 5ms);
+            --running;
+            return value;
+        };
+    }
+};
+
+} // namespace
+
+class TestQuestionPool : public QObject {
+    Q_OBJECT
+private slots:
+    void boundsAndResults();
+    void resultOfAGoneReceiverIsDropped();
+    void shutdownDropsWaitingAndStopsRunning();
+};
+
+void TestQuestionPool::boundsAndResults() {
+    QuestionPool pool;
+    Gate gate;
+    QObject receiver;
+    std::vector<int> results;
+    const int capacity = kQuestionsAtOnce + kQuestionsWaiting;
+    for (int i = 0; i < capacity; ++i) {
+        QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(i),
+                                  [&](int value) { results.push_back(value); }),
+                 QuestionPool::Admission::Accepted);
+    }
+    // One more than may run and wait: refused, and its work never runs.
+    bool refusedRan = false;
+    QCOMPARE(pool.Submit<int>(
+                 &receiver, 10s,
+                 [&](const qa::StopToken&) {
+                     refusedRan = true;
+                     return -1;
+                 },
+                 [](int) {}),
+             QuestionPool::Admission::RefusedBusy);
+    QTRY_COMPARE(pool.Running(), kQuestionsAtOnce);
+    QCOMPARE(pool.InFlight(), capacity);
+
+    gate.release();
+    QTRY_COMPARE(int(results.size()), capacity);
+    QCOMPARE(pool.InFlight(), 0);
+    QVERIFY(gate.mostAtOnce.load() <= kQuestionsAtOnce);
+    QVERIFY(!refusedRan);
+    std::sort(results.begin(), results.end());
+    for (int i = 0; i < capacity; ++i)
+        QCOMPARE(results[std::size_t(i)], i);
+}
+
+void TestQuestionPool::resultOfAGoneReceiverIsDropped() {
+    QuestionPool pool;
+    Gate gate;
+    auto receiver = std::make_unique<QObject>();
+    QObject stays;
+    int toGone = 0;
+    int toStays = 0;
+    QCOMPARE(pool.Submit<int>(receiver.get(), 10s, gate.work(1), [&](int) { ++toGone; }),
+             QuestionPool::Admission::Accepted);
+    QCOMPARE(pool.Submit<int>(&stays, 10s, gate.work(2), [&](int) { ++toStays; }),
+             QuestionPool::Admission::Accepted);
+    QTRY_COMPARE(pool.Running(), 2);
+    receiver.reset();
+    gate.release();
+    QTRY_COMPARE(toStays, 1);
+    QTRY_COMPARE(pool.InFlight(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(toGone, 0);
+}
+
+void TestQuestionPool::shutdownDropsWaitingAndStopsRunning() {
+    QuestionPool pool;
+    Gate gate; // never released: only the stop ends the running ones
+    QObject receiver;
+    int delivered = 0;
+    const int questions = kQuestionsAtOnce + 20;
+    for (int i = 0; i < questions; ++i)
+        QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(i), [&](int) { ++delivered; }),
+                 QuestionPool::Admission::Accepted);
+    QTRY_COMPARE(pool.Running(), kQuestionsAtOnce);
+
+    pool.Shutdown(); // returns once every worker has ended
+    QCOMPARE(pool.Running(), 0);
+    QCOMPARE(pool.InFlight(), 0);
+    QCOMPARE(gate.started.load(), kQuestionsAtOnce); // the waiting ones never started
+    QCOMPARE(gate.running.load(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(delivered, 0); // stopped questions report nothing
+    QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(0), [](int) {}),
+             QuestionPool::Admission::RefusedBusy);
+}
+
+ORNEX_GUI_TEST_MAIN(TestQuestionPool)
+#include "tst_question_pool.moc"
