@@ -43,6 +43,9 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
 inline constexpr int kPaneLines = 5000;
+// Received lines handled in one slice of the event loop at most: their text is written to the
+// panes when the slice ends, and writing more at once holds the UI thread past a frame or two.
+inline constexpr int kSliceLines = 1500;
 
 // --- Diagnostics ---
 // The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.

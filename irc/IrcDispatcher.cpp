@@ -12,6 +12,8 @@
 #include "NamesReply.h"
 #include "QuestionWorkers.h"
 
+#include "core/Limits.h"
+
 #include <QElapsedTimer>
 
 namespace {
@@ -109,11 +111,11 @@ void IrcDispatcher::ProcessQueue() {
     slice.start();
     // What the slice shows is written when it ends: one edit, layout and scroll per pane.
     PaneBatch batch;
-    while (!m_queue.empty()) {
+    for (int handled = 1; !m_queue.empty(); ++handled) {
         const Entry entry = std::move(m_queue.front());
         m_queue.pop_front();
         HandleEntry(entry);
-        if (slice.elapsed() >= kSliceMs)
+        if (slice.elapsed() >= kSliceMs || handled >= ornex::limits::kSliceLines)
             break;
     }
     ScheduleQueue();
