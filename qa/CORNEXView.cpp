@@ -7,7 +7,11 @@
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
+#include "qa/core/QaMessages.h"
+#include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"
+#include "qa/core/QuestionRequest.h"
+#include "qa/core/ServiceEndpoint.h"
 
 #include <QAction>
 #include <QChildEvent>
@@ -136,6 +140,11 @@ void CORNEXView::OnAskQuestion() {
         return;
     const std::string question = qa::EncodeQuery(platform::ToGbk(text));
     QPointer<CORNEXView> self(this);
+    // A question that cannot go in one request is not asked; the line keeps it to shorten.
+    if (!qa::BuildQuestionRequest(question, qa::ServiceEndpoint(), qa::BROWSER_REQUEST_BUFFER)) {
+        platform::AfxMessageBox(QString::fromUtf8(qa::QA_MSG_QUESTION_TOO_LONG), this);
+        return;
+    }
     if (m_bBusy)
         platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
     else

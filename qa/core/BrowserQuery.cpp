@@ -40,12 +40,17 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
         return BrowserQueryResult::Failed;
     }
     BrowserPageBuilder builder;
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
         builder.Append(piece);
         return true;
     });
     socket.Close();
     if (stopRequested()) {
+        return BrowserQueryResult::Failed;
+    }
+    // Never half a page: a response past the bounds saves nothing.
+    if (end == ResponseEnd::TooLong) {
+        box(QA_MSG_PAGE_TOO_LONG);
         return BrowserQueryResult::Failed;
     }
 

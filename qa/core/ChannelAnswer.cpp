@@ -46,7 +46,7 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     AnswerExtractor extractor;
     std::string answer;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
+    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
         answer += extractor.Feed(piece);
         if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
             return true;
@@ -55,7 +55,8 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
         return false;
     });
     socket.Close();
-    if (stopRequested()) {
+    // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
+    if (stopRequested() || end == ResponseEnd::TooLong) {
         return std::nullopt;
     }
     return answer;

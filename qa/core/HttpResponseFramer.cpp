@@ -170,9 +170,13 @@ std::string HttpResponseFramer::Feed(std::string_view bytes) {
 void HttpResponseFramer::Feed(std::string_view bytes, std::string& out) {
     while (!bytes.empty()) {
         switch (m_state) {
-        case State::Header:
-            bytes.remove_prefix(FeedHeader(bytes, out));
+        case State::Header: {
+            const std::size_t taken = FeedHeader(bytes, out);
+            if (m_prefixMatched > 0 || m_state != State::Header)
+                m_headerBytes += taken;
+            bytes.remove_prefix(taken);
             break;
+        }
         case State::Body:
             if (m_framing == BodyFraming::ContentLength) {
                 const auto take =

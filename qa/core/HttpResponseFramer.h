@@ -51,6 +51,9 @@ public:
     bool Malformed() const { return m_malformed; }
     BodyFraming Framing() const { return m_framing; }
     int StatusCode() const { return m_status; }
+    // Bytes of status lines and header fields read so far, interim responses included (bytes
+    // of a response that does not begin with "HTTP/" do not count).
+    std::size_t HeaderBytes() const { return m_headerBytes; }
 
 private:
     enum class State {
@@ -83,6 +86,7 @@ private:
     int m_status = 0;
     bool m_malformed = false;
     bool m_complete = false;
+    std::size_t m_headerBytes = 0;
 };
 
 } // namespace qa

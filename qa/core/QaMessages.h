@@ -7,5 +7,9 @@ inline constexpr const char QA_MSG_CREATE_SOCKET_FAILED[] = "创建套接字错�
 inline constexpr const char QA_MSG_CONNECT_FAILED[] = "连接到服务器失败!无法完成请求！";
 inline constexpr const char QA_MSG_SEND_FAILED[] = "发送请求失败!";
 inline constexpr const char QA_MSG_SAVE_PAGE_FAILED[] = "无法保存回答页面!";
+// The service's response is past the bounds of a page (header or body): nothing is saved.
+inline constexpr const char QA_MSG_PAGE_TOO_LONG[] = "回答太长";
+// The question would not fit the request: it is not asked.
+inline constexpr const char QA_MSG_QUESTION_TOO_LONG[] = "问题太长";
 
 } // namespace qa

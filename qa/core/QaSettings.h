@@ -1,6 +1,8 @@
 // Build settings of the question-answering service: where it lives and what its pages hold.
 #pragma once
 
+#include "core/Limits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -25,9 +27,10 @@ inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
 // keeps no more of the page than that.
 inline constexpr std::size_t QA_CHANNEL_ANSWER_MAX_BYTES = 2500;
 
-// Request buffers of the two workers; the request with its terminating NUL must fit.
-inline constexpr std::size_t BROWSER_REQUEST_BUFFER = 1024;
-inline constexpr std::size_t CHANNEL_REQUEST_BUFFER = 600;
+// Request buffers of the two workers; the request with its terminating NUL must fit. Both
+// take every question that fits in an IRC line, form-encoded.
+inline constexpr std::size_t BROWSER_REQUEST_BUFFER = ornex::limits::kRequestBytes;
+inline constexpr std::size_t CHANNEL_REQUEST_BUFFER = ornex::limits::kRequestBytes;
 
 // Every read of a response takes at most this many bytes (a 1024-byte buffer with its NUL).
 inline constexpr std::size_t QA_RECEIVE_CHUNK = 1023;

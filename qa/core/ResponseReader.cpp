@@ -1,5 +1,6 @@
 #include "qa/core/ResponseReader.h"
 
+#include "core/Limits.h"
 #include "qa/core/HttpResponseFramer.h"
 #include "qa/core/QaSettings.h"
 
@@ -13,11 +14,17 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
     HttpResponseFramer framer;
     std::array<char, QA_RECEIVE_CHUNK + 1> buffer{};
     std::string piece;
+    std::size_t pageBytes = 0;
     for (;;) {
         const long n = socket.Receive(buffer.data(), QA_RECEIVE_CHUNK, idleTimeoutMs);
         if (n > 0) {
             piece.clear();
             framer.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), piece);
+            pageBytes += piece.size();
+            if (framer.HeaderBytes() > ornex::limits::kResponseHeaderBytes ||
+                pageBytes > ornex::limits::kPageBytes) {
+                return ResponseEnd::TooLong;
+            }
             if (!onPiece(piece)) {
                 return ResponseEnd::Enough;
             }

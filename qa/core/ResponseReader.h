@@ -15,13 +15,16 @@ enum class ResponseEnd {
     TimedOut, // idleTimeoutMs passed without data
     Enough,   // onPiece asked to stop: the caller has all it can use
     Stopped,  // the socket's stop token was raised or its deadline passed
+    TooLong,  // the header passed kResponseHeaderBytes or the page kPageBytes: no page
 };
 
 // Reads at most QA_RECEIVE_CHUNK bytes at a time, each read waiting at most idleTimeoutMs
 // (negative: no bound), until one of the ResponseEnd cases. Calls onPiece with the page
 // text of each read (see HttpResponseFramer), and once more with what the framer still held
 // when the connection ended otherwise than complete. onPiece returns false when it wants
-// no more. Does not close the socket.
+// no more. A header longer than ornex::limits::kResponseHeaderBytes or page text longer than
+// kPageBytes ends the reading at once with TooLong (nothing more is passed on). Does not
+// close the socket.
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
                                const std::function<bool(std::string_view piece)>& onPiece);
 

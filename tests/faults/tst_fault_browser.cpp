@@ -35,6 +35,7 @@ struct BrowserFault {
     bool keptOpen = false;              // the service never closes: the worker must
     qint64 minPageBytes = 0;            // the saved page holds at least this many bytes
     bool readsLocalFile = false;        // the page's scripts try to read /etc/passwd
+    QString box = {};                   // with the home page back: the box; empty: connect box
 };
 
 const std::vector<BrowserFault>& faults() {
@@ -113,10 +114,13 @@ try { x.open('GET', 'file:///etc/passwd'); x.send(); } catch (e) { done('xhr ref
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         QStringLiteral("start of a big answer"),
+         // Past the bound of a page: nothing is saved, the user is told, the home page is back.
+         QString(),
          {},
          true,
-         qint64(kFiftyMegabytes)},
+         0,
+         false,
+         QStringLiteral("回答太长")},
     };
     return table;
 }
@@ -178,7 +182,7 @@ void TestFaultBrowser::serviceFault() {
     QCOMPARE(qaPane(), kIdleText);
 
     if (fault.shown.isEmpty()) {
-        QCOMPARE(boxes, QStringList{kConnectBox});
+        QCOMPARE(boxes, QStringList{fault.box.isEmpty() ? kConnectBox : fault.box});
         QVERIFY(busyAtBox); // the home page came after the box was closed
         QVERIFY(!QFile::exists(platform::TempPagePath()));
         return;

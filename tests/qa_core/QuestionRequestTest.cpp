@@ -34,16 +34,17 @@ TEST(BuildQuestionRequestTest, BytesForTheDefaultPort) {
 
 TEST(BuildQuestionRequestTest, RequestWithItsNulMustFitTheBuffer) {
     const qa::QaEndpoint endpoint{"qa.ornex.example", 80};
-    // 600 - 87 - 16: the longest question for the channel worker's buffer.
-    const std::string longest(600 - 87 - 16, 'q');
-    const auto fits = qa::BuildQuestionRequest(longest, endpoint, qa::CHANNEL_REQUEST_BUFFER);
-    ASSERT_TRUE(fits);
-    EXPECT_EQ(fits->size(), 599u);
-    EXPECT_FALSE(qa::BuildQuestionRequest(longest + "q", endpoint, qa::CHANNEL_REQUEST_BUFFER));
-    EXPECT_TRUE(qa::BuildQuestionRequest(std::string(1024 - 87 - 16, 'q'), endpoint,
-                                         qa::BROWSER_REQUEST_BUFFER));
-    EXPECT_FALSE(qa::BuildQuestionRequest(std::string(1024 - 86 - 16, 'q'), endpoint,
-                                          qa::BROWSER_REQUEST_BUFFER));
+    // The request around the question takes 87 + 16 bytes; with its NUL it fills 8 KiB.
+    for (const std::size_t buffer : {qa::BROWSER_REQUEST_BUFFER, qa::CHANNEL_REQUEST_BUFFER}) {
+        const std::string longest(buffer - 87 - 16, 'q');
+        const auto fits = qa::BuildQuestionRequest(longest, endpoint, buffer);
+        ASSERT_TRUE(fits);
+        EXPECT_EQ(fits->size(), buffer - 1);
+        EXPECT_FALSE(qa::BuildQuestionRequest(longest + "q", endpoint, buffer));
+    }
+    // Every question that fits in an IRC line fits, even with each byte percent-encoded.
+    EXPECT_TRUE(
+        qa::BuildQuestionRequest(std::string(3 * 510, '%'), endpoint, qa::CHANNEL_REQUEST_BUFFER));
     EXPECT_FALSE(qa::BuildQuestionRequest("", endpoint, 0));
 }
 

@@ -2,6 +2,7 @@
 #include "ScriptedHttpServer.h"
 #include <unistd.h>
 
+#include "core/Limits.h"
 #include "qa/core/BrowserQuery.h"
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/PagePolicy.h"
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -208,7 +210,7 @@ TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
 TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunBrowserQuery(std::string(1000, 'q'), SavePath(), Box()),
+    EXPECT_EQ(qa::RunBrowserQuery(std::string(9000, 'q'), SavePath(), Box()),
               qa::BrowserQueryResult::Failed);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
@@ -277,9 +279,69 @@ TEST_F(WorkerTest, ChannelUnreachableServiceGivesNoAnswer) {
 TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
     ScriptedHttpServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(std::string(520, 'q'), Box()), std::nullopt);
+    EXPECT_EQ(qa::RunChannelAnswer(std::string(9000, 'q'), Box()), std::nullopt);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
+
+TEST_F(WorkerTest, ChannelQuestionOfAWholeIrcLineIsAsked) {
+    ScriptedHttpServer server([](const std::string&) {
+        return Reply{{qa_test::ContentLengthResponse("<b>yes</b>")}, true};
+    });
+    qa::SetServiceEndpoint(server.Endpoint());
+    // 500 GBK bytes, each sent as %XX: three times the old request buffer.
+    const std::string question(500, '\xC4');
+    EXPECT_EQ(qa::RunChannelAnswer(question, Box(), -1), "yes");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+// A response past the bounds of a page: the header or the body too long.
+struct TooLongCase {
+    const char* name;
+    std::function<Reply()> reply;
+};
+
+void PrintTo(const TooLongCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TooLongResponse : public WorkerTest, public testing::WithParamInterface<TooLongCase> {};
+
+const TooLongCase kTooLong[] = {
+    {"HeaderOver16KiB",
+     [] {
+         return Reply{{"HTTP/1.1 200 OK\r\nX-Filler: " +
+                       std::string(ornex::limits::kResponseHeaderBytes, 'h') + "\r\n\r\n<b>x</b>"},
+                      false};
+     }},
+    {"PageOver8MiB",
+     [] {
+         return Reply{{qa_test::ContentLengthResponse(
+                          "<b>big</b><!--" + std::string(ornex::limits::kPageBytes, 'p') + "-->")},
+                      false};
+     }},
+};
+
+TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    std::ofstream(path) << "earlier page";
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), -1), qa::BrowserQueryResult::Failed);
+    EXPECT_EQ(m_boxes, std::vector<std::string>{"回答太长"});
+    EXPECT_EQ(ReadFile(path), "earlier page");
+}
+
+TEST_P(TooLongResponse, ChannelFailsWithoutABox) {
+    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    qa::SetServiceEndpoint(server.Endpoint());
+    EXPECT_EQ(qa::RunChannelAnswer("x", Box(), -1), std::nullopt);
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, TooLongResponse, testing::ValuesIn(kTooLong),
+                         [](const testing::TestParamInfo<TooLongCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 Reply EchoAnswer(const std::string& request) {
     return Reply{{qa_test::ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
