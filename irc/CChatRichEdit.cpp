@@ -23,6 +23,8 @@ std::vector<CChatRichEdit*>& EnlistedPanes() {
 CChatRichEdit::CChatRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetLineLimit(ornex::limits::kPaneLines);
+    m_writeTimer.setSingleShot(true);
+    connect(&m_writeTimer, &QTimer::timeout, this, &CChatRichEdit::Flush);
 }
 
 CChatRichEdit::~CChatRichEdit() {
@@ -77,10 +79,22 @@ void CChatRichEdit::TrimPending() {
     }
 }
 
+void CChatRichEdit::FlushWhenDue() {
+    PaneBatch::Withdraw(this);
+    const qint64 interval = ornex::limits::kPaneWriteInterval.count();
+    if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval) {
+        Flush();
+    } else if (!m_pending.empty() && !m_writeTimer.isActive()) {
+        m_writeTimer.start(static_cast<int>(interval - m_sinceWrite.elapsed()));
+    }
+}
+
 void CChatRichEdit::Flush() {
     PaneBatch::Withdraw(this);
+    m_writeTimer.stop();
     if (m_pending.empty())
         return;
+    m_sinceWrite.start();
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = bar->value() >= bar->maximum();
     const int oldValue = bar->value();
@@ -123,9 +137,9 @@ PaneBatch::PaneBatch() {
 PaneBatch::~PaneBatch() {
     if (--g_batchDepth > 0)
         return;
-    // Flushing withdraws each pane from the list.
+    // Writing withdraws each pane from the list.
     while (!EnlistedPanes().empty())
-        EnlistedPanes().back()->Flush();
+        EnlistedPanes().back()->FlushWhenDue();
 }
 
 bool PaneBatch::Active() {

@@ -2,12 +2,15 @@
 //
 // Text is appended at the end and shown in batches: while a PaneBatch is alive (the
 // dispatcher holds one for each slice of received lines) appended text waits, and when the
-// batch ends every pane writes what waits in one edit, with one layout and one scroll. A
+// batch ends every pane writes what waits in one edit, with one layout and one scroll, at
+// most once per ornex::limits::kPaneWriteInterval (each write repaints the main window). A
 // pane keeps its last LineLimit() lines; the oldest go first.
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <string_view>
 #include <vector>
@@ -30,6 +33,8 @@ public:
 
     // Writes the text that waits for the end of a batch.
     void Flush();
+    // Writes it now, or when the write interval since the last write has passed.
+    void FlushWhenDue();
 
     // Whether the text, with what waits, is empty or ends with a line end.
     bool EndsWithLineEnd() const;
@@ -45,6 +50,8 @@ private:
     std::vector<Run> m_pending;
     int m_pendingLines = 0;
     int m_lineLimit = 0;
+    QElapsedTimer m_sinceWrite;
+    QTimer m_writeTimer;
 };
 
 // While one is alive, text appended to any pane waits; when the outermost ends, every pane

@@ -10,5 +10,12 @@ inline void PrepareQtProcess() {
     // this process.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The web view draws its pages through Qt Quick. With its default OpenGL backend the web
+    // view makes its whole top-level window an OpenGL surface, so every repaint of the main
+    // window (a chat pane taking a flood) is composed through OpenGL, in software where
+    // there is no GPU: most of the program's CPU during a flood. The software backend keeps
+    // the web view's cost inside the web view; the pages it shows are static, without script.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

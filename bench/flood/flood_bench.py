@@ -26,6 +26,7 @@ import tempfile
 import threading
 import time
 
+EXTRA_ENV = dict(e.split("=", 1) for e in os.environ.get("FLOOD_BENCH_ENV", "").split() if "=" in e)
 CHANNEL = "#c"
 NICK = "ornex"
 FLOODER = ":flood!f@flood.example PRIVMSG #c :"
@@ -233,7 +234,7 @@ class Client:
         self.proc = None
 
     def env(self):
-        return {**os.environ, "DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"}
+        return {**os.environ, "DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb", **EXTRA_ENV}
 
     def stop(self):
         if self.proc and self.proc.poll() is None:

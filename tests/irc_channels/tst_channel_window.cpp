@@ -94,6 +94,9 @@ void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
         if (batch) // nothing is written before the batch ends
             QVERIFY(!paneText(view).contains(QStringLiteral("line %1\n").arg(end - 1)));
     }
+    // A pane writes at most so often; the last batch may wait for its turn.
+    QVERIFY(waitUntil(
+        [&] { return paneText(view).endsWith(QStringLiteral("line %1\n").arg(lines - 1)); }));
 
     const int limit = ornex::limits::kPaneLines;
     QStringList expected;
@@ -110,13 +113,17 @@ void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
     QVERIFY(view);
     CChatRichEdit* pane = view->m_wndOutput;
     const auto addBatch = [&](int from, int count) {
-        PaneBatch batch;
-        for (int i = from; i < from + count; ++i)
-            view->AppendText("line " + std::to_string(i) + "\r\n");
+        {
+            PaneBatch batch;
+            for (int i = from; i < from + count; ++i)
+                view->AppendText("line " + std::to_string(i) + "\r\n");
+        }
+        const QString last = QStringLiteral("line %1\n").arg(from + count - 1);
+        return waitUntil([&] { return paneText(view).endsWith(last); });
     };
     const auto topLine = [&] { return pane->cursorForPosition(QPoint(4, 4)).block().text(); };
     view->SetScrollBackLines(400);
-    addBatch(0, 300);
+    QVERIFY(addBatch(0, 300));
     QScrollBar* bar = pane->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QCOMPARE(bar->value(), bar->maximum()); // at its end, the pane followed the text
@@ -124,17 +131,17 @@ void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
     bar->setValue(bar->maximum() - 30); // the user scrolls up
     const QString shown = topLine();
     QVERIFY(!shown.isEmpty());
-    addBatch(300, 100);
+    QVERIFY(addBatch(300, 100));
     QCOMPARE(topLine(), shown);
     QVERIFY(bar->value() < bar->maximum());
 
     // The oldest lines go while the user reads: what is shown stays.
-    addBatch(400, 50);
+    QVERIFY(addBatch(400, 50));
     QVERIFY(!paneText(view).contains(QStringLiteral("line 49\n")));
     QCOMPARE(topLine(), shown);
 
     bar->setValue(bar->maximum()); // back at the end, the pane follows again
-    addBatch(450, 100);
+    QVERIFY(addBatch(450, 100));
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(paneText(view).endsWith(QStringLiteral("line 549\n")));
 }
