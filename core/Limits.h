@@ -49,6 +49,8 @@ inline constexpr int kSliceLines = 1500;
 // A pane taking a flood writes its new lines at most this often: every write repaints the
 // main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
+// Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
+inline constexpr int kPaneWriteLines = 600;
 
 // --- Diagnostics ---
 // The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.

@@ -24,7 +24,7 @@ CChatRichEdit::CChatRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetLineLimit(ornex::limits::kPaneLines);
     m_writeTimer.setSingleShot(true);
-    connect(&m_writeTimer, &QTimer::timeout, this, &CChatRichEdit::Flush);
+    connect(&m_writeTimer, &QTimer::timeout, this, &CChatRichEdit::WriteDue);
 }
 
 CChatRichEdit::~CChatRichEdit() {
@@ -82,19 +82,59 @@ void CChatRichEdit::TrimPending() {
 void CChatRichEdit::FlushWhenDue() {
     PaneBatch::Withdraw(this);
     const qint64 interval = ornex::limits::kPaneWriteInterval.count();
-    if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval) {
-        Flush();
-    } else if (!m_pending.empty() && !m_writeTimer.isActive()) {
+    if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval)
+        WriteDue();
+    else if (!m_pending.empty() && !m_writeTimer.isActive())
         m_writeTimer.start(static_cast<int>(interval - m_sinceWrite.elapsed()));
-    }
+}
+
+void CChatRichEdit::WriteDue() {
+    // A flood is written a part at a time, oldest first, so no write holds the UI thread
+    // long; what waits is kept to the pane's line limit meanwhile.
+    Write(ornex::limits::kPaneWriteLines);
+    if (!m_pending.empty())
+        m_writeTimer.start(static_cast<int>(ornex::limits::kPaneWriteInterval.count()));
 }
 
 void CChatRichEdit::Flush() {
+    Write(0);
+}
+
+void CChatRichEdit::Write(int maxLines) {
     PaneBatch::Withdraw(this);
     m_writeTimer.stop();
     if (m_pending.empty())
         return;
     m_sinceWrite.start();
+
+    // The runs to write now: all of them, or those up to the maxLines-th line end.
+    std::vector<Run> now;
+    int lines = 0;
+    if (maxLines <= 0 || m_pendingLines <= maxLines) {
+        now.swap(m_pending);
+        lines = m_pendingLines;
+    } else {
+        std::size_t taken = 0;
+        for (; taken < m_pending.size() && lines < maxLines; ++taken) {
+            Run& run = m_pending[taken];
+            const int inRun = static_cast<int>(run.text.count(u'\n'));
+            if (lines + inRun <= maxLines) {
+                lines += inRun;
+                now.push_back(std::move(run));
+                continue;
+            }
+            qsizetype at = -1;
+            for (int n = lines; n < maxLines; ++n)
+                at = run.text.indexOf(u'\n', at + 1);
+            now.push_back(Run{run.text.left(at + 1), run.color});
+            run.text.remove(0, at + 1);
+            lines = maxLines;
+            break;
+        }
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+    m_pendingLines -= lines;
+
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = bar->value() >= bar->maximum();
     const int oldValue = bar->value();
@@ -105,16 +145,14 @@ void CChatRichEdit::Flush() {
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const Run& run : m_pending) {
+    for (const Run& run : now) {
         QTextCharFormat format;
         if (run.color.isValid())
             format.setForeground(run.color);
         cursor.insertText(run.text, format);
     }
     cursor.endEditBlock();
-    const int removed = blocksBefore + m_pendingLines - document->blockCount();
-    m_pending.clear();
-    m_pendingLines = 0;
+    const int removed = blocksBefore + lines - document->blockCount();
 
     if (followEnd)
         bar->setValue(bar->maximum());

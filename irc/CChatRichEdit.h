@@ -3,8 +3,10 @@
 // Text is appended at the end and shown in batches: while a PaneBatch is alive (the
 // dispatcher holds one for each slice of received lines) appended text waits, and when the
 // batch ends every pane writes what waits in one edit, with one layout and one scroll, at
-// most once per ornex::limits::kPaneWriteInterval (each write repaints the main window). A
-// pane keeps its last LineLimit() lines; the oldest go first.
+// most once per ornex::limits::kPaneWriteInterval and at most kPaneWriteLines lines at a time
+// (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
+// lines; the oldest go first, and waiting lines that could only be written to be pushed out
+// again are dropped before they are written.
 #pragma once
 
 #include <QColor>
@@ -31,9 +33,10 @@ public:
     // pane the user has scrolled up stays where it is.
     void AppendGbk(std::string_view gbkText, const QColor& color = QColor());
 
-    // Writes the text that waits for the end of a batch.
+    // Writes all the text that waits.
     void Flush();
-    // Writes it now, or when the write interval since the last write has passed.
+    // At the end of a batch: writes the oldest part of what waits now, or once the write
+    // interval since the last write has passed; the rest follows a part per interval.
     void FlushWhenDue();
 
     // Whether the text, with what waits, is empty or ends with a line end.
@@ -46,6 +49,9 @@ private:
     };
     // Drops waiting lines that the line limit would remove at once anyway.
     void TrimPending();
+    void WriteDue();
+    // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
+    void Write(int maxLines);
 
     std::vector<Run> m_pending;
     int m_pendingLines = 0;
