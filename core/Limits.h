@@ -51,6 +51,9 @@ inline constexpr int kSliceLines = 1500;
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Once this many received lines have waited at once, their memory is handed back to the
+// system when the last is handled (a flood's backlog would otherwise stay with the process).
+inline constexpr std::size_t kBacklogReleaseLines = 5000;
 
 // --- Diagnostics ---
 // The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.

@@ -16,6 +16,9 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <malloc.h>
+
 namespace {
 
 bool IsNamesReplyLine(std::string_view line) {
@@ -117,6 +120,14 @@ void IrcDispatcher::ProcessQueue() {
         HandleEntry(entry);
         if (slice.elapsed() >= kSliceMs || handled >= ornex::limits::kSliceLines)
             break;
+    }
+    m_backlogPeak = std::max(m_backlogPeak, m_queue.size());
+    if (m_queue.empty() && m_backlogPeak >= ornex::limits::kBacklogReleaseLines) {
+        // A flood has been taken in: the memory its waiting lines held goes back to the
+        // system rather than staying with the process.
+        std::deque<Entry>().swap(m_queue);
+        malloc_trim(0);
+        m_backlogPeak = 0;
     }
     ScheduleQueue();
 }
