@@ -1,5 +1,7 @@
 #include "ChannelName.h"
 
+#include "CaseMapping.h"
+
 namespace irc {
 namespace {
 
@@ -15,18 +17,7 @@ std::string_view NamePart(std::string_view name) {
 } // namespace
 
 char IrcLower(char c) {
-    switch (c) {
-    case '[':
-        return '{';
-    case ']':
-        return '}';
-    case '\\':
-        return '|';
-    case '^':
-        return '~';
-    default:
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    return FoldCase(c, CaseMapping::Rfc1459);
 }
 
 bool SameChannel(std::string_view a, std::string_view b) {

@@ -2,6 +2,7 @@
 
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QueryEncoding.h"
+#include "qa/core/QueryFailure.h"
 #include "qa/core/ResponseReader.h"
 #include "qa/core/StopToken.h"
 
@@ -34,9 +35,9 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     const std::string line = question.substr(0, question.find_first_of("\r\n"));
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };
@@ -45,19 +46,27 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     }
     AnswerExtractor extractor;
     std::string answer;
+    int status = 0;
     // A huge page gives no longer an answer than one message can carry: reading stops there.
-    const ResponseEnd end = ReadFramedResponse(socket, idleTimeoutMs, [&](std::string_view piece) {
-        answer += extractor.Feed(piece);
-        if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
-            return true;
-        }
-        answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
-        return false;
-    });
+    const ResponseEnd end = ReadFramedResponse(
+        socket, idleTimeoutMs,
+        [&](std::string_view piece) {
+            answer += extractor.Feed(piece);
+            if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
+                return true;
+            }
+            answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
+            return false;
+        },
+        &status);
     socket.Close();
     // Past a page's bounds, or cut off at the deadline: the channel is told the query failed.
-    if (stopRequested() || end == ResponseEnd::TooLong) {
+    if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
         return std::nullopt;
+    }
+    // An error page's text is no answer; neither is a page with nothing to say.
+    if (IsFailedQuery(status, answer)) {
+        return std::string(QA_QUERY_FAILED_TEXT);
     }
     return answer;
 }

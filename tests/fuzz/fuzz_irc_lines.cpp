@@ -13,6 +13,7 @@
 
 #include "AddressedQuestion.h"
 #include "ChannelName.h"
+#include "ControlCodes.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
 #include "IrcTexts.h"
@@ -126,7 +127,8 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
         if (auto own = irc::FindChannelWindow(fields.target, context.channelWindows)) {
             FUZZ_CHECK(decision.windowId == *own);
         }
-        FUZZ_CHECK(decision.display == " <" + fields.nick + ">>> " + fields.text);
+        FUZZ_CHECK(decision.display ==
+                   " <" + fields.nick + ">>> " + irc::StripControlCodes(fields.text));
     } else if (fields.command == "JOIN") {
         FUZZ_CHECK(decision.display == fields.nick + irc::kJoinedText + fields.text);
     } else {
@@ -138,7 +140,7 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     std::optional<std::string> question;
     std::string replyTarget;
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        question = irc::AddressedQuestion(fields.text, context.ownNick);
+        question = irc::AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
         replyTarget = irc::IsChannelName(fields.target) ? fields.target : fields.nick;
     }
     const bool answered = question && !replyTarget.empty();
@@ -146,8 +148,9 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     if (answered) {
         FUZZ_CHECK(decision.answer->question == *question);
         FUZZ_CHECK(decision.answer->replyTarget == replyTarget);
-        FUZZ_CHECK(fields.text.compare(0, context.ownNick.size(), context.ownNick) == 0);
-        FUZZ_CHECK(question->empty() || !irc::IsNickByte(question->front()));
+        FUZZ_CHECK(irc::SameName(std::string_view(fields.text).substr(0, context.ownNick.size()),
+                                 context.ownNick, irc::CaseMapping::Rfc1459));
+        FUZZ_CHECK(!question->empty() && irc::IsAddressEnd(question->front()));
     }
 }
 

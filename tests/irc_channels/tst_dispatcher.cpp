@@ -21,7 +21,7 @@ enum Active { ServerActive, WindowAActive, WindowBActive };
 
 const QString kJoined = QStringLiteral("  加入");
 const QString kQuit = QStringLiteral("  退出频道\n");
-const QByteArray kPrefix("\x04"
+const QByteArray kPrefix("\x03"
                          "12");
 
 // A server window on a fake connection with the own nick "me", and two channel windows

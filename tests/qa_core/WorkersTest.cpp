@@ -7,6 +7,7 @@
 #include "qa/core/ChannelAnswer.h"
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaSettings.h"
+#include "qa/core/QueryFailure.h"
 #include "qa/core/StopToken.h"
 
 #include <chrono>
@@ -153,7 +154,10 @@ TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
     const ResponseCase& c = GetParam();
     ScriptedHttpServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    // A page with no text gives no answer: the question failed.
+    const std::optional<std::string> expected =
+        c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), expected);
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -190,12 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ServicePage("Paris")}, false},
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
+        // The browser saves whatever page came (a page shorter than the fixed tail leaves
+        // nothing); the channel gets no error page's text and no empty answer.
         ResponseCase{
-            "ErrorStatusTreatedAlike",
+            "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            "sorryornex farm"},
-        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "NotFoundFailsTheQuery",
+            {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"EmptyBodyFailsTheQuery",
+                     {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{
+            "PageWithoutTextFailsTheQuery",
+            {{qa_test::ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
+            "",
+            qa::QA_QUERY_FAILED_TEXT},
+        ResponseCase{"NoTagAtAll",
+                     {{qa_test::ContentLengthResponse("no markup")}, true},
+                     "",
+                     qa::QA_QUERY_FAILED_TEXT}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
@@ -431,12 +454,10 @@ TEST_P(WorkerStopTest, ChannelWorkerEnds) {
     EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
         answer = qa::RunChannelAnswer("x", Box(), -1, &token);
     }));
-    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
-    if (c.byDeadline) {
-        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
-    } else {
-        EXPECT_EQ(answer, std::nullopt);
-    }
+    // A stop gives nothing; a deadline fails the question too (the channel is told it
+    // failed), however much of a trickling page has come.
+    (void)c;
+    EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
 }
 

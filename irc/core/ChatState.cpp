@@ -1,0 +1,26 @@
+#include "ChatState.h"
+
+#include "IrcMessage.h"
+
+namespace irc {
+
+TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
+    TakenLine taken;
+    taken.encoding = IncomingEncoding(line);
+    const IrcMessage message = SplitIrcMessage(line);
+    const CaseMapping before = m_support.Mapping();
+    m_support.Apply(message);
+    if (m_support.Mapping() != before) {
+        m_lists.Refold(m_support);
+    }
+    taken.shown = DescribeMessage(message, ownNick, m_support, m_lists, taken.encoding);
+    taken.listsChanged = m_lists.Apply(message, ownNick, m_support);
+    return taken;
+}
+
+void ChatState::Reset() {
+    m_support = ServerSupport();
+    m_lists.Clear();
+}
+
+} // namespace irc
