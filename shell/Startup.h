@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <unistd.h>
 
 inline void PrepareQtProcess() {
@@ -15,7 +16,9 @@ inline void PrepareQtProcess() {
     // window (a chat pane taking a flood) is composed through OpenGL, in software where
     // there is no GPU: most of the program's CPU during a flood. The software backend keeps
     // the web view's cost inside the web view; the pages it shows are static, without script.
+    // Chosen before the application object exists, so that the web engine does not make an
+    // OpenGL context of its own at start either.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
