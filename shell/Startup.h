@@ -18,7 +18,12 @@ inline void PrepareQtProcess() {
     // the web view's cost inside the web view; the pages it shows are static, without script.
     // Chosen before the application object exists, so that the web engine does not make an
     // OpenGL context of its own at start either.
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Nothing else draws with OpenGL, so the X11 platform need not load the OpenGL
+        // libraries at all: with them, starting takes about 80 ms longer.
+        if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION"))
+            qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
