@@ -91,4 +91,30 @@ inline constexpr milliseconds kReconnectCap = seconds(60);
 // After QUIT, how long to wait for the server to close before closing ourselves.
 inline constexpr milliseconds kQuitWait = seconds(1);
 
+// --- Local answer service (ornex-answerd) ---
+// Connections one instance holds at once: well above the 10,000 idle ones a flood may open,
+// so that other users are still answered while the idle ones wait for their timeout.
+inline constexpr unsigned kAnswerdConnections = 16384;
+// Descriptors kept free beyond the connections: listener, epoll and wake-up handles, stdio.
+inline constexpr unsigned kAnswerdSpareFiles = 64;
+// A connection silent this long is closed, freeing what stalled and idle clients hold.
+inline constexpr seconds kAnswerdIdle = seconds(15);
+// Buffer memory of one connection; a request head that does not fit is refused (414 or 431).
+inline constexpr std::size_t kAnswerdConnectionMemory = 32 * 1024;
+// Longest path and query answered; the program never sends a longer request than this.
+inline constexpr std::size_t kAnswerdTargetBytes = kRequestBytes;
+// Worker threads of one instance at most: past this, threads only add switching.
+inline constexpr unsigned kAnswerdMaxThreads = 16;
+// New connections the kernel queues for the listener: one question is one new connection.
+inline constexpr int kAnswerdBacklog = 4096;
+// Body piece per chunk with chunked framing: several chunks for a reader to decode.
+inline constexpr std::size_t kAnswerdChunkBytes = 256;
+
+// --- The program's own answer service ---
+// Longest wait for ornex-answerd to say where it listens; questions asked meanwhile wait
+// too. It loads its data in well under a second; past this it is taken as failed.
+inline constexpr milliseconds kLocalServiceStart = seconds(10);
+// At quit, how long it gets to stop after SIGTERM before it is killed.
+inline constexpr milliseconds kLocalServiceStop = seconds(2);
+
 } // namespace ornex::limits

@@ -1,37 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts ORNEX with the local answer service, so it
-# works offline. The service stops when the program ends.
+# Installs what is missing, builds the program and its answer service, and starts ORNEX. The
+# program starts its own answer service (ornex-answerd, beside it in the build tree) on a free
+# loopback port unless ORNEX_QA_SERVICE names one, so it works offline.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORNEX_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only what runs here: the program and the service, no tests.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target ornex ornex-answerd
 
 workdir="$(mktemp -d)"
 cleanup() {
-  [ -n "${service_pid:-}" ] && kill "$service_pid" 2>/dev/null || true
   [ -n "${irc_pid:-}" ] && kill "$irc_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$workdir"
 }
 trap cleanup EXIT
-
-# The answer service on a free loopback port; its first line names the port.
-"$build/service/ornex-answerd" --host 127.0.0.1 --port 0 >"$workdir/service.out" 2>&1 &
-service_pid=$!
-for _ in $(seq 100); do
-  grep -q "listening on" "$workdir/service.out" 2>/dev/null && break
-  sleep 0.05
-done
-address="$(sed -n 's/.*listening on //p' "$workdir/service.out" | head -n 1)"
-if [ -z "$address" ]; then
-  echo "ornex-answerd did not start:" >&2
-  cat "$workdir/service.out" >&2
-  exit 1
-fi
-export ORNEX_QA_SERVICE="$address"
-echo "Answer service on $address"
 
 # A local IRC server on 127.0.0.1:6667, the connection dialog's default, unless something
 # already listens there (ORNEX_LOCAL_IRC=no skips it).

@@ -8,9 +8,13 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
+  # the local answer service's HTTP server
+  libmicrohttpd-dev
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
   # limits), openssl for the test certificates
   fonts-wqy-microhei xvfb xauth ngircd inspircd openssl
+  # several answer services behind a proxy (deploy/), and the static-page floor of the benchmark
+  nginx
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
 )

@@ -2,43 +2,177 @@
 
 #include "AnswerService.h"
 #include "HttpRequest.h"
-#include "SocketIo.h"
 
+#include <microhttpd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <memory>
 #include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace answerd {
 
 namespace {
 
-std::string dateNow() {
-    return httpDate(static_cast<long long>(std::time(nullptr)));
+// The raw target of one request, taken before the server decodes it in place; the query is
+// decoded by the service itself, byte for byte.
+struct RequestState {
+    std::string target;
+    bool headSeen = false;
+    bool answered = false;
+};
+
+void* onUri(void*, const char* uri, MHD_Connection*) {
+    return new RequestState{uri ? uri : ""};
 }
 
-void closeFd(int& fd) {
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
+// Whether the request announces a body. An answer queued before the request is complete
+// makes the server close the connection afterwards; that is right for a request with a body,
+// which is refused without reading it, and wrong for a plain GET, which may keep it.
+bool hasBody(MHD_Connection* connection) {
+    const char* length =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    return (length && std::strcmp(length, "0") != 0) ||
+           MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                       MHD_HTTP_HEADER_TRANSFER_ENCODING);
 }
 
-int statusOf(HeadStatus status) {
-    switch (status) {
-    case HeadStatus::TooLarge:
-        return 431;
-    case HeadStatus::VersionNotSupported:
-        return 505;
-    case HeadStatus::NotImplemented:
-        return 501;
-    default:
-        return 400;
+void onCompleted(void*, MHD_Connection*, void** requestState, MHD_RequestTerminationCode) {
+    delete static_cast<RequestState*>(*requestState);
+    *requestState = nullptr;
+}
+
+ssize_t readChunk(void* body, std::uint64_t position, char* buffer, std::size_t room) {
+    const std::string& text = *static_cast<const std::string*>(body);
+    if (position >= text.size())
+        return MHD_CONTENT_READER_END_OF_STREAM;
+    const std::size_t count = std::min(
+        {room, text.size() - static_cast<std::size_t>(position), limits::kAnswerdChunkBytes});
+    std::memcpy(buffer, text.data() + position, count);
+    return static_cast<ssize_t>(count);
+}
+
+void freeChunked(void* body) {
+    delete static_cast<std::string*>(body);
+}
+
+MHD_Response* makeResponse(HttpResponse& reply, BodyFraming framing, int minorVersion) {
+    MHD_Response* response = nullptr;
+    // HTTP/1.0 clients know no chunked coding; they get the length.
+    if (framing == BodyFraming::Chunked && minorVersion >= 1) {
+        auto body = std::make_unique<std::string>(std::move(reply.body));
+        response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, limits::kAnswerdChunkBytes,
+                                                     readChunk, body.get(), freeChunked);
+        if (response)
+            body.release();
+    } else {
+        response = MHD_create_response_from_buffer(reply.body.size(), reply.body.data(),
+                                                   MHD_RESPMEM_MUST_COPY);
     }
+    if (!response)
+        return nullptr;
+    MHD_add_response_header(response, "Server", "ornex-answerd");
+    for (const auto& [name, value] : reply.fields)
+        MHD_add_response_header(response, name.c_str(), value.c_str());
+    return response;
+}
+
+MHD_Result onRequest(void* serverPtr, MHD_Connection* connection, const char* url,
+                     const char* method, const char* version, const char*, std::size_t* uploadSize,
+                     void** requestState) {
+    const auto* server = static_cast<const AnswerServer*>(serverPtr);
+    auto* state = static_cast<RequestState*>(*requestState);
+    if (!state) {
+        state = new RequestState{url ? url : ""};
+        *requestState = state;
+    }
+    if (state->answered) {
+        // A request body arriving after the answer was queued: dropped.
+        *uploadSize = 0;
+        return MHD_YES;
+    }
+    if (!state->headSeen) {
+        state->headSeen = true;
+        // A plain GET is answered at the next call, once the request is complete.
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && !hasBody(connection))
+            return MHD_YES;
+    }
+    state->answered = true;
+
+    HttpRequest request;
+    request.method = method;
+    request.target = std::move(state->target);
+    request.minorVersion = std::strcmp(version, MHD_HTTP_VERSION_1_0) == 0 ? 0 : 1;
+    HttpResponse reply = respond(request, server->now());
+    MHD_Response* response = makeResponse(reply, server->options().framing, request.minorVersion);
+    if (!response)
+        return MHD_NO; // out of memory: the server closes the connection
+    const MHD_Result queued =
+        MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+// A listening socket on host:port, non-blocking, or -1 with the reason in error.
+int listenOn(const std::string& host, std::uint16_t port, bool& ipv6, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    const int resolved = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
+    if (resolved != 0) {
+        error = "cannot resolve " + host + ": " + ::gai_strerror(resolved);
+        return -1;
+    }
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
+    error = "no address for " + host;
+    for (addrinfo* address = found; address; address = address->ai_next) {
+        const int fd =
+            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
+                     address->ai_protocol);
+        if (fd < 0) {
+            error = std::string("socket: ") + std::strerror(errno);
+            continue;
+        }
+        const int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, address->ai_addr, address->ai_addrlen) != 0 ||
+            ::listen(fd, limits::kAnswerdBacklog) != 0) {
+            error = "cannot listen on " + host + ":" + service + ": " + std::strerror(errno);
+            ::close(fd);
+            continue;
+        }
+        ipv6 = address->ai_family == AF_INET6;
+        error.clear();
+        return fd;
+    }
+    return -1;
+}
+
+std::uint16_t boundPort(int fd) {
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0)
+        return 0;
+    return bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
+                                       : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+}
+
+// As many connections as the descriptor limit leaves room for, at most wanted.
+unsigned connectionRoom(unsigned wanted) {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return wanted;
+    const rlim_t spare = limits::kAnswerdSpareFiles;
+    const rlim_t room = files.rlim_cur > spare ? files.rlim_cur - spare : 1;
+    return static_cast<unsigned>(std::min<rlim_t>(wanted, room));
 }
 
 } // namespace
@@ -59,198 +193,50 @@ std::tm AnswerServer::now() const {
 }
 
 bool AnswerServer::start(std::string& error) {
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(m_options.port);
-    const int resolved = ::getaddrinfo(m_options.host.c_str(), service.c_str(), &hints, &found);
-    if (resolved != 0) {
-        error = "cannot resolve " + m_options.host + ": " + ::gai_strerror(resolved);
+    if (m_daemon) {
+        error = "already started";
         return false;
     }
-    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
-    error = "no address for " + m_options.host;
-    for (addrinfo* address = found; address; address = address->ai_next) {
-        int fd =
-            ::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC, address->ai_protocol);
-        if (fd < 0) {
-            error = std::string("socket: ") + std::strerror(errno);
-            continue;
-        }
-        const int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        if (::bind(fd, address->ai_addr, address->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
-            error =
-                "cannot listen on " + m_options.host + ":" + service + ": " + std::strerror(errno);
-            closeFd(fd);
-            continue;
-        }
-        m_listenFd = fd;
-        break;
-    }
-    if (m_listenFd < 0)
+    bool ipv6 = false;
+    const int fd = listenOn(m_options.host, m_options.port, ipv6, error);
+    if (fd < 0)
         return false;
+    m_port = boundPort(fd);
 
-    sockaddr_storage bound{};
-    socklen_t boundSize = sizeof bound;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&bound), &boundSize);
-    m_port = bound.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
-                                         : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    const unsigned connections = std::max(1u, connectionRoom(m_options.maxConnections));
+    unsigned threads = m_options.threads;
+    if (threads == 0)
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, limits::kAnswerdMaxThreads);
+    // Each worker takes its share of the connections; every share must hold at least one.
+    threads = std::min(threads, connections);
 
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        error = std::string("pipe: ") + std::strerror(errno);
-        closeFd(m_listenFd);
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD;
+    if (ipv6)
+        flags |= MHD_USE_IPv6;
+    m_daemon = MHD_start_daemon(
+        flags, 0, nullptr, nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, fd,
+        MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, connections,
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(m_options.idleTimeout.count()),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits::kAnswerdConnectionMemory,
+        // HTTP/1.1 requests without a Host field are refused, as the protocol asks.
+        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_URI_LOG_CALLBACK, &onUri, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, nullptr, MHD_OPTION_END);
+    if (!m_daemon) {
+        ::close(fd);
+        error = "the HTTP server did not start (" + std::to_string(threads) + " threads, " +
+                std::to_string(connections) + " connections)";
         return false;
     }
-    m_wakeRead = pipeFds[0];
-    m_wakeWrite = pipeFds[1];
-    error.clear();
-    m_acceptThread = std::thread([this] { acceptLoop(); });
+    m_threads = threads;
     return true;
 }
 
 void AnswerServer::stop() {
-    if (m_stopping.exchange(true))
+    if (!m_daemon)
         return;
-    if (m_wakeWrite >= 0) {
-        const char byte = 1;
-        while (::write(m_wakeWrite, &byte, 1) < 0 && errno == EINTR) {
-        }
-    }
-    if (m_acceptThread.joinable())
-        m_acceptThread.join();
-    std::list<std::unique_ptr<Connection>> connections;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        connections.swap(m_connections);
-    }
-    for (auto& connection : connections) {
-        if (connection->thread.joinable())
-            connection->thread.join();
-    }
-    closeFd(m_listenFd);
-    closeFd(m_wakeRead);
-    closeFd(m_wakeWrite);
-}
-
-void AnswerServer::reapFinished() {
-    std::list<std::unique_ptr<Connection>> done;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->finished) {
-                done.push_back(std::move(*it));
-                it = m_connections.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& connection : done)
-        connection->thread.join();
-}
-
-void AnswerServer::acceptLoop() {
-    pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-    while (true) {
-        // Wake up now and then to join the threads of closed connections.
-        const int ready = ::poll(fds, 2, 1000);
-        if (fds[1].revents)
-            return;
-        reapFinished();
-        if (ready <= 0)
-            continue;
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
-            continue; // EAGAIN, ECONNABORTED, EMFILE: try again at the next wake-up
-        bool full;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            full = m_connections.size() >= m_options.maxConnections;
-        }
-        if (full) {
-            SocketIo io(fd, m_wakeRead);
-            const std::string busy =
-                serializeResponse(errorResponse(503), m_options.framing, false, dateNow());
-            io.sendAll(busy, std::chrono::milliseconds(1000));
-            ::close(fd);
-            continue;
-        }
-        // Each response leaves in one send; no need to wait for more bytes to fill a segment.
-        const int on = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        auto connection = std::make_unique<Connection>();
-        Connection* raw = connection.get();
-        raw->fd = fd;
-        raw->thread = std::thread([this, raw] {
-            serve(raw->fd);
-            ::close(raw->fd);
-            raw->finished = true;
-        });
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_connections.push_back(std::move(connection));
-    }
-}
-
-void AnswerServer::serve(int fd) {
-    SocketIo io(fd, m_wakeRead);
-    const auto timeout = m_options.idleTimeout;
-    std::string buffer;
-    // Reading stops a little past the head limit: enough to tell a head that is too large.
-    const std::size_t readLimit = m_options.maxHeadBytes + 1;
-
-    auto fail = [&](int status) {
-        const std::string bytes =
-            serializeResponse(errorResponse(status), m_options.framing, false, dateNow());
-        if (io.sendAll(bytes, timeout) == IoResult::Ok)
-            io.lingeringClose();
-    };
-
-    while (true) {
-        ParsedHead head = parseRequestHead(buffer, m_options.maxHeadBytes);
-        if (head.status == HeadStatus::Incomplete) {
-            const std::size_t room = readLimit > buffer.size() ? readLimit - buffer.size() : 1;
-            const IoResult got = io.receive(buffer, room, timeout);
-            if (got == IoResult::TimedOut && !buffer.empty())
-                fail(408);
-            if (got != IoResult::Ok)
-                return;
-            continue;
-        }
-        if (head.status != HeadStatus::Complete) {
-            fail(statusOf(head.status));
-            return;
-        }
-
-        const HttpRequest& request = head.request;
-        if (request.contentLength > m_options.maxBodyBytes) {
-            fail(413);
-            return;
-        }
-        // The body of a GET means nothing here; it is read and dropped to find the next request.
-        const std::size_t total = head.headBytes + request.contentLength;
-        while (buffer.size() < total) {
-            if (io.receive(buffer, total - buffer.size(), timeout) != IoResult::Ok)
-                return;
-        }
-        buffer.erase(0, total);
-
-        const bool keepAlive = request.keepAlive() && !m_stopping;
-        // HTTP/1.0 clients do not know chunked coding.
-        const BodyFraming framing =
-            request.minorVersion >= 1 ? m_options.framing : BodyFraming::ContentLength;
-        const std::string bytes =
-            serializeResponse(respond(request, now()), framing, keepAlive, dateNow());
-        if (io.sendAll(bytes, timeout) != IoResult::Ok)
-            return;
-        if (!keepAlive) {
-            io.lingeringClose();
-            return;
-        }
-    }
+    // Closes the listener and every connection, then joins the worker threads.
+    MHD_stop_daemon(m_daemon);
+    m_daemon = nullptr;
 }
 
 } // namespace answerd

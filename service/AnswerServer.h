@@ -1,32 +1,31 @@
-// ornex-answerd's HTTP/1.1 server: a listening socket, one thread per connection, persistent
-// connections with an idle timeout, and bounds on connections and request size.
+// ornex-answerd's HTTP server: libmicrohttpd with epoll and its own pool of worker threads,
+// bounded connections and an idle timeout per connection. Each request goes to respond().
 #pragma once
 
 #include "HttpResponse.h"
+#include "core/Limits.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <list>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+
+struct MHD_Daemon;
 
 namespace answerd {
+
+namespace limits = ornex::limits;
 
 struct ServerOptions {
     std::string host = "127.0.0.1"; // a numeric address or a name that resolves to one
     std::uint16_t port = 0;         // 0: any free port
     BodyFraming framing = BodyFraming::ContentLength;
-    std::chrono::milliseconds idleTimeout{15000}; // a kept-alive connection closes after this
-    std::size_t maxConnections = 64;              // more are answered 503 and closed
-    std::size_t maxHeadBytes = 8192;              // a longer request head gets 431
-    std::size_t maxBodyBytes = 64 * 1024;         // a longer request body gets 413
-    std::function<std::tm()> clock;               // local time for date answers; empty: now
+    unsigned threads = 0; // worker threads; 0: one per core, at most kAnswerdMaxThreads
+    std::chrono::seconds idleTimeout = limits::kAnswerdIdle; // a silent connection closes
+    unsigned maxConnections = limits::kAnswerdConnections;   // more are closed at once
+    std::function<std::tm()> clock; // local time for date answers; empty: now
 };
 
 class AnswerServer {
@@ -36,35 +35,25 @@ public:
     AnswerServer(const AnswerServer&) = delete;
     AnswerServer& operator=(const AnswerServer&) = delete;
 
-    // Binds, listens and starts accepting on a thread of its own. On failure returns false
-    // and says why in error.
+    // Binds, listens and starts the worker threads. On failure returns false and says why
+    // in error.
     bool start(std::string& error);
-    // Closes the listener and every connection and waits for their threads. Idempotent.
+    // Closes the listener and every connection and waits for the threads. Idempotent.
     void stop();
 
     std::uint16_t port() const { return m_port; }
+    // Worker threads actually started.
+    unsigned threads() const { return m_threads; }
+
+    // Used by the server's callbacks.
+    std::tm now() const;
+    const ServerOptions& options() const { return m_options; }
 
 private:
-    struct Connection {
-        int fd = -1;
-        std::thread thread;
-        std::atomic<bool> finished{false};
-    };
-
-    void acceptLoop();
-    void serve(int fd);
-    void reapFinished();
-    std::tm now() const;
-
     ServerOptions m_options;
-    int m_listenFd = -1;
-    int m_wakeRead = -1; // readable once stop() has begun: every wait watches it
-    int m_wakeWrite = -1;
+    MHD_Daemon* m_daemon = nullptr;
     std::uint16_t m_port = 0;
-    std::thread m_acceptThread;
-    std::mutex m_mutex;
-    std::list<std::unique_ptr<Connection>> m_connections;
-    std::atomic<bool> m_stopping{false};
+    unsigned m_threads = 0;
 };
 
 } // namespace answerd

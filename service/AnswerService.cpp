@@ -4,6 +4,8 @@
 #include "FormDecoding.h"
 #include "KnowledgeBase.h"
 #include "QaSettings.h"
+#include "QueryChecks.h"
+#include "core/Limits.h"
 
 #include <string>
 
@@ -28,39 +30,49 @@ std::string errorText(int status) {
                qa::QA_SERVICE_PATH + "?" + qa::QA_QUERY_KEY + "=your+question";
     case 405:
         return "This service answers GET requests only.";
-    case 408:
-        return "The request did not arrive in time.";
-    case 413:
-        return "The request body is too large.";
-    case 431:
-        return "The request header is too large.";
-    case 501:
-        return "Request bodies with a transfer coding are not supported.";
-    case 503:
-        return "The service is busy. Please try again in a moment.";
-    case 505:
-        return "This service speaks HTTP/1.0 and HTTP/1.1 only.";
+    case 414:
+        return "The question is too long: at most " +
+               std::to_string(ornex::limits::kAnswerdTargetBytes) + " bytes are read.";
     default:
         return "The request failed.";
     }
 }
 
-// "http://host/path?q" (absolute form) -> "/path?q"; origin form unchanged.
+std::string_view faultText(QueryFault fault) {
+    switch (fault) {
+    case QueryFault::BadEscape:
+        return "The question is badly encoded: a \"%\" must be followed by two hex digits.";
+    case QueryFault::NulByte:
+        return "The question holds a NUL byte.";
+    case QueryFault::NotText:
+        return "The question is neither UTF-8 nor GBK text.";
+    case QueryFault::None:
+        break;
+    }
+    return {};
+}
+
+HttpResponse errorPage(int status, std::string_view text) {
+    return htmlResponse(status, renderPage({}, text, PageKind::Error));
+}
+
+} // namespace
+
 std::string_view originForm(std::string_view target) {
     for (std::string_view scheme : {"http://", "HTTP://"}) {
         if (target.substr(0, scheme.size()) == scheme) {
-            const std::size_t slash = target.find('/', scheme.size());
-            return slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+            // The authority ends at the first "/", "?" or "#".
+            const std::size_t end = target.find_first_of("/?#", scheme.size());
+            if (end == std::string_view::npos || target[end] != '/')
+                return "/";
+            return target.substr(end);
         }
     }
     return target;
 }
 
-} // namespace
-
 HttpResponse errorResponse(int status) {
-    HttpResponse response =
-        htmlResponse(status, renderPage({}, errorText(status), PageKind::Error));
+    HttpResponse response = errorPage(status, errorText(status));
     if (status == 405)
         response.fields.emplace_back("Allow", "GET");
     return response;
@@ -69,6 +81,8 @@ HttpResponse errorResponse(int status) {
 HttpResponse respond(const HttpRequest& request, const std::tm& now) {
     if (request.method != "GET")
         return errorResponse(405);
+    if (request.target.size() > ornex::limits::kAnswerdTargetBytes)
+        return errorResponse(414);
     const std::string_view target = originForm(request.target);
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
@@ -78,6 +92,8 @@ HttpResponse respond(const HttpRequest& request, const std::tm& now) {
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
     const std::string question = queryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
+    if (const QueryFault fault = checkQuery(query, question); fault != QueryFault::None)
+        return errorPage(400, faultText(fault));
     const Answer answer = answerQuestion(question, now);
     return htmlResponse(200, renderPage(question, answer.text,
                                         answer.known ? PageKind::Answer : PageKind::Unknown));

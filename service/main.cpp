@@ -1,19 +1,23 @@
 // ornex-answerd: the local answer service for ORNEX, for offline use and for tests.
 #include "AnswerServer.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
 void printUsage(std::FILE* to) {
-    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--chunked]\n"
+    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--threads N] [--chunked]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
+               "  --threads N     worker threads (default one per core, at most 16)\n"
+               "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
                "SIGINT.\n",
@@ -30,6 +34,26 @@ bool parsePort(const char* text, std::uint16_t& port) {
     return true;
 }
 
+// A whole number from 1 to max.
+bool parseCount(const char* text, unsigned max, unsigned& count) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || value < 1 || value > static_cast<long>(max))
+        return false;
+    count = static_cast<unsigned>(value);
+    return true;
+}
+
+// Every connection is a descriptor: take all the system allows this process.
+void raiseFileLimit() {
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,6 +67,18 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "ornex-answerd: bad port: %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--threads" && i + 1 < argc) {
+            if (!parseCount(argv[++i], ornex::limits::kAnswerdMaxThreads, options.threads)) {
+                std::fprintf(stderr, "ornex-answerd: bad thread count: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--idle" && i + 1 < argc) {
+            unsigned seconds = 0;
+            if (!parseCount(argv[++i], 3600, seconds)) {
+                std::fprintf(stderr, "ornex-answerd: bad idle time: %s\n", argv[i]);
+                return 2;
+            }
+            options.idleTimeout = std::chrono::seconds(seconds);
         } else if (arg == "--chunked") {
             options.framing = answerd::BodyFraming::Chunked;
         } else if (arg == "--help" || arg == "-h") {
@@ -64,6 +100,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    raiseFileLimit();
     answerd::AnswerServer server(options);
     std::string error;
     if (!server.start(error)) {

@@ -5,6 +5,7 @@
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
+#include "LocalAnswerService.h"
 #include "MessageBoxes.h"
 #include "QuestionPool.h"
 #include "Resource.h"
@@ -12,6 +13,7 @@
 
 #include <QIcon>
 #include <QSettings>
+#include <QStatusBar>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,7 +23,7 @@ namespace {
 // The maker's name that follows the product in the settings key.
 constexpr char kMakerName[] = "OrnexWorks";
 
-bool canCreateTcpSocket() {
+bool CanCreateTcpSocket() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         fd = ::socket(AF_INET6, SOCK_STREAM, 0);
@@ -31,12 +33,12 @@ bool canCreateTcpSocket() {
     return true;
 }
 
-std::function<bool()>& socketProbe() {
-    static std::function<bool()> probe = canCreateTcpSocket;
+std::function<bool()>& SocketProbe() {
+    static std::function<bool()> probe = CanCreateTcpSocket;
     return probe;
 }
 
-const platform::CommandMap<CORNEXApp>& messageMap() {
+const platform::CommandMap<CORNEXApp>& MessageMap() {
     using Map = platform::CommandMap<CORNEXApp>;
     static const Map map = {
         Map::OnCommand(ID_APP_ABOUT, &CORNEXApp::OnAppAbout),
@@ -53,17 +55,19 @@ CORNEXApp::CORNEXApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CORNEXApp::~CORNEXApp() {
+    // First, so that no question still waits for it to come up.
+    m_localService.reset();
     // No question outlives the application: pending ones are dropped, running ones stopped.
     QuestionPool::ShutdownInstance();
 }
 
 void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
-    socketProbe() = probe ? std::move(probe) : canCreateTcpSocket;
+    SocketProbe() = probe ? std::move(probe) : CanCreateTcpSocket;
 }
 
 bool CORNEXApp::InitInstance() {
     // 1. The network must be usable before any window exists.
-    if (!socketProbe()()) {
+    if (!SocketProbe()()) {
         platform::AfxMessageBox(LoadResString(IDP_SOCKETS_INIT_FAILED));
         return false;
     }
@@ -86,6 +90,18 @@ bool CORNEXApp::InitInstance() {
 
     // 9. The command line takes the new-document path: the launch browser window.
     return OnFileNew();
+}
+
+void CORNEXApp::StartLocalAnswerService() {
+    if (m_localService || LocalAnswerService::EnvironmentNamesService())
+        return;
+    m_localService = std::make_unique<LocalAnswerService>();
+    connect(m_localService.get(), &LocalAnswerService::failed, this, [this](const QString& why) {
+        if (m_pMainWnd)
+            m_pMainWnd->statusBar()->showMessage(
+                QStringLiteral("本地问答服务不可用（%1），问题将发往内置服务器。").arg(why));
+    });
+    m_localService->Start();
 }
 
 bool CORNEXApp::OnFileNew() {
@@ -114,5 +130,5 @@ void CORNEXApp::OnAppExit() {
 }
 
 bool CORNEXApp::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CMainFrame;
+class LocalAnswerService;
 
 class CORNEXApp : public QApplication, public platform::CCmdTarget {
     Q_OBJECT
@@ -30,9 +31,14 @@ public:
 
     bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
 
+    // Unless the environment names a question service, starts the program's own on a free
+    // loopback port and sends questions there; the status bar says when it cannot.
+    void StartLocalAnswerService();
+
     // Whether the machine can make TCP sockets; replaceable so the failure path is tested.
     static void SetSocketProbe(std::function<bool()> probe);
 
 private:
+    std::unique_ptr<LocalAnswerService> m_localService;
     std::unique_ptr<CMainFrame> m_pMainWnd;
 };

@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
     platform::StallLog::FromEnvironment(&app); // a diagnostic, only when asked for
     if (!app.InitInstance())
         return 0;
+    app.StartLocalAnswerService();
     return app.exec();
 }

@@ -1,26 +1,20 @@
 #include "CaseMapping.h"
 
+#include "core/Text.h"
+
 namespace irc {
 
 char FoldCase(char c, CaseMapping mapping) {
-    if (c >= 'A' && c <= 'Z') {
-        return static_cast<char>(c - 'A' + 'a');
+    switch (mapping) {
+    case CaseMapping::Ascii:
+        return ornex::text::AsciiLower(c);
+    case CaseMapping::StrictRfc1459:
+        // As rfc1459, except that "^" and "~" are two letters.
+        return c == '^' ? c : ornex::text::Rfc1459Lower(c);
+    case CaseMapping::Rfc1459:
+        break;
     }
-    if (mapping == CaseMapping::Ascii) {
-        return c;
-    }
-    switch (c) {
-    case '[':
-        return '{';
-    case ']':
-        return '}';
-    case '\\':
-        return '|';
-    case '^':
-        return mapping == CaseMapping::Rfc1459 ? '~' : c;
-    default:
-        return c;
-    }
+    return ornex::text::Rfc1459Lower(c);
 }
 
 std::string FoldCase(std::string_view name, CaseMapping mapping) {

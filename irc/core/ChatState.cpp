@@ -15,6 +15,11 @@ TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
     }
     taken.shown = DescribeMessage(message, ownNick, m_support, m_lists, taken.encoding);
     taken.listsChanged = m_lists.Apply(message, ownNick, m_support);
+    const std::string_view nick = message.prefix.substr(0, message.prefix.find('!'));
+    if (message.command == "NICK" && !nick.empty() && !message.params.empty() &&
+        !message.params[0].empty()) {
+        taken.renamed = Renamed{std::string(nick), std::string(message.params[0])};
+    }
     return taken;
 }
 

@@ -2,6 +2,7 @@
 // each received line shows where. The windows hand it every line and draw what it says.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +14,17 @@
 
 namespace irc {
 
+// A NICK: a private window of the old nick follows it to the new one.
+struct Renamed {
+    std::string from;
+    std::string to;
+};
+
 struct TakenLine {
     TextEncoding encoding = TextEncoding::Gbk; // how the line, and so every text, is read
     std::vector<ShownEvent> shown;             // in order
     std::vector<std::string> listsChanged;     // channels whose member list is new
+    std::optional<Renamed> renamed;            // a NICK of anyone, one's own included
 };
 
 class ChatState {

@@ -1,9 +1,7 @@
 #include "Ctcp.h"
 
-#include "IrcGbk.h"
 #include "core/Limits.h"
-
-#include <cctype>
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -11,16 +9,7 @@ namespace {
 constexpr char kDelimiter = '\x01';
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
+    return ornex::text::EqualsAsciiNoCase(a, b);
 }
 
 CtcpMessage::Kind KindOf(std::string_view command) {
@@ -108,7 +97,7 @@ std::optional<std::string> CtcpReplyLine(std::string_view nick, const CtcpMessag
         return std::nullopt;
     }
     const std::size_t room = ornex::limits::kIrcLineBytes - head.size() - tail.size();
-    body.resize(GbkPrefixLength(body, room));
+    body.resize(ornex::text::GbkPrefixLength(body, room));
     return head + body + tail;
 }
 

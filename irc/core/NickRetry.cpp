@@ -1,6 +1,6 @@
 #include "NickRetry.h"
 
-#include "IrcGbk.h"
+#include "core/Text.h"
 
 namespace irc {
 
@@ -16,7 +16,7 @@ std::optional<std::string> NickCandidate(std::string_view wanted, int attempt,
     // cut so that stem and suffix together fill it.
     std::string_view stem = wanted;
     if (nickLen > 0 && wanted.size() >= nickLen) {
-        stem = wanted.substr(0, GbkPrefixLength(wanted, nickLen - 1));
+        stem = wanted.substr(0, ornex::text::GbkPrefixLength(wanted, nickLen - 1));
     }
     std::string nick(stem);
     nick += attempt == 1 ? '_' : static_cast<char>('0' + attempt - 1);

@@ -1,6 +1,7 @@
 #include "OutgoingLines.h"
 
 #include "IrcSettings.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -156,6 +157,5 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     }
     return lines;
 }
-
 
 } // namespace irc

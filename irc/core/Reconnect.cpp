@@ -2,28 +2,21 @@
 
 #include "NickRetry.h"
 #include "core/Limits.h"
+#include "core/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace irc {
 namespace {
 
 bool ContainsNoCase(std::string_view text, std::string_view word) {
-    auto lower = [](char c) {
-        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    };
-    return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+               return ornex::text::AsciiLower(a) == ornex::text::AsciiLower(b);
+           }) != text.end();
 }
 
 std::string_view Trimmed(std::string_view name) {
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = name.find_last_not_of(' ');
-    return name.substr(first, last - first + 1);
+    return ornex::text::Trim(name, " ");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "TextEncoding.h"
 
-#include "IrcGbk.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -48,8 +48,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 
 std::size_t CharLength(std::string_view text, std::size_t pos, TextEncoding encoding) {
     if (encoding == TextEncoding::Gbk) {
-        return IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2
-                                                                                             : 1;
+        return ornex::text::GbkCharLength(text, pos);
     }
     const std::size_t length = Utf8SequenceLength(text, pos);
     return length == 0 ? 1 : length;

@@ -1,5 +1,6 @@
 #include "qa/core/ChannelAnswer.h"
 
+#include "core/Text.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QueryEncoding.h"
 #include "qa/core/QueryFailure.h"
@@ -7,25 +8,6 @@
 #include "qa/core/StopToken.h"
 
 namespace qa {
-namespace {
-
-// The longest prefix of text within maxBytes that ends between GBK characters (a lead byte
-// 0x81..0xFE takes the byte after it along).
-std::size_t GbkPrefix(const std::string& text, std::size_t maxBytes) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        const std::size_t next =
-            pos + (byte >= 0x81 && byte <= 0xFE && pos + 1 < text.size() ? 2 : 1);
-        if (next > maxBytes) {
-            break;
-        }
-        pos = next;
-    }
-    return pos;
-}
-
-} // namespace
 
 std::optional<std::string> RunChannelAnswer(const std::string& question,
                                             const MessageBoxFn& messageBox, int idleTimeoutMs,
@@ -55,7 +37,7 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
             if (answer.size() < QA_CHANNEL_ANSWER_MAX_BYTES) {
                 return true;
             }
-            answer.resize(GbkPrefix(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
+            answer.resize(ornex::text::GbkPrefixLength(answer, QA_CHANNEL_ANSWER_MAX_BYTES));
             return false;
         },
         &status);
@@ -64,9 +46,10 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
         return std::nullopt;
     }
-    // An error page's text is no answer; neither is a page with nothing to say.
+    // Nothing came, a page with no text, or an error page (whose text is no answer): no
+    // answer to post, the question failed.
     if (IsFailedQuery(status, answer)) {
-        return std::string(QA_QUERY_FAILED_TEXT);
+        return std::nullopt;
     }
     return answer;
 }

@@ -10,8 +10,8 @@ bool IsFailedQuery(int status, std::string_view answerText) {
     if (IsErrorStatus(status)) {
         return true;
     }
-    // The extractor's stand-ins for line breaks are no text of the page's own.
-    return answerText.find_first_not_of(" ,") == std::string_view::npos;
+    // White space, and the extractor's stand-ins for line breaks, are no text of the page's.
+    return answerText.find_first_not_of(" ,\t\r\n") == std::string_view::npos;
 }
 
 std::optional<ServiceBoxGate::Pass> ServiceBoxGate::tryShow() {

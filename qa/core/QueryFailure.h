@@ -7,16 +7,14 @@
 
 namespace qa {
 
-// What the channel gets for a failed question: "查询失败" in GBK, as channel texts go out.
-inline constexpr const char QA_QUERY_FAILED_TEXT[] = "\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC";
-
 // 4xx and 5xx: the service says the question was not answered, whatever its page holds.
 bool IsErrorStatus(int status);
 
 // A question failed when the service answered with an error status, or when its page gave
-// no text: an empty body, or one of tags and white space only (answerText is what the
-// answer extractor made of the page; it turns line breaks into " " and ","). status is 0
-// when the response had no status line; then the text alone decides.
+// no text: nothing at all, an empty body, or one of tags and white space only (answerText is
+// what the answer extractor made of the page; it turns line breaks into " " and ","). status
+// is 0 when the response had no status line; then the text alone decides. The channel gets
+// "查询失败" for a failed question, never the page's text.
 bool IsFailedQuery(int status, std::string_view answerText);
 
 // At most one box at a time, for the whole program, about a service that refused the

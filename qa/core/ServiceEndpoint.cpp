@@ -1,7 +1,9 @@
 #include "qa/core/ServiceEndpoint.h"
 
+#include "core/Text.h"
 #include "qa/core/QaSettings.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 
@@ -11,20 +13,14 @@ namespace {
 
 std::mutex g_endpointMutex;
 std::optional<QaEndpoint> g_injectedEndpoint;
+std::condition_variable g_endpointDecided;
+std::optional<std::chrono::steady_clock::time_point> g_expectedUntil;
 
 bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using ornex::text::Trim;
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
     if (text.empty() || text.size() > 5) {
@@ -102,7 +98,12 @@ std::optional<QaEndpoint> ParseServiceEndpoint(std::string_view text) {
 }
 
 QaEndpoint ServiceEndpoint() {
-    std::lock_guard<std::mutex> lock(g_endpointMutex);
+    std::unique_lock<std::mutex> lock(g_endpointMutex);
+    if (g_expectedUntil) {
+        const auto until = *g_expectedUntil;
+        if (!g_endpointDecided.wait_until(lock, until, [] { return !g_expectedUntil; }))
+            g_expectedUntil.reset(); // it never came: the environment and default apply
+    }
     if (g_injectedEndpoint) {
         return *g_injectedEndpoint;
     }
@@ -116,13 +117,26 @@ QaEndpoint ServiceEndpoint() {
 }
 
 void SetServiceEndpoint(QaEndpoint endpoint) {
-    std::lock_guard<std::mutex> lock(g_endpointMutex);
-    g_injectedEndpoint = std::move(endpoint);
+    {
+        std::lock_guard<std::mutex> lock(g_endpointMutex);
+        g_injectedEndpoint = std::move(endpoint);
+        g_expectedUntil.reset();
+    }
+    g_endpointDecided.notify_all();
 }
 
 void ClearServiceEndpoint() {
+    {
+        std::lock_guard<std::mutex> lock(g_endpointMutex);
+        g_injectedEndpoint.reset();
+        g_expectedUntil.reset();
+    }
+    g_endpointDecided.notify_all();
+}
+
+void ExpectServiceEndpoint(std::chrono::milliseconds wait) {
     std::lock_guard<std::mutex> lock(g_endpointMutex);
-    g_injectedEndpoint.reset();
+    g_expectedUntil = std::chrono::steady_clock::now() + wait;
 }
 
 std::string HostHeaderValue(const QaEndpoint& endpoint) {

@@ -1,6 +1,7 @@
 // Where the question service is reached: the build setting, unless overridden.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ void SetServiceEndpoint(QaEndpoint endpoint);
 
 // Drops an injected endpoint, so the environment and the build default apply again.
 void ClearServiceEndpoint();
+
+// An endpoint is about to be injected (the program's own service is starting): until
+// SetServiceEndpoint or ClearServiceEndpoint, for at most wait, ServiceEndpoint() blocks
+// its caller (a question worker, never the UI thread) rather than answer with the default.
+void ExpectServiceEndpoint(std::chrono::milliseconds wait);
 
 // Value of the request's host line: the host, in brackets when it is an IPv6 literal,
 // followed by ":" and the port when the port is not 80.

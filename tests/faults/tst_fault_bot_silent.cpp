@@ -15,8 +15,11 @@
 #include "core/Limits.h"
 #include "qa/core/ServiceEndpoint.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -32,19 +35,35 @@ namespace {
 constexpr int kQuestions = 1500;
 const std::string kPeer = ":peer!~peer@127.0.0.1 ";
 
-// The program's connections to port on loopback that are open now, as the kernel lists them
-// (the program and this test are one process).
-int openConnectionsTo(quint16 port) {
+// Inodes of the sockets this process holds open.
+QSet<QString> OwnSocketInodes() {
+    QSet<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System)) {
+        const QString target = fd.symLinkTarget().section(u'/', -1);
+        if (target.startsWith(QLatin1String("socket:[")))
+            inodes.insert(target.mid(8).chopped(1));
+    }
+    return inodes;
+}
+
+// The program's connections to 127.0.0.1:port that are open now, as the kernel lists them
+// (the program and this test are one process; the table holds every process's sockets).
+int OpenConnectionsTo(quint16 port) {
     QFile table(QStringLiteral("/proc/self/net/tcp"));
     if (!table.open(QIODevice::ReadOnly))
         return -1;
-    const QString remote = QStringLiteral(":%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    const QSet<QString> own = OwnSocketInodes();
+    const QString remote =
+        QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
     int count = 0;
     table.readLine(); // the column names
     for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
         const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
-        // fields: sl local_address rem_address st ...; 01 is ESTABLISHED.
-        if (fields.size() > 3 && fields[2].endsWith(remote) && fields[3] == QLatin1String("01"))
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode; 01 is
+        // ESTABLISHED.
+        if (fields.size() > 9 && fields[2] == remote && fields[3] == QLatin1String("01") &&
+            own.contains(fields[9]))
             ++count;
     }
     return count;
@@ -64,7 +83,7 @@ public:
             }
         });
         connect(&m_watch, &QTimer::timeout, this,
-                [this] { m_mostOpen = std::max(m_mostOpen, openConnectionsTo(port())); });
+                [this] { m_mostOpen = std::max(m_mostOpen, OpenConnectionsTo(port())); });
         m_watch.start(20);
     }
     quint16 port() const { return m_server.serverPort(); }

@@ -1,32 +1,124 @@
 // The local answer service and the program together: a request (raw bytes from any client, or
-// the program's own request for a question) parsed by ornex-answerd, answered, put on the wire
-// with either framing, then read back by the program's HTTP framer and reduced by both
-// workers' page processing.
+// the program's own request for a question) sent over loopback to a running ornex-answerd
+// server, once with each body framing; what comes back is read by the program's HTTP framer
+// and reduced by both workers' page processing.
 //
 // Input: a request when it begins with an upper-case letter (a method), else a question.
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "AnswerPage.h"
+#include "AnswerServer.h"
 #include "AnswerService.h"
 #include "FuzzSupport.h"
 #include "HttpChecks.h"
-#include "HttpRequest.h"
-#include "HttpResponse.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/BrowserPage.h"
+#include "qa/core/HttpResponseFramer.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"
 #include "qa/core/QuestionRequest.h"
 
 namespace {
 
-constexpr std::size_t kMaxHead = 8192;
+// Longest wait for the server: past it a program request counts as unanswered. Raw requests
+// may leave the server waiting for the rest, so they are given up on sooner.
+constexpr int kAnswerGuardMs = 5000;
+constexpr int kRawGuardMs = 20;
 
-bool SameRequest(const answerd::HttpRequest& a, const answerd::HttpRequest& b) {
-    return a.method == b.method && a.target == b.target && a.minorVersion == b.minorVersion &&
-           a.fields == b.fields && a.contentLength == b.contentLength;
+std::tm fixedNow() {
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 22;
+    now.tm_hour = 4;
+    now.tm_wday = 2;
+    now.tm_yday = 355;
+    return now;
+}
+
+answerd::AnswerServer& server(answerd::BodyFraming framing) {
+    static auto make = [](answerd::BodyFraming f) {
+        answerd::ServerOptions options;
+        options.framing = f;
+        options.threads = 2;
+        options.idleTimeout = std::chrono::seconds(1);
+        options.clock = fixedNow;
+        auto s = std::make_unique<answerd::AnswerServer>(options);
+        std::string error;
+        if (!s->start(error))
+            fuzz::Fail(error.c_str(), __FILE__, __LINE__);
+        return s;
+    };
+    static const auto plain = make(answerd::BodyFraming::ContentLength);
+    static const auto chunked = make(answerd::BodyFraming::Chunked);
+    return framing == answerd::BodyFraming::Chunked ? *chunked : *plain;
+}
+
+struct Exchange {
+    std::string bytes;     // all that came back
+    bool complete = false; // one whole response arrived
+    bool timedOut = false; // neither a whole response nor a close within the guard time
+};
+
+// Sends request on a new connection and reads until one whole response, the close or the
+// guard time. A send cut short by the server's close is not an error: it refuses early.
+Exchange exchange(std::uint16_t port, const std::string& request, bool raw) {
+    Exchange result;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    FUZZ_CHECK(fd >= 0);
+    // Thousands of connections a second from one address would run out of ports and reuse
+    // ones the server still holds; each comes from another loopback address instead, and
+    // leaves no TIME_WAIT behind.
+    static std::uint32_t next = 0;
+    ++next;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | (next & 0xFFFEu) | 1u);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+    FUZZ_CHECK(::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
+    const linger noLinger{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    FUZZ_CHECK(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    for (std::size_t sent = 0; sent < request.size();) {
+        const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    // A raw request may be incomplete: the end of input tells the server no more will come.
+    if (raw)
+        ::shutdown(fd, SHUT_WR);
+    const int guardMs = raw ? kRawGuardMs : kAnswerGuardMs;
+    qa::HttpResponseFramer framer;
+    while (!framer.Complete()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, guardMs) <= 0) {
+            result.timedOut = true;
+            break;
+        }
+        char chunk[4096];
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got <= 0)
+            break;
+        result.bytes.append(chunk, static_cast<std::size_t>(got));
+        framer.Feed(std::string_view(chunk, static_cast<std::size_t>(got)));
+    }
+    result.complete = framer.Complete();
+    ::close(fd);
+    return result;
 }
 
 // Line-break bytes outside tags: the IRC bot would turn them into " " or " ,".
@@ -42,64 +134,69 @@ bool BreaksOutsideTags(std::string_view page) {
     return false;
 }
 
+bool KnownStatus(int status) {
+    for (int known : {200, 400, 404, 405, 413, 414, 417, 431, 500, 501, 505}) {
+        if (status == known)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsView(data, size);
+    const bool raw = !input.empty() && input.front() >= 'A' && input.front() <= 'Z';
     std::string request;
-    if (!input.empty() && input.front() >= 'A' && input.front() <= 'Z') {
+    std::string target;
+    if (raw) {
         request.assign(input);
     } else {
         const qa::QaEndpoint endpoint{"127.0.0.1", 8080};
-        const auto built = qa::BuildQuestionRequest(qa::EncodeQuery(input), endpoint, 1 << 20);
+        const std::string encoded = qa::EncodeQuery(input);
+        const auto built = qa::BuildQuestionRequest(encoded, endpoint, 1 << 20);
         FUZZ_CHECK(built.has_value());
         request = *built;
-    }
-
-    const answerd::ParsedHead head = answerd::parseRequestHead(request, kMaxHead);
-    FUZZ_CHECK(head.headBytes <= request.size());
-    if (head.status != answerd::HeadStatus::Complete) {
-        return 0;
-    }
-    FUZZ_CHECK(head.headBytes > 0 && head.headBytes <= kMaxHead);
-    FUZZ_CHECK(request[head.headBytes - 1] == '\n');
-    // The head alone parses the same: nothing after it was taken into account.
-    const answerd::ParsedHead again =
-        answerd::parseRequestHead(std::string_view(request).substr(0, head.headBytes), kMaxHead);
-    FUZZ_CHECK(again.status == answerd::HeadStatus::Complete && again.headBytes == head.headBytes);
-    FUZZ_CHECK(SameRequest(again.request, head.request));
-    // One byte short, the head is not complete.
-    FUZZ_CHECK(
-        answerd::parseRequestHead(std::string_view(request).substr(0, head.headBytes - 1), kMaxHead)
-            .status != answerd::HeadStatus::Complete);
-
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 22;
-    now.tm_hour = 4;
-    now.tm_wday = 2;
-    now.tm_yday = 355;
-    const answerd::HttpResponse response = answerd::respond(head.request, now);
-    if (response.status == 200) {
-        const std::string_view tail = answerd::pageTail();
-        FUZZ_CHECK(response.body.size() >= tail.size() &&
-                   response.body.compare(response.body.size() - tail.size(), tail.size(), tail) ==
-                       0);
-        FUZZ_CHECK(!BreaksOutsideTags(response.body));
+        target = std::string(qa::QA_SERVICE_PATH) + "?" + qa::QA_QUERY_KEY + "=" + encoded;
     }
 
     std::minstd_rand rng = fuzz::RngFor(input);
     for (const auto framing :
          {answerd::BodyFraming::ContentLength, answerd::BodyFraming::Chunked}) {
-        const std::string wire = answerd::serializeResponse(
-            response, framing, true, "Tue, 22 Dec 2026 04:00:00 GMT", 1 + rng() % 512);
-        const fuzz::Framed framed = fuzz::FrameResponse(fuzz::SplitReads(wire, 1023, rng));
-        FUZZ_CHECK(framed.complete && !framed.malformed);
-        FUZZ_CHECK(framed.status == response.status);
+        const Exchange got = exchange(server(framing).port(), request, raw);
+        if (!raw && !got.complete) {
+            // The program's own request is always answered, with the page the service makes.
+            const Exchange again = exchange(server(framing).port(), request, false);
+            std::fprintf(stderr, "unanswered: %zu bytes back, %s; asked again: %s\n",
+                         got.bytes.size(), got.timedOut ? "timed out" : "closed",
+                         again.complete ? "answered" : "unanswered too");
+            FUZZ_CHECK(got.complete);
+        }
+        if (got.bytes.empty())
+            continue; // closed or held without a reply: allowed for broken requests
+
+        const fuzz::Framed framed = fuzz::FrameResponse(fuzz::SplitReads(got.bytes, 1023, rng));
+        FUZZ_CHECK(framed.complete == got.complete);
+        if (!got.complete)
+            continue; // a raw request given up on half-way through the reply
+        FUZZ_CHECK(!framed.malformed);
+        FUZZ_CHECK(KnownStatus(framed.status));
         const std::size_t header = fuzz::HeaderLength(framed.text);
         FUZZ_CHECK(header != std::string::npos);
-        FUZZ_CHECK(framed.text.compare(header, std::string::npos, response.body) == 0);
+        const std::string_view body = std::string_view(framed.text).substr(header);
+        const bool ours = framed.text.find("charset=gbk\r\n") < header;
+        if (ours && framed.status != 505) {
+            const std::string_view tail = answerd::pageTail();
+            FUZZ_CHECK(body.size() >= tail.size() &&
+                       body.compare(body.size() - tail.size(), tail.size(), tail) == 0);
+            FUZZ_CHECK(!BreaksOutsideTags(body));
+        }
+        if (!raw) {
+            const answerd::HttpResponse expected =
+                answerd::respond(answerd::HttpRequest{"GET", target, 1}, fixedNow());
+            FUZZ_CHECK(framed.status == expected.status);
+            FUZZ_CHECK(body == expected.body);
+        }
 
         // The browser window: the page loses its tail and its back-link item.
         qa::BrowserPageBuilder builder;
@@ -110,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             answer += extractor.Feed(piece);
         }
         const std::string page = qa::FinishBrowserPage(builder.TakePage());
-        if (response.status == 200 && response.body.find('\0') == std::string::npos) {
+        if (ours && framed.status == 200 && body.find('\0') == std::string::npos) {
             FUZZ_CHECK(page.find(qa::QA_BACKLINK_ITEM) == std::string::npos);
             FUZZ_CHECK(page.find(answerd::pageTail()) == std::string::npos);
         }

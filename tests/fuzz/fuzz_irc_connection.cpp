@@ -14,6 +14,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "ConnectionUpkeep.h"
 #include "Ctcp.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
@@ -23,6 +24,7 @@
 #include "OutgoingLines.h"
 #include "Reconnect.h"
 #include "SendQueue.h"
+#include "ServerSupport.h"
 #include "core/Limits.h"
 
 using namespace std::chrono_literals;
@@ -36,10 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto start = irc::SendQueue::TimePoint() + 1000h;
     auto now = start;
     irc::NickTracker tracker(wanted, nickLen);
+    // NICKLEN from a 005 applies to the retries after it, as the server window does it.
+    irc::ServerSupport support;
+    std::size_t currentNickLen = nickLen;
     irc::ReconnectPlan plan;
     irc::KeepAlive keepAlive(start);
     irc::SendQueue queue(start);
     std::vector<std::string> channels;
+    // The same lines through the one object the server window owns.
+    irc::ReconnectPlan windowPlan;
+    irc::ConnectionUpkeep upkeep(wanted, nickLen, windowPlan, start,
+                                 [] { return std::string("Tue Dec 22 12:00:00"); });
+    const auto checkOutput = [](const irc::UpkeepOutput& out) {
+        for (const std::string& line : out.write) {
+            FUZZ_CHECK(fuzz::IsWireLine(line));
+        }
+    };
     int retries = 0;
     bool gaveUp = false;
     bool endAnnounced = false;
@@ -69,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     now >= start + ornex::limits::kRegistrationWait));
         FUZZ_CHECK(keepAlive.nextCheck() <= now + ornex::limits::kKeepAliveIdle);
 
+        checkOutput(upkeep.onTimer(now));
+        checkOutput(upkeep.onLine(line, now));
+
         const irc::IrcMessage message = irc::SplitIrcMessage(line);
         const std::string before = tracker.current();
         const irc::NickEvent event = tracker.onMessage(message);
@@ -77,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!gaveUp && !tracker.registered());
             ++retries;
             FUZZ_CHECK(retries <= irc::kNickRetries);
-            FUZZ_CHECK(event.nick == *irc::NickCandidate(wanted, retries, nickLen));
+            FUZZ_CHECK(event.nick == *irc::NickCandidate(wanted, retries, currentNickLen));
             FUZZ_CHECK(event.previous == before);
             const std::optional<std::string> nickLine = irc::BuildNickLine(event.nick);
             if (nickLine) {
@@ -103,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         plan.onMessage(message, tracker.current());
+        support.Apply(message);
+        if (support.NickLength() > 0) {
+            currentNickLen = support.NickLength();
+            tracker.setNickLen(currentNickLen);
+        }
+        FUZZ_CHECK(upkeep.serverNickLength() == support.NickLength());
         endAnnounced = endAnnounced || irc::EndAnnounced(message, tracker.current()).has_value();
 
         if (const std::optional<irc::CtcpMessage> ctcp = irc::ParseCtcp(message)) {
@@ -124,6 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(queue.waiting() <= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines +
                                                                irc::kNickRetries + 1));
     }
+
+    FUZZ_CHECK(upkeep.nick().current() == tracker.current());
+    const irc::UpkeepOutput bye = upkeep.quit(now);
+    checkOutput(bye);
+    FUZZ_CHECK(bye.write == std::vector<std::string>{irc::kQuitLine});
+    FUZZ_CHECK(!windowPlan.onEnded().retryIn);
 
     const irc::ReconnectPlan::Decision decision = plan.onEnded();
     FUZZ_CHECK(decision.retryIn.has_value() == !endAnnounced);

@@ -16,6 +16,7 @@
 #include "ControlCodes.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
+#include "IrcMessage.h"
 #include "IrcTexts.h"
 #include "LineDispatch.h"
 #include "LineFramer.h"
@@ -141,7 +142,13 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     std::string replyTarget;
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
         question = irc::AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
-        replyTarget = irc::IsChannelName(fields.target) ? fields.target : fields.nick;
+        // The whole name from the line: the fields are cut to their buffers.
+        const irc::IrcMessage whole = irc::SplitIrcMessage(line);
+        if (!whole.params.empty()) {
+            replyTarget = irc::IsChannelName(whole.params[0])
+                              ? std::string(whole.params[0])
+                              : std::string(whole.prefix.substr(0, whole.prefix.find('!')));
+        }
     }
     const bool answered = question && !replyTarget.empty();
     FUZZ_CHECK(decision.answer.has_value() == answered);

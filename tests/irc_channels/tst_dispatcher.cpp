@@ -218,7 +218,7 @@ void TestDispatcher::namesReply() {
     channel->SetMembers({"old"});
     for (const QByteArray& read : reads) {
         connection.serverSends(read.toStdString());
-        QTest::qWait(20); // lets the program take this read before the next one comes
+        QVERIFY(connection.waitUntilRead()); // this read is taken before the next one comes
     }
     QVERIFY(waitUntil([&] { return members(channel) == listed; }));
     QCOMPARE(paneText(channel), shown);

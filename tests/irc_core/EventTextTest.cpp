@@ -185,6 +185,15 @@ TEST(EventText, Utf8LineGivesUtf8Words) {
     EXPECT_EQ(taken.shown[0].text, "bob 离开了 #c (再见)");
 }
 
+TEST(EventText, RenameNamesOldAndNewNick) {
+    ChatState state = Joined();
+    const TakenLine taken = state.Take(":carl!u@h NICK :karl\r\n", "me");
+    ASSERT_TRUE(taken.renamed);
+    EXPECT_EQ(taken.renamed->from, "carl");
+    EXPECT_EQ(taken.renamed->to, "karl");
+    EXPECT_FALSE(state.Take(":carl!u@h PART #c\r\n", "me").renamed);
+}
+
 TEST(EventText, ListsChangeAfterTheTextIsMade) {
     ChatState state = Joined();
     const TakenLine taken = state.Take(":bob!u@h QUIT :bye\r\n", "me");

@@ -6,12 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "IrcGbk.h"
 #include "IrcSettings.h"
 #include "OutgoingLines.h"
 #include "RowName.h"
+#include "core/Text.h"
 
 using namespace irc;
+using ornex::text::IsGbkLeadByte;
 
 namespace {
 

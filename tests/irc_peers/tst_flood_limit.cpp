@@ -1,8 +1,9 @@
 // inspircd's flood limit is real: a client that writes many lines at once is disconnected,
-// while one that writes through the send queue keeps its connection and every line arrives.
+// while one that writes through the connection's upkeep (its send queue) keeps its
+// connection and every line arrives.
+#include "ConnectionUpkeep.h"
 #include "InspircdServer.h"
 #include "IrcTestClient.h"
-#include "SendQueue.h"
 #include "TestSupport.h"
 #include "core/Limits.h"
 
@@ -23,21 +24,23 @@ bool isFromSender(const std::string& line, const std::string& nick) {
            line.find(" PRIVMSG " + kChannel) != std::string::npos;
 }
 
-// Writes what the queue gives until it is empty, waiting (with events running) for each
-// wakeup, as the program's send timer does.
-void drainPaced(irc::SendQueue& queue, IrcTestClient& client) {
+// Runs the upkeep as the server window does: received lines go in, the timer fires at each
+// wakeup, and what comes out is written; until nothing waits in the send queue.
+void runUntilSent(irc::ConnectionUpkeep& upkeep, IrcTestClient& client, std::size_t& fed) {
     using Clock = std::chrono::steady_clock;
-    for (;;) {
-        for (const std::string& line : queue.due(Clock::now())) {
+    const auto write = [&](const irc::UpkeepOutput& out) {
+        for (const std::string& line : out.write) {
             client.sendRaw(line);
         }
-        const auto wakeup = queue.nextWakeup();
-        if (!wakeup || !client.isConnected()) {
-            return;
-        }
-        const auto wait =
-            std::chrono::duration_cast<std::chrono::milliseconds>(*wakeup - Clock::now());
+    };
+    while (upkeep.waiting() > 0 && client.isConnected()) {
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+            upkeep.nextWakeup() - Clock::now());
         QTest::qWait(static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
+        for (; fed < client.received().size(); ++fed) {
+            write(upkeep.onLine(client.received()[fed], Clock::now()));
+        }
+        write(upkeep.onTimer(Clock::now()));
     }
 }
 
@@ -75,19 +78,24 @@ private slots:
 
         IrcTestClient sender;
         QVERIFY(sender.connectTo(m_server.port()));
-        irc::SendQueue queue(std::chrono::steady_clock::now());
+        irc::ReconnectPlan plan;
+        irc::ConnectionUpkeep upkeep(nick, 0, plan, std::chrono::steady_clock::now(), {});
+        std::size_t fed = 0;
         std::string burst;
         auto send = [&](const std::string& line, irc::SendKind kind) {
-            if (paced) {
-                QCOMPARE(queue.push(line, kind), irc::CheckedLine::Whole);
-            } else {
+            if (!paced) {
                 burst += line;
+                return;
+            }
+            for (const std::string& out :
+                 upkeep.send(line, kind, std::chrono::steady_clock::now()).write) {
+                sender.sendRaw(out);
             }
         };
         send("NICK " + nick + "\r\n", irc::SendKind::Command);
         send("USER " + nick + " 0 * :flood test\r\n", irc::SendKind::Command);
         if (paced) {
-            drainPaced(queue, sender);
+            runUntilSent(upkeep, sender, fed);
         } else {
             sender.sendRaw(burst);
             burst.clear();
@@ -99,7 +107,7 @@ private slots:
                  irc::SendKind::Bot);
         }
         if (paced) {
-            drainPaced(queue, sender);
+            runUntilSent(upkeep, sender, fed);
         } else {
             sender.sendRaw(burst);
         }

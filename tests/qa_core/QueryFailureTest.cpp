@@ -38,15 +38,12 @@ INSTANTIATE_TEST_SUITE_P(Table, QueryFailureTest,
                                          FailureCase{"BeyondTheStatusRange", 600, "x", false},
                                          FailureCase{"EmptyPage", 200, "", true},
                                          FailureCase{"OnlyLineBreakStandIns", 200, " , ", true},
+                                         FailureCase{"OnlyWhiteSpace", 200, " \t\r\n", true},
                                          FailureCase{"NoStatusLineNoText", 0, "", true},
                                          FailureCase{"GbkText", 200, "\xB0\xCD\xC0\xE8", false}),
                          [](const testing::TestParamInfo<FailureCase>& info) {
                              return info.param.name;
                          });
-
-TEST(QueryFailedText, IsGbk) {
-    EXPECT_EQ(std::string(qa::QA_QUERY_FAILED_TEXT), "\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC");
-}
 
 TEST(ServiceBoxGate, OneBoxAtATime) {
     qa::ServiceBoxGate gate;

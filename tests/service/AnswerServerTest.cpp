@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/socket.h>
 #include <thread>
 
 namespace answerd {
@@ -54,7 +55,7 @@ TEST_F(ServerFixture, KeepsTheConnectionForASecondRequest) {
     EXPECT_EQ(first->status, 200);
     EXPECT_FALSE(first->chunked);
     EXPECT_EQ(first->fields.at("content-length"), std::to_string(first->body.size()));
-    EXPECT_EQ(first->fields.at("connection"), "keep-alive");
+    EXPECT_EQ(first->fields.count("connection"), 0u); // HTTP/1.1 keeps it by default
     EXPECT_EQ(first->fields.at("content-type"), "text/html; charset=gbk");
     EXPECT_NE(first->body.find("Paris"), std::string::npos);
     EXPECT_NE(first->body.find(qa::QA_BACKLINK_ITEM), std::string::npos);
@@ -145,23 +146,22 @@ TEST_F(ServerFixture, Http10GetsContentLengthAndClose) {
 
 TEST_F(ServerFixture, ClosesAnIdleConnection) {
     ServerOptions options;
-    options.idleTimeout = std::chrono::milliseconds(100);
+    options.idleTimeout = std::chrono::seconds(1);
     startServer(options);
     LoopbackClient idle(port());
     EXPECT_TRUE(idle.closedByServer());
 
-    // A request left half-way gets 408 before the close.
+    // A request left half-way is dropped too, and frees its slot.
     LoopbackClient partial(port());
     ASSERT_TRUE(partial.send("GET " + kPath));
-    const auto reply = partial.readReply();
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->status, 408);
+    EXPECT_FALSE(partial.readReply());
     EXPECT_TRUE(partial.closedByServer());
 }
 
-TEST_F(ServerFixture, RefusesConnectionsBeyondTheBound) {
+TEST_F(ServerFixture, ConnectionsBeyondTheBoundWaitForAFreeSlot) {
     ServerOptions options;
     options.maxConnections = 2;
+    options.threads = 1;
     startServer(options);
     auto a = std::make_unique<LoopbackClient>(port());
     LoopbackClient b(port());
@@ -169,23 +169,19 @@ TEST_F(ServerFixture, RefusesConnectionsBeyondTheBound) {
         ASSERT_TRUE(client->send(ask("hello")));
         ASSERT_TRUE(client->readReply()); // accepted and served, and still open
     }
+    // A third waits in the listener's queue, not taken while both slots are held; once one
+    // of them goes, it is taken and answered.
     LoopbackClient c(port());
-    const auto refused = c.readReply();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 503);
-    EXPECT_TRUE(c.closedByServer());
-
-    // Once one has gone, a new connection is served again; its thread ends a moment later,
-    // so the new connection is retried until then.
+    ASSERT_TRUE(c.connected());
+    ASSERT_TRUE(c.send(ask("capital+of+peru")));
+    char byte;
+    EXPECT_EQ(::recv(c.fd(), &byte, 1, MSG_DONTWAIT), -1);
     a.reset();
-    bool served = false;
-    for (int attempt = 0; attempt < 500 && !served; ++attempt) {
-        const auto reply = test::getOnce(port(), kPath + "?query=hello");
-        served = reply && reply->status == 200;
-        if (!served)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(served);
+    const auto reply = c.readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("Lima"), std::string::npos);
+    ASSERT_TRUE(b.send(ask("capital+of+japan")));
+    ASSERT_TRUE(b.readReply());
 }
 
 TEST_F(ServerFixture, StopClosesOpenConnections) {
@@ -217,12 +213,26 @@ TEST_F(ServerFixture, SurvivesGarbageAndStillAnswers) {
     EXPECT_NE(reply->body.find("84"), std::string::npos);
 }
 
+// How the server ends a reply: it keeps the connection for the next request, closes it
+// after the reply, or closes it without replying.
+enum class Ending { KeepsOpen, Closes, ClosesSilently };
+
+TEST_F(ServerFixture, HeadGetsTheStatusWithoutABody) {
+    startServer();
+    LoopbackClient client(port());
+    ASSERT_TRUE(client.send("HEAD " + kPath + "?query=hello HTTP/1.1\r\nHost: a\r\n\r\n"));
+    const std::string bytes = client.readUntilClosed();
+    EXPECT_EQ(bytes.compare(0, 13, "HTTP/1.1 405 "), 0) << bytes;
+    EXPECT_NE(bytes.find("\r\nAllow: GET\r\n"), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find("\r\n\r\n"), bytes.size() - 4) << bytes;
+}
+
 struct RouteCase {
     const char* name;
     std::string request;
-    int status;
-    std::string bodyHas;
-    bool closes;
+    int status;          // 0 with ClosesSilently
+    std::string bodyHas; // empty: the server's own short page, not an answer page
+    Ending ending;
 };
 
 class RouteTest : public ServerFixture, public testing::WithParamInterface<RouteCase> {};
@@ -232,12 +242,20 @@ TEST_P(RouteTest, Replies) {
     LoopbackClient client(port());
     ASSERT_TRUE(client.send(GetParam().request));
     const auto reply = client.readReply();
+    if (GetParam().ending == Ending::ClosesSilently) {
+        EXPECT_FALSE(reply);
+        EXPECT_TRUE(client.closedByServer());
+        return;
+    }
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, GetParam().status);
-    EXPECT_NE(reply->body.find(GetParam().bodyHas), std::string::npos) << reply->body;
-    EXPECT_TRUE(endsWithTail(reply->body)); // error pages survive ORNEX's tail cut too
     EXPECT_EQ(reply->body.find("<script"), std::string::npos);
-    if (GetParam().closes) {
+    if (!GetParam().bodyHas.empty()) {
+        EXPECT_NE(reply->body.find(GetParam().bodyHas), std::string::npos) << reply->body;
+        EXPECT_TRUE(endsWithTail(reply->body)); // error pages survive ORNEX's tail cut too
+        EXPECT_EQ(reply->fields.at("content-type"), "text/html; charset=gbk");
+    }
+    if (GetParam().ending == Ending::Closes) {
         EXPECT_EQ(reply->fields.at("connection"), "close");
         EXPECT_TRUE(client.closedByServer());
     } else {
@@ -248,39 +266,71 @@ TEST_P(RouteTest, Replies) {
     }
 }
 
+const std::string kLongQuery = std::string(limits::kAnswerdTargetBytes, 'a');
+
 INSTANTIATE_TEST_SUITE_P(
     Table, RouteTest,
     testing::Values(
         RouteCase{"ProgramRequest",
                   "GET /projects/infolab/ornexfarm.cgi?query=what+is+the+capital+of+France%3F "
                   "HTTP/1.1\r\nHOST:qa.ornex.example\r\nConnection: Keep-Alive\r\n\r\n",
-                  200, "Paris", false},
-        RouteCase{"BotQuestion", ask("%2Cwhat+is+the+atomic+number+of+iron%3F"), 200, "26", false},
+                  200, "Paris", Ending::KeepsOpen},
+        RouteCase{"BotQuestion", ask("%2Cwhat+is+the+atomic+number+of+iron%3F"), 200, "26",
+                  Ending::KeepsOpen},
         RouteCase{"AbsoluteFormTarget",
                   get("http://qa.ornex.example" + kPath + "?query=capital+of+egypt"), 200, "Cairo",
-                  false},
-        RouteCase{"NoQuery", get(kPath), 200, "Please type a question", false},
-        RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200, "English", false},
+                  Ending::KeepsOpen},
+        RouteCase{"QueryEndsTheAuthority", get("http://qa.ornex.example?query=capital+of+egypt"),
+                  404, "no page", Ending::KeepsOpen},
+        RouteCase{"NoQuery", get(kPath), 200, "Please type a question", Ending::KeepsOpen},
+        RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200, "English",
+                  Ending::KeepsOpen},
         RouteCase{"MarkupInQuestion", ask("%3Cscript%3Ealert(1)%3C%2Fscript%3E"), 200,
-                  "&lt;script&gt;", false},
-        RouteCase{"OtherPath", get("/"), 404, "no page at this address", false},
-        RouteCase{"PathPrefix", get(kPath + "x?query=hello"), 404, "no page", false},
+                  "&lt;script&gt;", Ending::KeepsOpen},
+        RouteCase{"BareLineFeeds", "GET " + kPath + "?query=capital+of+peru HTTP/1.1\nHost: a\n\n",
+                  200, "Lima", Ending::KeepsOpen},
+        RouteCase{"EmptyLinesBefore", "\r\n\r\n" + ask("capital+of+peru"), 200, "Lima",
+                  Ending::KeepsOpen},
+        RouteCase{"Http10KeepAlive",
+                  "GET " + kPath +
+                      "?query=capital+of+peru HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+                  200, "Lima", Ending::KeepsOpen},
+        RouteCase{"CloseAmongOptions", ask("capital+of+peru", "Connection: te, CLOSE\r\n"), 200,
+                  "Lima", Ending::Closes},
+        RouteCase{"OtherPath", get("/"), 404, "no page at this address", Ending::KeepsOpen},
+        RouteCase{"PathPrefix", get(kPath + "x?query=hello"), 404, "no page", Ending::KeepsOpen},
+        RouteCase{"LongQuery", ask(kLongQuery), 414, "too long", Ending::KeepsOpen},
+        RouteCase{"BadEscape", ask("100%zz"), 400, "badly encoded", Ending::KeepsOpen},
+        RouteCase{"CutEscape", ask("100%4"), 400, "badly encoded", Ending::KeepsOpen},
+        RouteCase{"EncodedNul", ask("a%00b"), 400, "NUL", Ending::KeepsOpen},
+        RouteCase{"BadGbk", ask("%81%20abc"), 400, "neither UTF-8 nor GBK", Ending::KeepsOpen},
+        RouteCase{"GetWithBody", ask("capital+of+peru", "Content-Length: 5\r\n") + "hello", 200,
+                  "Lima", Ending::Closes},
         RouteCase{"Post",
                   "POST " + kPath + " HTTP/1.1\r\nHost: a\r\nContent-Length: 7\r\n\r\nquery=x", 405,
-                  "GET requests only", false},
-        RouteCase{"Head", "HEAD " + kPath + " HTTP/1.1\r\nHost: a\r\n\r\n", 405,
-                  "GET requests only", false},
-        RouteCase{"NotHttp", "hello there\r\n\r\n", 400, "could not be understood", true},
-        RouteCase{"MissingHost", "GET " + kPath + " HTTP/1.1\r\n\r\n", 400, "not be understood",
-                  true},
-        RouteCase{"HugeHeader", ask("hello", "X-Pad: " + std::string(9000, 'a') + "\r\n"), 431,
-                  "header is too large", true},
-        RouteCase{"HugeBody", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10000000\r\n\r\n", 413,
-                  "too large", true},
+                  "GET requests only", Ending::Closes},
+        RouteCase{"HugeBody", "POST / HTTP/1.1\r\nHost: a\r\nContent-Length: 10000000\r\n\r\n", 405,
+                  "GET requests only", Ending::Closes},
         RouteCase{"ChunkedRequest",
-                  "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 501,
-                  "not supported", true},
-        RouteCase{"Http2", "GET / HTTP/2.0\r\n\r\n", 505, "HTTP/1.1 only", true}),
+                  "POST / HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 405,
+                  "GET requests only", Ending::Closes},
+        RouteCase{"NotHttp", "hello there\r\n\r\n", 400, "", Ending::Closes},
+        RouteCase{"MissingHost", "GET " + kPath + " HTTP/1.1\r\n\r\n", 400, "", Ending::Closes},
+        RouteCase{"SpaceBeforeColon", "GET / HTTP/1.1\r\nHost : a\r\n\r\n", 400, "",
+                  Ending::Closes},
+        RouteCase{"FieldWithoutColon", "GET / HTTP/1.1\r\nHost: a\r\nnonsense\r\n\r\n", 400, "",
+                  Ending::Closes},
+        RouteCase{"NoVersion", "GET /\r\n\r\n", 400, "", Ending::Closes},
+        RouteCase{"LowerCaseVersion", "GET / http/1.1\r\nHost: a\r\n\r\n", 400, "", Ending::Closes},
+        RouteCase{"LengthNotANumber", "GET / HTTP/1.1\r\nHost: a\r\nContent-Length: 1x\r\n\r\n",
+                  400, "", Ending::Closes},
+        RouteCase{"HugeHeader", ask("hello", "X-Pad: " + std::string(40000, 'a') + "\r\n"), 431, "",
+                  Ending::Closes},
+        RouteCase{"HugeTarget", ask(std::string(40000, 'a')), 414, "", Ending::Closes},
+        RouteCase{"Http2", "GET / HTTP/2.0\r\n\r\n", 505, "", Ending::Closes},
+        RouteCase{"SpaceInTarget", ask("a b"), 0, "", Ending::ClosesSilently},
+        RouteCase{"TlsHello", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\n\r\n", 14),
+                  0, "", Ending::ClosesSilently}),
     [](const testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 } // namespace

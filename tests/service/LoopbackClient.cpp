@@ -128,6 +128,14 @@ std::optional<Reply> LoopbackClient::readReply() {
     return reply;
 }
 
+std::string LoopbackClient::readUntilClosed() {
+    while (fill()) {
+    }
+    std::string bytes;
+    bytes.swap(m_buffer);
+    return bytes;
+}
+
 bool LoopbackClient::closedByServer() {
     while (true) {
         pollfd fd{m_fd, POLLIN, 0};

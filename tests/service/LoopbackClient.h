@@ -25,10 +25,13 @@ public:
     LoopbackClient& operator=(const LoopbackClient&) = delete;
 
     bool connected() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
     bool send(const std::string& bytes);
     // One response; nullopt when the connection ends or nothing comes within a generous
     // guard time (a hang, not a speed limit).
     std::optional<Reply> readReply();
+    // Everything until the server closes the connection (or the guard time passes).
+    std::string readUntilClosed();
     // True when the server closes the connection (after any bytes still unread).
     bool closedByServer();
 

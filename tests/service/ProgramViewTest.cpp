@@ -21,10 +21,7 @@ struct ViewCase {
 class ProgramViewTest : public testing::TestWithParam<ViewCase> {
 protected:
     std::string page() const {
-        const std::string head = "GET " + GetParam().target + " HTTP/1.1\r\nHost: a\r\n\r\n";
-        const ParsedHead parsed = parseRequestHead(head, 8192);
-        EXPECT_EQ(parsed.status, HeadStatus::Complete);
-        return respond(parsed.request, std::tm{}).body;
+        return respond(HttpRequest{"GET", GetParam().target, 1}, std::tm{}).body;
     }
 };
 
