@@ -19,5 +19,5 @@ for bench in browser/bench_browser answer_bot/bench_answer_bot answerd/bench_ans
 done
 python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
   --floor "$release/bench/flood/raw_floor_client" --probe "$release/bench/flood/window_probe" \
-  "$@" || status=1
+  --profile "$@" || status=1
 exit $status
