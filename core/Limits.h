@@ -117,4 +117,23 @@ inline constexpr milliseconds kLocalServiceStart = seconds(10);
 // At quit, how long it gets to stop after SIGTERM before it is killed.
 inline constexpr milliseconds kLocalServiceStop = seconds(2);
 
+// --- Answer engine of ornex-answerd ---
+// Words of a question that are read; an IRC line holds fewer, longer input is no question.
+inline constexpr std::size_t kQuestionWords = 60;
+// Readings of one question that are tried; a question with more is too loose to answer surely.
+inline constexpr std::size_t kQuestionReadings = 256;
+// Cities listed when a name is shared by several: enough to choose from, short enough for IRC.
+inline constexpr std::size_t kCitiesListed = 4;
+// A name means its most populous city only when that city has this many times the people of
+// the next one of the same name ("Sydney" is the Australian one, "Springfield" is unsure).
+inline constexpr double kCityDominance = 8.0;
+// Longest time a calculation may take before it is given up, so one question cannot hold the
+// calculator from the others.
+inline constexpr milliseconds kCalculationTime = milliseconds(500);
+// Calculator answers kept for questions asked again: covers a busy channel's repeats, costs
+// well under a megabyte.
+inline constexpr std::size_t kCalculatorAnswersKept = 4096;
+// Characters of an expression handed to the calculator; longer ones are not everyday questions.
+inline constexpr std::size_t kExpressionChars = 200;
+
 } // namespace ornex::limits

@@ -8,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
+  # the answer service's knowledge and libraries
+  wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
+  libhowardhinnant-date-dev
+  tzdata
   # the local answer service's HTTP server
   libmicrohttpd-dev
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
