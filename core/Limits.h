@@ -52,6 +52,21 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
 inline constexpr int kPaneLines = 5000;
+// Received lines handled in one slice of the event loop at most: their text is written to the
+// panes when the slice ends, and writing more at once holds the UI thread past a frame or two.
+inline constexpr int kSliceLines = 1500;
+// A pane taking a flood writes its new lines at most this often: every write repaints the
+// main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
+inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
+// Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
+inline constexpr int kPaneWriteLines = 600;
+// Once this many received lines have waited at once, their memory is handed back to the
+// system when the last is handled (a flood's backlog would otherwise stay with the process).
+inline constexpr std::size_t kBacklogReleaseLines = 5000;
+
+// --- Diagnostics ---
+// The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.
+inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 
 // --- Send queue (servers disconnect clients that send faster) ---
 // Lines that may go out at once before the rate applies.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing ORNEX need, when missing.
+# With --bench: what the benchmarks need besides (run by scripts/bench.sh).
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,10 @@ packages=(
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--bench" ]; then
+  # the flood benchmarks: a user's keys, a client to compare with, the window probe, a profiler
+  packages=(xvfb xdotool hexchat libx11-dev python3 linux-perf)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
