@@ -4,16 +4,20 @@
 // crashes and comes back on the same port, and a ban.
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
+#include "Gbk.h"
 #include "GuiTestMain.h"
 #include "InspircdServer.h"
 #include "IrcTestClient.h"
+#include "MessageBoxes.h"
 #include "NetworkTesting.h"
 #include "NgircdServer.h"
+#include "QuestionWorkers.h"
 #include "TestCertificates.h"
 
 #include "CMDIClient.h"
 
 #include <QMdiArea>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -56,6 +60,7 @@ private slots:
     void ctcpRequestsAreAnswered();
     void crashedServerIsRejoined();
     void banEndsRetries();
+    void serviceBoxOnceAtATime();
 
 private:
     TestCertificates m_certificates;
@@ -251,6 +256,51 @@ void TestNetworkProgram::banEndsRetries() {
     QVERIFY(ircCommandEnabled());
     frame()->OnCommand(ID_OPEN_IRC);
     QVERIFY(waitForDialog());
+}
+
+void TestNetworkProgram::serviceBoxOnceAtATime() {
+    QVERIFY(openAndConfirm(m_server->port(), QStringLiteral("ornexboxes")));
+    QVERIFY(waitForWelcome());
+    IrcTestClient asker;
+    QVERIFY(asker.connectTo(m_server->port()));
+    QVERIFY(asker.registerAs("boxasker"));
+
+    // Two questions fail while the service refuses connections; the second failure comes
+    // while the first one's box is still up.
+    const QString firstBox = QStringLiteral("无法连接到问答服务（第一次）");
+    const QString secondBox = QStringLiteral("无法连接到问答服务（第二次）");
+    QStringList shown;
+    platform::SetMessageBoxHook([&](const QString& text) {
+        shown << text;
+        if (shown.size() == 1) {
+            ChannelAnswer second;
+            second.m_strOrigin = "boxasker";
+            second.m_bFailed = true;
+            second.m_strBox = secondBox;
+            serverView()->OnChannelAnswer(second);
+        }
+    });
+    ChannelAnswer first;
+    first.m_strOrigin = "boxasker";
+    first.m_bFailed = true;
+    first.m_strBox = firstBox;
+    serverView()->OnChannelAnswer(first);
+    platform::SetMessageBoxHook(nullptr);
+
+    QCOMPARE(shown, QStringList{firstBox});
+    QCOMPARE(frame()->statusBar()->currentMessage(), secondBox);
+    QVERIFY(paneText().contains(secondBox));
+    QVERIFY(!paneText().contains(firstBox));
+    // Both askers still hear that their question failed.
+    const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
+    QVERIFY(asker.waitForText(failed));
+    QVERIFY(asker.waitForText(failed));
+
+    // With the box gone, the next failure has its box again.
+    platform::SetMessageBoxHook([&](const QString& text) { shown << text; });
+    serverView()->OnChannelAnswer(first);
+    platform::SetMessageBoxHook(nullptr);
+    QCOMPARE(shown, (QStringList{firstBox, firstBox}));
 }
 
 ORNEX_GUI_TEST_MAIN(TestNetworkProgram)
