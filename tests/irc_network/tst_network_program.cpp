@@ -47,6 +47,28 @@ public:
     }
 };
 
+// Refuses every nickname the client asks for with 433, and never welcomes it.
+class NickRefusingServer : public QTcpServer {
+public:
+    NickRefusingServer() {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    while (socket->canReadLine()) {
+                        const QByteArray line = socket->readLine().trimmed();
+                        m_lines << line;
+                        if (line.startsWith("NICK "))
+                            socket->write(":irc.refusing.test 433 * " +
+                                          line.mid(5).replace(':', "") +
+                                          " :Nickname already in use\r\n");
+                    }
+                });
+            }
+        });
+    }
+    QList<QByteArray> m_lines;
+};
+
 } // namespace
 
 class TestNetworkProgram : public QObject {
@@ -60,6 +82,8 @@ private slots:
     void ctcpRequestsAreAnswered();
     void crashedServerIsRejoined();
     void banEndsRetries();
+    void killEndsRetries();
+    void everyNicknameRefused();
     void serviceBoxOnceAtATime();
 
 private:
@@ -256,6 +280,53 @@ void TestNetworkProgram::banEndsRetries() {
     QVERIFY(ircCommandEnabled());
     frame()->OnCommand(ID_OPEN_IRC);
     QVERIFY(waitForDialog());
+}
+
+void TestNetworkProgram::killEndsRetries() {
+    NgircdServer::Options options;
+    options.oper = true;
+    NgircdServer killing(options);
+    QVERIFY2(killing.start(), qPrintable(killing.log()));
+    QVERIFY(openAndConfirm(killing.port(), QStringLiteral("ornexkilled")));
+    QVERIFY(waitForWelcome());
+    IrcTestClient oper;
+    QVERIFY(oper.connectTo(killing.port()));
+    QVERIFY(oper.registerAs("operator"));
+    oper.sendLine(std::string("OPER ") + NgircdServer::kOperName + " " +
+                  NgircdServer::kOperPassword);
+    QVERIFY(oper.waitForText(" 381 "));
+    oper.sendLine("KILL ornexkilled :go away");
+    QVERIFY2(waitUntil([] {
+                 return paneText().contains(QStringLiteral("连接被服务器管理员断开，不再重新连接"));
+             }),
+             qPrintable(paneText().right(400)));
+    QVERIFY(!paneText().contains(QStringLiteral("秒后重新连接")));
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(ircCommandEnabled());
+}
+
+void TestNetworkProgram::everyNicknameRefused() {
+    NickRefusingServer refusing;
+    QVERIFY(refusing.listen(QHostAddress::LocalHost));
+    QVERIFY(openAndConfirm(refusing.serverPort(), QStringLiteral("nick")));
+    // Every candidate tried once, each said, then the window says the nickname is taken
+    // and stays open, connected, for the user to pick another one.
+    QVERIFY(waitUntil([] {
+        return paneText().contains(QStringLiteral("昵称 nick4 已被占用，请用 /nick 换一个昵称"));
+    }));
+    const QList<QByteArray> nicks{"NICK :nick",  "NICK :nick_", "NICK :nick1",
+                                  "NICK :nick2", "NICK :nick3", "NICK :nick4"};
+    QList<QByteArray> sent;
+    for (const QByteArray& line : refusing.m_lines) {
+        if (line.startsWith("NICK "))
+            sent << line;
+    }
+    QCOMPARE(sent, nicks);
+    for (const char* shown : {"昵称 nick 已被占用，改用 nick_", "昵称 nick3 已被占用，改用 nick4"})
+        QVERIFY(paneText().contains(QString::fromUtf8(shown)));
+    QVERIFY(serverView()->m_pSocket);
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!serverView()->ConnectDialog());
 }
 
 void TestNetworkProgram::serviceBoxOnceAtATime() {
