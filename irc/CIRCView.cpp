@@ -53,6 +53,18 @@ CIRCView::CIRCView(QWidget* parent) : CView(parent) {
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &CIRCView::OnReconnectTimer);
+    m_attemptTimer.setSingleShot(true);
+    m_attemptTimer.setInterval(ornex::limits::kConnectWait);
+    connect(&m_attemptTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::Connecting)
+            return;
+        OnUpkeepNotice(std::string("服务器 ") +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                          ornex::limits::kConnectWait)
+                                          .count()) +
+                       " 秒内没有建立连接");
+        OnConnectFailed();
+    });
     OnSize();
 }
 
@@ -184,6 +196,7 @@ void CIRCView::StartAttempt() {
     m_state = State::Connecting;
     UpdateOpenCommand();
     m_strTlsError.clear();
+    m_attemptTimer.start();
     // One socket per attempt: a socket that has seen TLS errors is not used again.
     DiscardSocket();
     m_pSocket = std::make_unique<CIRCSocket>(this);
@@ -221,6 +234,7 @@ void CIRCView::StartAttempt() {
 void CIRCView::OnConnected() {
     if (m_state != State::Connecting || !m_pSocket)
         return;
+    m_attemptTimer.stop();
     m_state = State::Connected;
     m_bConnected = true;
     if (IrcSession* session = IrcSession::Current())
@@ -255,6 +269,7 @@ void CIRCView::OnSocketError() {
 void CIRCView::OnConnectFailed() {
     if (m_state != State::Connecting)
         return;
+    m_attemptTimer.stop();
     if (!m_strTlsError.isEmpty()) {
         const QString shown = m_wndOutput->toPlainText();
         std::string line = shown.isEmpty() || shown.endsWith(u'\n') ? std::string() : "\r\n";

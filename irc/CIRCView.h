@@ -124,4 +124,5 @@ private:
     QString m_strTlsError;            // why the certificate was refused, for this attempt
     QString m_strQueueText;
     QTimer m_reconnectTimer;
+    QTimer m_attemptTimer; // ends an attempt that takes longer than kConnectWait
 };

@@ -13,6 +13,7 @@
 #include "NgircdServer.h"
 #include "QuestionWorkers.h"
 #include "TestCertificates.h"
+#include "core/Limits.h"
 
 #include "CMDIClient.h"
 
@@ -84,6 +85,7 @@ private slots:
     void banEndsRetries();
     void killEndsRetries();
     void everyNicknameRefused();
+    void silentTlsServerIsGivenUp();
     void serviceBoxOnceAtATime();
 
 private:
@@ -327,6 +329,26 @@ void TestNetworkProgram::everyNicknameRefused() {
     QVERIFY(serverView()->m_pSocket);
     QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(!serverView()->ConnectDialog());
+}
+
+void TestNetworkProgram::silentTlsServerIsGivenUp() {
+    // Accepts, reads the handshake's first bytes, and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QPointer<CConnectDlg> first =
+        openAndConfirm(silent.serverPort(), QStringLiteral("ornexwait"), true);
+    QVERIFY(first);
+    CConnectDlg* second = nullptr;
+    QVERIFY(waitUntil(
+        [&] {
+            CIRCView* view = serverView();
+            second = view ? view->ConnectDialog() : nullptr;
+            return second && second != first.data() && second->isVisible();
+        },
+        ornex::limits::kConnectWait.count() + 10000));
+    QVERIFY2(paneText().contains(QStringLiteral("秒内没有建立连接")), qPrintable(paneText()));
+    QVERIFY(paneText().contains(kFailure));
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
 }
 
 void TestNetworkProgram::serviceBoxOnceAtATime() {
