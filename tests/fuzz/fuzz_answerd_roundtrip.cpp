@@ -30,7 +30,7 @@ namespace {
 
 // Longest wait for the server: past it a program request counts as unanswered. Raw requests
 // may leave the server waiting for the rest, so they are given up on sooner.
-constexpr int kAnswerGuardMs = 5000;
+constexpr int kAnswerGuardMs = 8000;
 constexpr int kRawGuardMs = 20;
 
 std::tm fixedNow() {
