@@ -28,7 +28,9 @@
 
 namespace {
 
-// Longest wait for the server: past it a program request counts as unanswered. Raw requests
+// Longest wait for the server: past it a program request counts as unanswered. It is far
+// above a real answer's time but leaves room for sanitizers on a busy machine, and stays below
+// libFuzzer's unit timeout so the message says what happened. Raw requests
 // may leave the server waiting for the rest, so they are given up on sooner.
 constexpr int kAnswerGuardMs = 8000;
 constexpr int kRawGuardMs = 20;
