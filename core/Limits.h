@@ -14,6 +14,15 @@ using std::chrono::seconds;
 // The protocol's line limit, CR LF included.
 inline constexpr std::size_t kIrcLineBytes = 512;
 
+// --- Chat windows: member lists, input ---
+// Members kept per channel list; the largest real channels hold a few tens of thousands, and
+// a server that sends more only costs memory.
+inline constexpr std::size_t kChannelMembers = 65536;
+// Channels tracked at once; servers let a user join far fewer, so more is a faulty server.
+inline constexpr std::size_t kJoinedChannels = 1000;
+// Lines an input line remembers for Up and Down: a long session's worth, little memory.
+inline constexpr std::size_t kInputHistoryLines = 200;
+
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a
 // silent service never holds more than a handful of sockets.
@@ -59,6 +68,8 @@ inline constexpr int kSendQueueShownAbove = 10;
 inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 // No answer to that PING within this time: the connection is lost.
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
+// A server that has not welcomed the client (001) by then never will: the attempt is lost.
+inline constexpr milliseconds kRegistrationWait = seconds(60);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);

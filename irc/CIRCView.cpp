@@ -16,7 +16,7 @@
 
 namespace {
 
-const platform::CommandMap<CIRCView>& messageMap() {
+const platform::CommandMap<CIRCView>& MessageMap() {
     using Map = platform::CommandMap<CIRCView>;
     static const Map map = {
         Map::OnUpdate(ID_INDICATOR_IRC, &CIRCView::OnUpdateIRCStatus),
@@ -242,5 +242,5 @@ void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
 }
 
 bool CIRCView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }

@@ -48,6 +48,8 @@ public:
     // thread: the worker's box if it had one, then the answer or "查询失败" goes back where
     // its question came from, and the own line is shown.
     void OnChannelAnswer(const ChannelAnswer& answer);
+    // A question to the bot was not asked: too many are waiting for the service.
+    void OnQuestionRefusedBusy(const std::string& origin);
     void OnAnswerReady(const ChannelAnswer& answer);
     void OnQueryFailed(const ChannelAnswer& failure);
 

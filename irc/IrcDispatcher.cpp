@@ -206,9 +206,13 @@ void IrcDispatcher::OnBurstEnd() {
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
     // The answer finds its window by its target when it comes back (the window may be gone).
     (void)window;
-    // Not waited for; a question the pool refuses (busy) is dropped, nothing shown.
+    // Not waited for. A question the pool refuses (too many waiting) is not asked; its
+    // place hears that the service is busy, now and then rather than once per question.
     CIRCView* serverView = m_pServerView;
-    StartChannelAnswer(
+    const QuestionPool::Admission admission = StartChannelAnswer(
         serverView, ChannelQuestion{request.question, request.replyTarget},
         [serverView](const ChannelAnswer& answer) { serverView->OnChannelAnswer(answer); });
+    if (admission == QuestionPool::Admission::RefusedBusy &&
+        m_busyNotices.Allow(request.replyTarget, irc::BusyNoticeGate::Clock::now()))
+        serverView->OnQuestionRefusedBusy(request.replyTarget);
 }

@@ -12,6 +12,9 @@
 // - Lines are handled in short slices so that a flood never holds the UI thread for long.
 #pragma once
 
+#include "BusyNotice.h"
+#include "core/Limits.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -96,6 +99,7 @@ private:
     bool m_bScheduled = false;
     QTimer m_sliceTimer;
     std::deque<QPointer<CIRCRView>> m_joinsWaiting; // windows whose JOIN reply is still due
+    irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};
     QTimer m_burstTimer;
     bool m_bInBurst = false;
     QPointer<CView> m_pBurstView;

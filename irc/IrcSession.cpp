@@ -5,9 +5,9 @@
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
 #include "ChannelName.h"
+#include "Gbk.h"
 #include "IrcDispatcher.h"
 #include "OutgoingLines.h"
-#include "Gbk.h"
 #include "Resource.h"
 
 #include <QMdiArea>

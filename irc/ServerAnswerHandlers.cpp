@@ -17,6 +17,9 @@ namespace {
 
 // "查询失败" (query failed) in GBK: sent for a question whose request did not go out.
 const char kQueryFailed[] = "\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC";
+// "查询繁忙，请稍后再问" (busy, please ask again later) in GBK.
+const char kQueryBusy[] = "\xB2\xE9\xD1\xAF\xB7\xB1\xC3\xA6\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3"
+                          "\xD4\xD9\xCE\xCA";
 
 // Where the own line of a reply to origin is shown: the window of that channel when one is
 // open, else the active channel window; null when there is neither.
@@ -49,6 +52,10 @@ void CIRCView::OnChannelAnswer(const ChannelAnswer& answer) {
 void CIRCView::OnAnswerReady(const ChannelAnswer& answer) {
     // The CR LF makes the line that follows every answer on the wire an empty one.
     ReplyToQuestion(answer.m_strOrigin, answer.m_strAnswer + "\r\n");
+}
+
+void CIRCView::OnQuestionRefusedBusy(const std::string& origin) {
+    ReplyToQuestion(origin, kQueryBusy);
 }
 
 void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {

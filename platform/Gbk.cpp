@@ -45,12 +45,12 @@ private:
     iconv_t m_cd;
 };
 
-Converter& decoder() {
+Converter& Decoder() {
     thread_local Converter c("UTF-16LE", "GBK");
     return c;
 }
 
-Converter& encoder() {
+Converter& Encoder() {
     thread_local Converter c("GBK", "UTF-16LE");
     return c;
 }
@@ -69,7 +69,7 @@ QString FromGbk(std::string_view bytes) {
     if (ascii)
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 
-    Converter& c = decoder();
+    Converter& c = Decoder();
     if (!c.ok())
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     std::string utf16;
@@ -103,7 +103,7 @@ std::string ToGbk(const QString& text) {
         QByteArray latin = text.toLatin1();
         return std::string(latin.constData(), static_cast<size_t>(latin.size()));
     }
-    Converter& c = encoder();
+    Converter& c = Encoder();
     if (!c.ok())
         return out;
     const char* in = reinterpret_cast<const char*>(text.utf16());

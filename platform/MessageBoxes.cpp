@@ -11,7 +11,7 @@ namespace {
 std::mutex g_hookMutex;
 MessageBoxHook g_hook;
 
-MessageBoxHook currentHook() {
+MessageBoxHook CurrentHook() {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     return g_hook;
 }
@@ -24,7 +24,7 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 }
 
 void AfxMessageBox(const QString& text, QWidget* parent) {
-    if (auto hook = currentHook()) {
+    if (auto hook = CurrentHook()) {
         hook(text);
         return;
     }

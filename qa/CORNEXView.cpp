@@ -29,7 +29,7 @@
 
 namespace {
 
-const platform::CommandMap<CORNEXView>& messageMap() {
+const platform::CommandMap<CORNEXView>& MessageMap() {
     using Map = platform::CommandMap<CORNEXView>;
     static const Map map = {
         Map::OnCommand(ID_BROWSER_STOP, &CORNEXView::OnBrowserStop),
@@ -63,13 +63,13 @@ constexpr int kInputHeight = 20;
 
 constexpr char kBusyText[] = "Wait a moment please.I'm busy!";
 
-bool isRightButtonClick(const QEvent* event) {
+bool IsRightButtonClick(const QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
 }
 
-void updateStatus() {
+void UpdateStatus() {
     // The panes follow a state change at once, not only at the next idle update.
     if (platform::CMDIFrameWnd* frame = AfxGetMainWnd())
         frame->UpdateCommandUI();
@@ -123,7 +123,7 @@ CORNEXView::~CORNEXView() {
 }
 
 bool CORNEXView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }
 
 void CORNEXView::Navigate(const QString& filePath) {
@@ -141,7 +141,10 @@ void CORNEXView::OnAskQuestion() {
     const std::string question = qa::EncodeQuery(platform::ToGbk(text));
     QPointer<CORNEXView> self(this);
     // A question that cannot go in one request is not asked; the line keeps it to shorten.
-    if (!qa::BuildQuestionRequest(question, qa::ServiceEndpoint(), qa::BROWSER_REQUEST_BUFFER)) {
+    // Measured with the built-in service's address: the endpoint in use may not be known yet
+    // (the local service starting), and the worker still refuses what does not fit its own.
+    const qa::QaEndpoint builtIn{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT};
+    if (!qa::BuildQuestionRequest(question, builtIn, qa::BROWSER_REQUEST_BUFFER)) {
         platform::AfxMessageBox(QString::fromUtf8(qa::QA_MSG_QUESTION_TOO_LONG), this);
         return;
     }
@@ -163,7 +166,7 @@ bool CORNEXView::BeginQuery(std::string question) {
         return false;
     }
     m_bBusy = true;
-    updateStatus();
+    UpdateStatus();
     return true;
 }
 
@@ -184,13 +187,13 @@ void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
 void CORNEXView::OnPageReady() {
     Navigate(platform::TempPagePath());
     m_bBusy = false;
-    updateStatus();
+    UpdateStatus();
 }
 
 void CORNEXView::OnQueryFailed() {
     Navigate(platform::HomePagePath());
     m_bBusy = false;
-    updateStatus();
+    UpdateStatus();
 }
 
 void CORNEXView::OnBrowserForward() {
@@ -227,7 +230,7 @@ void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
         const int id = item.id;
         connect(action, &QAction::triggered, this, [this, id] {
             OnCmdMsg(id, platform::CmdCall::Run, nullptr);
-            updateStatus();
+            UpdateStatus();
         });
     }
     menu->popup(screenPos);
@@ -252,7 +255,7 @@ void CORNEXView::OnSize(int cx, int cy) {
 }
 
 bool CORNEXView::HandleRightButton(QEvent* event) {
-    if (!isRightButtonClick(event))
+    if (!IsRightButtonClick(event))
         return false;
     ShowPopupMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     return true;

@@ -14,13 +14,13 @@ QPointer<QuestionPool> g_instance;
 // One question: its stop token lives while it runs, so Shutdown can raise it.
 class QuestionPool::Task : public QRunnable {
 public:
-    Task(QuestionPool* pool, std::chrono::milliseconds deadline, Body body)
+    Task(QuestionPool* pool, qa::StopToken::Clock::time_point deadline, Body body)
         : m_pool(pool), m_deadline(deadline), m_body(std::move(body)) {}
     // Also runs for a task dropped before it started.
     ~Task() override { --m_pool->m_inFlight; }
 
     void run() override {
-        qa::StopToken stop(qa::StopToken::Clock::now() + m_deadline);
+        qa::StopToken stop(m_deadline);
         if (!m_pool->Register(&stop))
             return;
         m_body(stop);
@@ -29,7 +29,7 @@ public:
 
 private:
     QuestionPool* const m_pool;
-    const std::chrono::milliseconds m_deadline;
+    const qa::StopToken::Clock::time_point m_deadline;
     Body m_body;
 };
 
@@ -66,7 +66,9 @@ QuestionPool::Admission QuestionPool::Enqueue(std::chrono::milliseconds deadline
     if (m_inFlight.load() >= ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting)
         return Admission::RefusedBusy;
     ++m_inFlight;
-    m_pool.start(new Task(this, deadline, std::move(body)));
+    // The deadline counts from the question, not from its start: a question that waited
+    // its whole time for a worker is over by then.
+    m_pool.start(new Task(this, qa::StopToken::Clock::now() + deadline, std::move(body)));
     return Admission::Accepted;
 }
 

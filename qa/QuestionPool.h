@@ -3,9 +3,9 @@
 // At most kQuestionsAtOnce questions run at once and at most kQuestionsWaiting wait for a
 // free worker; past that a question is refused and the caller decides what to tell the user.
 // Each question runs with a stop token of its own: its deadline counts from the moment it
-// starts, and Shutdown raises it so that the question's socket waits end at once. A result
-// comes back on the UI thread to the callback given with the question, and only while the
-// receiver given with it still exists.
+// was asked, waiting included, and Shutdown raises it so that the question's socket waits end at
+// once. A result comes back on the UI thread to the callback given with the question, and only
+// while the receiver given with it still exists.
 #pragma once
 
 #include "qa/core/StopToken.h"

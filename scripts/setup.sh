@@ -9,8 +9,9 @@ packages=(
   libgtest-dev
   # the local answer service's HTTP server
   libmicrohttpd-dev
-  # run and test: a CJK font, a virtual display, a real IRC server
-  fonts-wqy-microhei xvfb xauth ngircd
+  # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
+  # limits), openssl for the test certificates
+  fonts-wqy-microhei xvfb xauth ngircd inspircd openssl
   # several answer services behind a proxy (deploy/), and the static-page floor of the benchmark
   nginx
   # fuzzing and sanitizers with clang
@@ -35,3 +36,17 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+
+# Debian starts inspircd as a system service on 127.0.0.1:6667 when it is installed. The tests
+# start their own on free ports; the system one would take the port that scripts/run.sh gives
+# its local IRC server, so the service this script brought in is stopped and not started again.
+for p in "${missing[@]}"; do
+  if [ "$p" = inspircd ]; then
+    if command -v systemctl >/dev/null 2>&1 && [ -d /run/systemd/system ]; then
+      $sudo systemctl disable --now inspircd >/dev/null 2>&1 || true
+    elif [ -x /etc/init.d/inspircd ]; then
+      $sudo /etc/init.d/inspircd stop >/dev/null 2>&1 || true
+      $sudo update-rc.d inspircd disable >/dev/null 2>&1 || true
+    fi
+  fi
+done

@@ -18,12 +18,11 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
 
-const platform::CommandMap<CMainFrame>& messageMap() {
+const platform::CommandMap<CMainFrame>& MessageMap() {
     using Map = platform::CommandMap<CMainFrame>;
     static const Map map = {
         Map::OnCommand(ID_OPEN_IRC, &CMainFrame::OnOpenIRC),
@@ -34,8 +33,6 @@ const platform::CommandMap<CMainFrame>& messageMap() {
     };
     return map;
 }
-
-constexpr int kIdleIntervalMs = 100;
 
 } // namespace
 
@@ -72,11 +69,6 @@ bool CMainFrame::OnCreate() {
     // Ctrl+Z is taken by the frame: it maps to undo, which nothing handles, so it has no
     // effect in any window, edit controls included.
     qApp->installEventFilter(this);
-
-    m_idleTimer = new QTimer(this);
-    m_idleTimer->setInterval(kIdleIntervalMs);
-    connect(m_idleTimer, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-    m_idleTimer->start();
     return true;
 }
 
@@ -85,9 +77,10 @@ bool CMainFrame::OnCreateClient() {
     setCentralWidget(m_wndMDIClient);
     SetWorkspace(m_wndMDIClient);
     m_wndMDIClient->SetBackgroundBitmap(IDB_BACKGROUND); // the frame opens without it too
-    // A change of the active child is taken up at the next idle moment.
-    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::UpdateCommandUI,
-            Qt::QueuedConnection);
+    // Command states follow the active child: taken up once the activation is done. The rest
+    // of what they depend on (windows opened and closed, the connection, a question under
+    // way) is pushed by whoever changes it; nothing polls.
+    connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::StateChanged);
     return true;
 }
 
@@ -123,7 +116,7 @@ void CMainFrame::BuildMenu() {
     QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(MakeAction(ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")));
 
-    // Menus ask for their items' state as they open, like the idle update.
+    // Menus ask for their items' state as they open.
     for (QMenu* menu : {begin, control, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 
@@ -249,7 +242,7 @@ void CMainFrame::UpdateCaption() {
 }
 
 bool CMainFrame::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }
 
 void CMainFrame::OnOpenBrowser() {

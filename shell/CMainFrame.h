@@ -11,7 +11,6 @@
 class CMDIClient;
 class QAction;
 class QLabel;
-class QTimer;
 class QToolBar;
 
 class CMainFrame : public platform::CMDIFrameWnd {
@@ -38,7 +37,8 @@ public:
     // Command routing: active view, its frame, this frame, the application.
     platform::CmdRoute CurrentRoute() const;
     void OnCommand(int id);
-    // Runs the update routing for every command and pane now (also done on idle).
+    // Runs the update routing for every command and pane now (after every command and on
+    // every state change).
     void UpdateCommandUI() override;
     QAction* CommandAction(int id) const override { return m_actions.value(id); }
     QString PaneText(int id) const;
@@ -68,7 +68,6 @@ private:
     QLabel* m_messagePane = nullptr;
     QHash<int, QAction*> m_actions;
     QHash<int, QLabel*> m_panes;
-    QTimer* m_idleTimer = nullptr;
 };
 
 // The application's main window (null before it exists and after it has gone).

@@ -23,7 +23,7 @@ namespace {
 // The maker's name that follows the product in the settings key.
 constexpr char kMakerName[] = "OrnexWorks";
 
-bool canCreateTcpSocket() {
+bool CanCreateTcpSocket() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
         fd = ::socket(AF_INET6, SOCK_STREAM, 0);
@@ -33,12 +33,12 @@ bool canCreateTcpSocket() {
     return true;
 }
 
-std::function<bool()>& socketProbe() {
-    static std::function<bool()> probe = canCreateTcpSocket;
+std::function<bool()>& SocketProbe() {
+    static std::function<bool()> probe = CanCreateTcpSocket;
     return probe;
 }
 
-const platform::CommandMap<CORNEXApp>& messageMap() {
+const platform::CommandMap<CORNEXApp>& MessageMap() {
     using Map = platform::CommandMap<CORNEXApp>;
     static const Map map = {
         Map::OnCommand(ID_APP_ABOUT, &CORNEXApp::OnAppAbout),
@@ -62,12 +62,12 @@ CORNEXApp::~CORNEXApp() {
 }
 
 void CORNEXApp::SetSocketProbe(std::function<bool()> probe) {
-    socketProbe() = probe ? std::move(probe) : canCreateTcpSocket;
+    SocketProbe() = probe ? std::move(probe) : CanCreateTcpSocket;
 }
 
 bool CORNEXApp::InitInstance() {
     // 1. The network must be usable before any window exists.
-    if (!socketProbe()()) {
+    if (!SocketProbe()()) {
         platform::AfxMessageBox(LoadResString(IDP_SOCKETS_INIT_FAILED));
         return false;
     }
@@ -130,5 +130,5 @@ void CORNEXApp::OnAppExit() {
 }
 
 bool CORNEXApp::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return messageMap().Dispatch(this, id, call, ui);
+    return MessageMap().Dispatch(this, id, call, ui);
 }

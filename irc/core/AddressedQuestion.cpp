@@ -9,15 +9,18 @@ bool IsNickByte(char c) {
     return std::string_view("-[]\\`^{}_|").find(c) != std::string_view::npos;
 }
 
-std::optional<std::string> AddressedQuestion(std::string_view text, std::string_view ownNick) {
-    if (ownNick.empty() || text.substr(0, ownNick.size()) != ownNick) {
+bool IsAddressEnd(char c) {
+    return c == ',' || c == ':' || c == ' ';
+}
+
+std::optional<std::string> AddressedQuestion(std::string_view text, std::string_view ownNick,
+                                             CaseMapping mapping) {
+    if (ownNick.empty() || text.size() <= ownNick.size() ||
+        !SameName(text.substr(0, ownNick.size()), ownNick, mapping) ||
+        !IsAddressEnd(text[ownNick.size()])) {
         return std::nullopt;
     }
-    const std::string_view question = text.substr(ownNick.size());
-    if (!question.empty() && IsNickByte(question.front())) {
-        return std::nullopt;
-    }
-    return std::string(question);
+    return std::string(text.substr(ownNick.size()));
 }
 
 } // namespace irc

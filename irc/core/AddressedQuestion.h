@@ -5,16 +5,22 @@
 #include <string>
 #include <string_view>
 
+#include "CaseMapping.h"
+
 namespace irc {
 
 // True for the bytes that may continue a nickname: ASCII letters and digits and - [ ] \ ` ^ { } _ |
 bool IsNickByte(char c);
 
-// The question of a message text addressed to ownNick: the text begins with ownNick byte for
-// byte (case-sensitive) and the nickname ends there (end of text, or a byte that cannot
-// continue a nickname). The question is everything after the nickname, unchanged: with "me",
-// "me,what is x?\r\n" asks ",what is x?\r\n", and "memory" asks nothing. An empty ownNick is
+// True for the bytes that may end the nickname that addresses a message: ",", ":" or a space.
+bool IsAddressEnd(char c);
+
+// The question of a message text addressed to ownNick: the text begins with ownNick, the same
+// name under the server's case rules ("ORNEX" and "ornex" alike), and an address end follows
+// it. The question is everything after the nickname, unchanged: with "me", "Me,what is x?\r\n"
+// asks ",what is x?\r\n"; "memory", "me!" and "me" alone ask nothing. An empty ownNick is
 // never addressed.
-std::optional<std::string> AddressedQuestion(std::string_view text, std::string_view ownNick);
+std::optional<std::string> AddressedQuestion(std::string_view text, std::string_view ownNick,
+                                             CaseMapping mapping = CaseMapping::Rfc1459);
 
 } // namespace irc

@@ -1,5 +1,7 @@
 #include "ChannelName.h"
 
+#include "core/Text.h"
+
 namespace irc {
 namespace {
 
@@ -14,33 +16,10 @@ std::string_view NamePart(std::string_view name) {
 
 } // namespace
 
-char IrcLower(char c) {
-    switch (c) {
-    case '[':
-        return '{';
-    case ']':
-        return '}';
-    case '\\':
-        return '|';
-    case '^':
-        return '~';
-    default:
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-}
-
 bool SameChannel(std::string_view a, std::string_view b) {
     a = NamePart(a);
     b = NamePart(b);
-    if (a.empty() || a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (IrcLower(a[i]) != IrcLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return !a.empty() && ornex::text::EqualsRfc1459NoCase(a, b);
 }
 
 bool IsChannelName(std::string_view target) {

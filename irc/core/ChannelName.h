@@ -5,9 +5,6 @@
 
 namespace irc {
 
-// RFC 1459 case mapping: ASCII letters, and "[]\^" as the upper case of "{}|~".
-char IrcLower(char c);
-
 // True when a and b name the same channel. Leading spaces are ignored (a channel window keeps
 // the space that followed "/JOIN"), and a name ends at its first space after that (the rest of
 // a JOIN argument, such as a key, is not part of the name). Compared in IRC case. An empty

@@ -1,5 +1,7 @@
 #include "InputCommand.h"
 
+#include "core/Text.h"
+
 namespace irc {
 
 InputCommand ParseInputLine(std::string_view line) {
@@ -12,19 +14,11 @@ InputCommand ParseInputLine(std::string_view line) {
     const std::string_view argument =
         space == std::string_view::npos ? std::string_view{} : rest.substr(space);
 
-    constexpr std::string_view kWhite = " \t\r\n\v\f";
-    const std::size_t first = word.find_first_not_of(kWhite);
-    if (first == std::string_view::npos) {
+    word = ornex::text::Trim(word);
+    if (word.empty()) {
         return {InputCommand::Dropped, {}};
     }
-    word = word.substr(first, word.find_last_not_of(kWhite) - first + 1);
-    std::string upper(word);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    if (upper == "JOIN") {
+    if (ornex::text::EqualsAsciiNoCase(word, "JOIN")) {
         return {InputCommand::Join, std::string(argument)};
     }
     return {InputCommand::Dropped, {}};

@@ -1,8 +1,8 @@
 #include "IrcLineParser.h"
 
-#include "IrcGbk.h"
 #include "IrcMessage.h"
 #include "IrcTexts.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -13,7 +13,7 @@ std::size_t Room(std::size_t bufferSize) {
 }
 
 std::string Fit(std::string_view value, std::size_t bufferSize) {
-    return std::string(value.substr(0, GbkPrefixLength(value, Room(bufferSize))));
+    return std::string(value.substr(0, ornex::text::GbkPrefixLength(value, Room(bufferSize))));
 }
 
 // The body cut to fit, then as much of the line end as fits after it.

@@ -1,18 +1,15 @@
 #include "JoinReply.h"
 
 #include "IrcMessage.h"
+#include "core/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace irc {
 namespace {
 
 bool SameNick(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return ornex::text::EqualsAsciiNoCase(a, b);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AddressedQuestion.h"
 #include "ChannelName.h"
+#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "IrcLineParser.h"
 #include "IrcMessage.h"
@@ -22,7 +23,7 @@ std::string_view WithoutLineEnd(std::string_view text) {
 // The display line of a line shown in a channel window; empty for commands that show nothing.
 std::string ChannelDisplay(const IrcFields& fields) {
     if (fields.command == "PRIVMSG") {
-        return ReceivedLine(fields.nick, fields.text);
+        return ReceivedLine(fields.nick, StripControlCodes(fields.text));
     }
     if (fields.command == "JOIN") {
         return JoinNotice(fields.nick, fields.text);
@@ -99,7 +100,8 @@ LineDecision DecideLine(std::string_view line, const DispatchContext& context) {
     decision.windowId = *window;
 
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        std::optional<std::string> question = AddressedQuestion(fields.text, context.ownNick);
+        std::optional<std::string> question =
+            AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
         // The answer goes to the whole name: the shown fields are cut to their buffers, and a
         // cut name would be another channel or person.
         std::string replyTarget = ReplyTarget(line);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "CaseMapping.h"
+
 namespace irc {
 
 // An open channel window and the channel it keeps (m_strChannel, leading space and all).
@@ -21,6 +23,8 @@ struct DispatchContext {
     std::optional<ChannelWindowRef> burstChannelView;
     std::vector<ChannelWindowRef> channelWindows; // every open channel window
     bool answerQuestions = true;                  // the bot switch ("开启ORNEX")
+    // The server's case rules, under which a message is addressed to ownNick.
+    CaseMapping caseMapping = CaseMapping::Rfc1459;
 };
 
 // A question for the answer worker and where its answer goes.
@@ -51,7 +55,8 @@ std::optional<int> FindChannelWindow(std::string_view channel,
 // - any other line beginning with ":" is shown. A PRIVMSG or JOIN whose channel has an open
 //   channel window is shown there, whichever window is active. Anything else goes to V when V
 //   is a channel view (PRIVMSG " <nick>>> text", JOIN "nick  加入text", QUIT "nick  退出频道\n",
-//   other commands nothing), else raw to the server window;
+//   other commands nothing), else raw to the server window. A PRIVMSG text is shown without
+//   its control codes (colours, bold and the like: StripControlCodes);
 // - a PING (IsPingLine) is left alone: it was answered where its line was framed;
 // - every other line is ignored.
 // An addressed PRIVMSG (AddressedQuestion) that is shown in a channel window is answered when

@@ -1,7 +1,7 @@
 #include "OutgoingLines.h"
 
-#include "IrcGbk.h"
 #include "IrcSettings.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -20,15 +20,14 @@ std::optional<std::string> Finish(std::string line, std::size_t buffer) {
 }
 
 // Where text would end without its trailing single-byte blanks, walking whole characters so
-// that the trail byte of a double-byte character is never taken for a blank.
-std::size_t EndBeforeTrailingBlanks(std::string_view text) {
+// that a byte inside a multi-byte character is never taken for a blank.
+std::size_t EndBeforeTrailingBlanks(std::string_view text, TextEncoding encoding) {
     std::size_t end = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const bool pair =
-            IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size();
-        const std::size_t next = pos + (pair ? 2 : 1);
-        if (pair || text[pos] != ' ') {
+        const std::size_t length = CharLength(text, pos, encoding);
+        const std::size_t next = pos + length;
+        if (length > 1 || text[pos] != ' ') {
             end = next;
         }
         pos = next;
@@ -37,6 +36,10 @@ std::size_t EndBeforeTrailingBlanks(std::string_view text) {
 }
 
 } // namespace
+
+bool NeedsColourCodeEnd(char c) {
+    return (c >= '0' && c <= '9') || c == ',';
+}
 
 void AppendCRLF(std::string& line) {
     line += "\r\n";
@@ -84,7 +87,8 @@ std::optional<std::string> BuildNamesLine(std::string_view channel) {
     return Finish(std::move(line), kNamesLineBuffer);
 }
 
-std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text) {
+std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text,
+                                               TextEncoding encoding) {
     std::vector<std::string> lines;
     if (!IsOneLine(target)) {
         return lines;
@@ -94,11 +98,11 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     head += " :";
     head += kChannelTextPrefix;
     const std::size_t fixed = head.size() + 2;
-    // A piece must be able to carry one double-byte character.
-    if (fixed + 2 > kMaxChannelTextLine) {
+    constexpr std::size_t kCodeEndBytes = sizeof(kColourCodeEnd) - 1;
+    // A piece must be able to carry the longest character of either encoding.
+    if (fixed + kCodeEndBytes + kLongestCharBytes > kMaxChannelTextLine) {
         return lines;
     }
-    const std::size_t room = kMaxChannelTextLine - fixed;
 
     // A NUL cannot go on the wire; the text ends there, as a C string would.
     text = text.substr(0, text.find('\0'));
@@ -109,6 +113,9 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
 
     auto emit = [&](std::string_view piece) {
         std::string line = head;
+        if (!piece.empty() && NeedsColourCodeEnd(piece.front())) {
+            line += kColourCodeEnd;
+        }
         line += piece;
         AppendCRLF(line);
         lines.push_back(std::move(line));
@@ -120,16 +127,19 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
         std::string_view textLine = text.substr(0, breakAt);
         text.remove_prefix(breakAt == text.npos ? text.size() : breakAt + 1);
         while (!textLine.empty() && budget > 0) {
+            const std::size_t room = kMaxChannelTextLine - fixed -
+                                     (NeedsColourCodeEnd(textLine.front()) ? kCodeEndBytes : 0);
             const std::size_t limit = room < budget ? room : budget;
-            std::size_t take = GbkPrefixLength(textLine, limit);
+            std::size_t take = PrefixLength(textLine, limit, encoding);
             if (take == 0) {
-                budget = 0; // only a double-byte character is left and one byte of budget
+                budget = 0; // only a multi-byte character is left and too little budget
                 break;
             }
             // Servers drop the blanks that end a line, so a cut never falls right after
             // blanks: they move to the front of the next piece.
             if (take < textLine.size()) {
-                const std::size_t keep = EndBeforeTrailingBlanks(textLine.substr(0, take));
+                const std::size_t keep =
+                    EndBeforeTrailingBlanks(textLine.substr(0, take), encoding);
                 if (keep > 0) {
                     take = keep;
                 }
@@ -147,6 +157,5 @@ std::vector<std::string> BuildChannelTextLines(std::string_view target, std::str
     }
     return lines;
 }
-
 
 } // namespace irc

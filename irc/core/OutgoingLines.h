@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TextEncoding.h"
+
 namespace irc {
 
 // The IRC limit for one line, CR LF included; ngircd drops a connection that sends more.
@@ -22,9 +24,16 @@ inline constexpr std::size_t kJoinLineBuffer = 52;
 inline constexpr std::size_t kNamesLineBuffer = 52;
 // The message buffer bounds the text bytes of one SendChannelText, over all of its lines.
 inline constexpr std::size_t kMessageBuffer = 2500;
-// Every PRIVMSG text begins with the control byte 0x04 and the colour digits "12".
-inline constexpr const char kChannelTextPrefix[] = "\x04"
+// Every channel text line begins with the mIRC colour code 0x03 and the colour digits "12"
+// (blue), which other clients show as colour rather than as a stray control byte.
+inline constexpr const char kChannelTextPrefix[] = "\x03"
                                                    "12";
+// Put between the colour code and a piece that begins with a digit or a comma, which would
+// otherwise be read as more of the colour code: two bold toggles cancel out and end the code.
+inline constexpr const char kColourCodeEnd[] = "\x02\x02";
+
+// True when a piece beginning with byte c needs kColourCodeEnd after the colour code.
+bool NeedsColourCodeEnd(char c);
 
 // Appends CR LF to line.
 void AppendCRLF(std::string& line);
@@ -36,10 +45,11 @@ std::optional<std::string> BuildUserLine(std::string_view nick, std::string_view
 std::optional<std::string> BuildJoinLine(std::string_view argument); // argument unchanged
 std::optional<std::string> BuildNamesLine(std::string_view channel);
 
-// The PRIVMSG lines of one SendChannelText, in order, each "PRIVMSG " + target + " :" + 0x04 +
-// "12" + piece + CR LF and at most kMaxChannelTextLine bytes.
-// - A text too long for one line is split over several lines, only between GBK characters;
-//   all pieces together hold at most kMessageBuffer text bytes, the rest is cut.
+// The PRIVMSG lines of one SendChannelText, in order, each "PRIVMSG " + target + " :" + 0x03 +
+// "12" + piece + CR LF (kColourCodeEnd before a piece that NeedsColourCodeEnd) and at most
+// kMaxChannelTextLine bytes.
+// - A text too long for one line is split over several lines, only between characters of
+//   encoding; all pieces together hold at most kMessageBuffer text bytes, the rest is cut.
 // - CR and LF inside the text end a piece: the text is sent as one PRIVMSG line per line of
 //   text, and empty lines of text are dropped.
 // - A text that ends in CR LF is followed by an empty line "\r\n" (the last element): that is
@@ -47,6 +57,7 @@ std::optional<std::string> BuildNamesLine(std::string_view channel);
 // - A NUL ends the text (it cannot go on the wire).
 // - An empty text (or one of line ends only) gives one line with just the prefix.
 // - No line at all when the target holds CR, LF or NUL or leaves no room for text.
-std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text);
+std::vector<std::string> BuildChannelTextLines(std::string_view target, std::string_view text,
+                                               TextEncoding encoding = TextEncoding::Gbk);
 
 } // namespace irc

@@ -1,7 +1,7 @@
 #include "Ping.h"
 
-#include "IrcGbk.h"
 #include "OutgoingLines.h"
+#include "core/Text.h"
 
 namespace irc {
 namespace {
@@ -22,14 +22,8 @@ std::size_t AfterPing(std::string_view line) {
             ++pos;
     }
     static constexpr std::string_view kPing = "PING";
-    if (line.size() - pos < kPing.size())
+    if (!ornex::text::StartsWithAsciiNoCase(line.substr(pos), kPing))
         return std::string_view::npos;
-    for (std::size_t i = 0; i < kPing.size(); ++i) {
-        const char c = line[pos + i];
-        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        if (upper != kPing[i])
-            return std::string_view::npos;
-    }
     pos += kPing.size();
     if (pos < line.size() && !EndsWord(line[pos]))
         return std::string_view::npos;
@@ -51,7 +45,7 @@ std::optional<std::string> PongFor(std::string_view line) {
     static constexpr std::string_view kPong = "PONG";
     const std::size_t room = kMaxWireLine - kPong.size() - 2;
     std::string pong(kPong);
-    pong.append(parameters.substr(0, GbkPrefixLength(parameters, room)));
+    pong.append(parameters.substr(0, ornex::text::GbkPrefixLength(parameters, room)));
     AppendCRLF(pong);
     return pong;
 }

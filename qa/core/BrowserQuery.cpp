@@ -30,9 +30,9 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
     const auto stopRequested = [stop] { return stop != nullptr && stop->StopRequested(); };
     QaSocket socket;
     socket.SetStopToken(stop);
-    // A stopped question shows no box: nobody waits for it any more.
+    // A stopped or timed-out question shows no box: nobody waits for it any more.
     const MessageBoxFn box = [&](const std::string& text) {
-        if (messageBox && !stopRequested()) {
+        if (messageBox && !(stop != nullptr && stop->Stopped())) {
             messageBox(text);
         }
     };

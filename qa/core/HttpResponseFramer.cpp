@@ -1,5 +1,7 @@
 #include "qa/core/HttpResponseFramer.h"
 
+#include "core/Text.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -18,13 +20,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && IsBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return ornex::text::Trim(s, ornex::text::kBlanks);
 }
 
 std::string_view StripCr(std::string_view line) {
@@ -34,21 +30,8 @@ std::string_view StripCr(std::string_view line) {
     return line;
 }
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using ornex::text::AsciiLower;
+using ornex::text::EqualsAsciiNoCase;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -58,7 +41,7 @@ int HexValue(char c) {
     if (IsDigit(c)) {
         return c - '0';
     }
-    const char l = Lower(c);
+    const char l = AsciiLower(c);
     if (l >= 'a' && l <= 'f') {
         return l - 'a' + 10;
     }
@@ -111,7 +94,7 @@ FramingFields ReadFramingFields(std::string_view header) {
         }
         const std::string_view name = line.substr(0, colon);
         const std::string_view value = TrimBlanks(line.substr(colon + 1));
-        if (EqualsNoCase(name, "Transfer-Encoding")) {
+        if (EqualsAsciiNoCase(name, "Transfer-Encoding")) {
             fields.hasTransferEncoding = true;
             std::string_view codings = value;
             while (!codings.empty()) {
@@ -120,12 +103,12 @@ FramingFields ReadFramingFields(std::string_view header) {
                 if (!coding.empty()) {
                     fields.lastTransferCoding.assign(coding.begin(), coding.end());
                     for (char& c : fields.lastTransferCoding) {
-                        c = Lower(c);
+                        c = AsciiLower(c);
                     }
                 }
                 codings.remove_prefix(comma == std::string_view::npos ? codings.size() : comma + 1);
             }
-        } else if (EqualsNoCase(name, "Content-Length")) {
+        } else if (EqualsAsciiNoCase(name, "Content-Length")) {
             fields.contentLengths.push_back(value);
         }
     }

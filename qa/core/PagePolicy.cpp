@@ -1,26 +1,16 @@
 #include "qa/core/PagePolicy.h"
 
-#include <cctype>
+#include "core/Text.h"
+
+#include <algorithm>
 
 namespace qa {
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
-}
-
 // Where the policy goes: after white space and a doctype at the start, else at the start.
 std::size_t InsertionPoint(std::string_view page) {
-    std::size_t pos = 0;
-    while (pos < page.size() && std::isspace(static_cast<unsigned char>(page[pos])))
-        ++pos;
-    if (!StartsWithNoCase(page.substr(pos), "<!doctype"))
+    const std::size_t pos = std::min(page.find_first_not_of(ornex::text::kWhiteSpace), page.size());
+    if (!ornex::text::StartsWithAsciiNoCase(page.substr(pos), "<!doctype"))
         return 0;
     const std::size_t end = page.find('>', pos);
     return end == std::string_view::npos ? 0 : end + 1;

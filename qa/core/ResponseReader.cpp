@@ -10,8 +10,15 @@
 namespace qa {
 
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<bool(std::string_view piece)>& onPiece) {
+                               const std::function<bool(std::string_view piece)>& onPiece,
+                               int* statusCode) {
     HttpResponseFramer framer;
+    const auto ended = [&](ResponseEnd end) {
+        if (statusCode) {
+            *statusCode = framer.StatusCode();
+        }
+        return end;
+    };
     std::array<char, QA_RECEIVE_CHUNK + 1> buffer{};
     std::string piece;
     std::size_t pageBytes = 0;
@@ -23,25 +30,25 @@ ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
             pageBytes += piece.size();
             if (framer.HeaderBytes() > ornex::limits::kResponseHeaderBytes ||
                 pageBytes > ornex::limits::kPageBytes) {
-                return ResponseEnd::TooLong;
+                return ended(ResponseEnd::TooLong);
             }
             if (!onPiece(piece)) {
-                return ResponseEnd::Enough;
+                return ended(ResponseEnd::Enough);
             }
             if (framer.Complete()) {
-                return ResponseEnd::Complete;
+                return ended(ResponseEnd::Complete);
             }
             continue;
         }
         // Whatever ended the reading, what arrived so far is the page.
         onPiece(framer.Close());
         if (n == QaSocket::kClosed) {
-            return ResponseEnd::Closed;
+            return ended(ResponseEnd::Closed);
         }
         if (n == QaSocket::kStopped) {
-            return ResponseEnd::Stopped;
+            return ended(ResponseEnd::Stopped);
         }
-        return n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed;
+        return ended(n == QaSocket::kTimedOut ? ResponseEnd::TimedOut : ResponseEnd::Failed);
     }
 }
 

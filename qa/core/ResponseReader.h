@@ -24,8 +24,10 @@ enum class ResponseEnd {
 // when the connection ended otherwise than complete. onPiece returns false when it wants
 // no more. A header longer than ornex::limits::kResponseHeaderBytes or page text longer than
 // kPageBytes ends the reading at once with TooLong (nothing more is passed on). Does not
-// close the socket.
+// close the socket. statusCode, when given, receives the final response's status (0 when
+// none was read).
 ResponseEnd ReadFramedResponse(QaSocket& socket, int idleTimeoutMs,
-                               const std::function<bool(std::string_view piece)>& onPiece);
+                               const std::function<bool(std::string_view piece)>& onPiece,
+                               int* statusCode = nullptr);
 
 } // namespace qa

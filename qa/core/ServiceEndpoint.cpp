@@ -1,5 +1,6 @@
 #include "qa/core/ServiceEndpoint.h"
 
+#include "core/Text.h"
 #include "qa/core/QaSettings.h"
 
 #include <condition_variable>
@@ -19,15 +20,7 @@ bool IsSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
+using ornex::text::Trim;
 
 std::optional<std::uint16_t> ParsePort(std::string_view text) {
     if (text.empty() || text.size() > 5) {

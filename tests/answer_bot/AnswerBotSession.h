@@ -66,8 +66,8 @@ private:
     testsupport::IrcTestClient m_asker;
 };
 
-// The bytes that begin every PRIVMSG text of the program: the control byte 0x04 and "12".
-inline constexpr const char kTextPrefix[] = "\x04"
+// The bytes that begin every PRIVMSG text of the program: the colour code 0x03 and "12".
+inline constexpr const char kTextPrefix[] = "\x03"
                                             "12";
 
 } // namespace answerbot

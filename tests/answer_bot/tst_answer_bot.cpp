@@ -38,9 +38,13 @@ QString ownAnswerLine(const std::string& answer) {
     return QStringLiteral("<me>>> ") + platform::FromGbk(answer) + u'\n';
 }
 
-// The answer in a reply's text, after the control byte and "12".
+// The answer in a reply's text, after the colour code "12" and the code end that keeps a
+// leading digit or comma apart from it.
 std::string answerOf(const std::string& replyText) {
-    return replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    std::string answer = replyText.substr(std::char_traits<char>::length(kTextPrefix));
+    if (answer.rfind("\x02\x02", 0) == 0)
+        answer.erase(0, 2);
+    return answer;
 }
 
 bool hasPrefix(const std::optional<std::string>& replyText) {
@@ -54,6 +58,7 @@ class TestAnswerBot : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void channelQuestionIsAnsweredInItsChannel_data();
     void channelQuestionIsAnsweredInItsChannel();
     void questionsInTurnGetTheirOwnAnswers();
     void overlappingQuestionsGetTheirOwnAnswers();
@@ -86,10 +91,18 @@ void TestAnswerBot::cleanupTestCase() {
     m_boxes.reset();
 }
 
+void TestAnswerBot::channelQuestionIsAnsweredInItsChannel_data() {
+    QTest::addColumn<QString>("question");
+    QTest::newRow("nick as set") << QString::fromStdString(kFrance);
+    // The server's case rules (rfc1459 by default) make "ME" the same nickname as "me".
+    QTest::newRow("nick in upper case") << QStringLiteral("ME: what is the capital of France?");
+}
+
 void TestAnswerBot::channelQuestionIsAnsweredInItsChannel() {
+    QFETCH(QString, question);
     CIRCRView* a = m_session->channelWindow(kChannelA);
     QVERIFY(AnswerBotSession::activate(a));
-    m_session->ask(kChannelA, kFrance);
+    m_session->ask(kChannelA, question.toStdString());
 
     const auto reply = m_session->waitForReply(kChannelA);
     QVERIFY(hasPrefix(reply));
@@ -97,8 +110,8 @@ void TestAnswerBot::channelQuestionIsAnsweredInItsChannel() {
     QVERIFY2(answer.find("Paris") != std::string::npos, answer.c_str());
     // The question as received, then the answer as the own line with its line end.
     QVERIFY(testsupport::waitUntil([&] {
-        return paneText(a).contains(QStringLiteral(" <bob>>> ") + QString::fromStdString(kFrance) +
-                                    u'\n' + ownAnswerLine(answer));
+        return paneText(a).contains(QStringLiteral(" <bob>>> ") + question + u'\n' +
+                                    ownAnswerLine(answer));
     }));
 }
 
@@ -179,8 +192,8 @@ void TestAnswerBot::notAnswered_data() {
     QTest::newRow("check box cleared") << false << QString::fromStdString(kFrance);
     QTest::newRow("nick goes on: memory")
         << true << QStringLiteral("memory,what is the capital of France?");
-    QTest::newRow("nick in another case")
-        << true << QStringLiteral("Me,what is the capital of France?");
+    QTest::newRow("nick then a bang")
+        << true << QStringLiteral("me!what is the capital of France?");
     QTest::newRow("nick not at the start")
         << true << QStringLiteral("hi me,what is the capital of France?");
 }

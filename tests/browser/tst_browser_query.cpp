@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "MessageBoxes.h"
+#include "QuestionPool.h"
 #include "Resource.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/ServiceEndpoint.h"
@@ -203,8 +204,10 @@ void TestBrowserQuery::secondQuestionWhileBusy() {
 
         QVERIFY(loads.waitFor(tempPage()));
         QVERIFY(!view->IsBusy());
-        // The dropped question never reaches the service: one page, and it stays.
-        QTest::qWait(300);
+        // The dropped question never reaches the service: no question is left on the pool,
+        // one page, and it stays.
+        QTRY_COMPARE(QuestionPool::Instance()->InFlight(), 0);
+        QCoreApplication::processEvents();
         QCOMPARE(loads.count(), 1);
         const QByteArray page = fileBytes(platform::TempPagePath());
         QVERIFY(page.contains("Paris"));
@@ -234,11 +237,12 @@ void TestBrowserQuery::workerOutlivesItsWindow() {
     QVERIFY(frame()->m_bCanOpenBrowser);
     QVERIFY(!frame()->m_pBrowserFrame);
 
-    // The worker saves its page and posts to a window that has gone; that is dropped.
+    // The worker saves its page and reports to a window that has gone; that is dropped.
     QFile::remove(platform::TempPagePath());
     service.hangUp();
     QVERIFY(testsupport::waitUntil([] { return QFile::exists(platform::TempPagePath()); }));
-    QTest::qWait(100);
+    QTRY_COMPARE(QuestionPool::Instance()->InFlight(), 0);
+    QCoreApplication::processEvents();
 
     // A new browser window opens idle on the home page.
     frame()->OnCommand(ID_OPEN_BROWSER);

@@ -69,6 +69,8 @@ std::optional<std::string> NgircdSession::waitForReply(const std::string& target
     if (at == std::string::npos)
         return std::string("(no control byte and 12) ") + *line;
     std::string text = line->substr(at + marker.size());
+    if (text.rfind("\x02\x02", 0) == 0)
+        text.erase(0, 2); // the code end before a leading digit or comma
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;

@@ -21,7 +21,7 @@ inline constexpr const char kOwnNick[] = "me";
 inline constexpr const char kAsker[] = "bob";
 inline constexpr const char kChannel[] = "#a";
 // The bytes that begin every PRIVMSG text of the program.
-inline constexpr const char kTextPrefix[] = "\x04"
+inline constexpr const char kTextPrefix[] = "\x03"
                                             "12";
 
 class NgircdSession {

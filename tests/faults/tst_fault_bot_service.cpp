@@ -52,7 +52,8 @@ const std::vector<ServiceFault>& faults() {
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         "", true, false, true},
+         // Nothing came before the idle bound: no answer, so the question failed.
+         kQueryFailed, true, false, true},
         {"answers part of the body, then nothing",
          [] {
              HttpScript script;
@@ -114,13 +115,17 @@ const std::vector<ServiceFault>& faults() {
     return table;
 }
 
-// The texts of the program's PRIVMSG lines to #a in bytes (after 0x04 "12", without CR LF).
+// The texts of the program's PRIVMSG lines to #a in bytes (after 0x03 "12", without CR LF).
 std::vector<std::string> channelTexts(const std::string& bytes) {
     std::vector<std::string> texts;
     const std::string lead = std::string("PRIVMSG #a :") + kTextPrefix;
     for (const std::string& line : splitLines(bytes)) {
-        if (line.rfind(lead, 0) == 0 && line.size() >= lead.size() + 2)
-            texts.push_back(line.substr(lead.size(), line.size() - lead.size() - 2));
+        if (line.rfind(lead, 0) != 0 || line.size() < lead.size() + 2)
+            continue;
+        std::string text = line.substr(lead.size(), line.size() - lead.size() - 2);
+        if (text.rfind("\x02\x02", 0) == 0)
+            text.erase(0, 2); // the code end before a leading digit or comma
+        texts.push_back(std::move(text));
     }
     return texts;
 }
@@ -210,7 +215,14 @@ void TestFaultBotService::serviceFault() {
           static_cast<long long>(clock.elapsed()), static_cast<long long>(probe.longestGapMs()));
     const QString pane = channelPane(window);
     const QString shownAnswer = pane.mid(pane.lastIndexOf(ownLine) + ownLine.size());
-    if (fault.script) {
+    if (fault.answer == kQueryFailed) {
+        // Only a refused connection shows its box; a service that stays silent does not.
+        QString failure = shownAnswer;
+        if (failure.endsWith(u'\n'))
+            failure.chop(1);
+        QCOMPARE(failure, QStringLiteral("查询失败"));
+        QCOMPARE(m_boxes->texts(), fault.script ? QStringList() : QStringList{kConnectBox});
+    } else {
         QVERIFY2(shownAnswer.startsWith(platform::FromGbk(text)), qPrintable(shownAnswer.left(80)));
         QVERIFY(shownAnswer.endsWith(u'\n'));
         // The window shows the answer as it went out, not more: a page of any size never
@@ -218,9 +230,6 @@ void TestFaultBotService::serviceFault() {
         // user interface for seconds).
         QCOMPARE(shownAnswer.size(), platform::FromGbk(text).size() + 1);
         QCOMPARE(m_boxes->texts(), QStringList());
-    } else {
-        QCOMPARE(shownAnswer, QStringLiteral("查询失败"));
-        QCOMPARE(m_boxes->texts(), QStringList{kConnectBox});
     }
 
     if (service) {

@@ -254,7 +254,12 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
             return false;
         },
         IrcDispatcher::kBurstQuietMs * 3));
-    QTest::qWait(300);
+    // The reply has come once a PING sent after it is answered, and is shown once the
+    // dispatcher has nothing left.
+    m_server->send("PING :after-names\r\n");
+    QVERIFY(m_server->waitForText("PONG :after-names"));
+    IrcDispatcher* dispatcher = IrcDispatcher::ForView(serverView());
+    QVERIFY(waitUntil([&] { return dispatcher->PendingLines() == 0; }));
     QCOMPARE(members(m_pChannel).size(), 2001);
     QVERIFY(frame()->Irc()->m_bIRCConnected);
 }

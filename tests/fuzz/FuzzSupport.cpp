@@ -59,6 +59,41 @@ bool IsGbkBoundary(std::string_view text, std::size_t pos) {
     return at == pos;
 }
 
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const unsigned char lead = byte(0);
+    const std::size_t length = lead < 0x80       ? 1
+                               : lead >> 5 == 6  ? 2
+                               : lead >> 4 == 14 ? 3
+                               : lead >> 3 == 30 ? 4
+                                                 : 0;
+    if (length <= 1 || pos + length > text.size()) {
+        return 1;
+    }
+    std::uint32_t value = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (byte(i) >> 6 != 2) {
+            return 1;
+        }
+        value = value << 6 | (byte(i) & 0x3F);
+    }
+    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool scalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    return scalar && value >= least[length] ? length : 1;
+}
+
+std::size_t CharLengthIn(bool utf8, std::string_view text, std::size_t pos) {
+    return utf8 ? Utf8CharLength(text, pos) : GbkCharLength(text, pos);
+}
+
+bool IsBoundaryIn(bool utf8, std::string_view text, std::size_t pos) {
+    std::size_t at = 0;
+    while (at < pos && at < text.size()) {
+        at += CharLengthIn(utf8, text, at);
+    }
+    return at == pos;
+}
+
 bool HoldsAny(std::string_view text, std::string_view bytes) {
     return text.find_first_of(bytes) != std::string_view::npos;
 }

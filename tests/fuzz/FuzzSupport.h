@@ -39,6 +39,13 @@ std::size_t GbkCharLength(std::string_view text, std::size_t pos);
 // True when pos lies between two characters of text, reading from its start.
 bool IsGbkBoundary(std::string_view text, std::size_t pos);
 
+// Bytes of the UTF-8 character at pos: a sequence that decodes to a scalar value in its
+// shortest form, else 1 (a stray byte stands alone).
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
+// Either walk, by encoding: utf8 false is GBK.
+std::size_t CharLengthIn(bool utf8, std::string_view text, std::size_t pos);
+bool IsBoundaryIn(bool utf8, std::string_view text, std::size_t pos);
+
 bool HoldsAny(std::string_view text, std::string_view bytes);
 
 } // namespace fuzz

@@ -42,9 +42,9 @@ void CheckCutWithLineEnd(std::string_view cut, std::string_view body, std::strin
 }
 
 // True when the last character of text (read from its start) is a single-byte blank.
-bool EndsInBlank(std::string_view text) {
+bool EndsInBlank(std::string_view text, bool utf8) {
     std::size_t last = 0;
-    for (std::size_t at = 0; at < text.size(); at += GbkCharLength(text, at)) {
+    for (std::size_t at = 0; at < text.size(); at += CharLengthIn(utf8, text, at)) {
         last = at;
     }
     return !text.empty() && last == text.size() - 1 && text.back() == ' ';
@@ -59,19 +59,19 @@ bool IsWireLine(std::string_view line) {
 }
 
 void CheckChannelTextLines(std::string_view target, std::string_view text,
-                           const std::vector<std::string>& lines) {
+                           const std::vector<std::string>& lines, bool utf8) {
     std::string head = "PRIVMSG ";
     head.append(target).append(" :").append(irc::kChannelTextPrefix);
-    // A line must have room for one double-byte character.
+    // A line must have room for the code end and the longest character (four UTF-8 bytes).
     const bool targetFits =
-        !HoldsAny(target, kLineBreaks) && head.size() + 2 + 2 <= irc::kMaxChannelTextLine;
+        !HoldsAny(target, kLineBreaks) && head.size() + 2 + 2 + 4 <= irc::kMaxChannelTextLine;
     if (!targetFits) {
         FUZZ_CHECK(lines.empty());
         return;
     }
     FUZZ_CHECK(!lines.empty());
     // Each line also leaves room for the prefix the server adds when it relays the line.
-    const std::size_t room = irc::kMaxChannelTextLine - head.size() - 2;
+    const std::size_t fullRoom = irc::kMaxChannelTextLine - head.size() - 2;
 
     // The lines of text the pieces must come from.
     std::string_view rest = text.substr(0, text.find('\0'));
@@ -102,7 +102,7 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
         FUZZ_CHECK(IsWireLine(line));
         FUZZ_CHECK(line.size() <= irc::kMaxChannelTextLine);
         FUZZ_CHECK(line.compare(0, head.size(), head) == 0);
-        const std::string_view piece =
+        std::string_view piece =
             std::string_view(line).substr(head.size(), line.size() - head.size() - 2);
         if (textLines.empty()) {
             FUZZ_CHECK(pieces == 1 && piece.empty());
@@ -115,8 +115,17 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
         }
         FUZZ_CHECK(lineIndex < textLines.size());
         const std::string_view source = textLines[lineIndex];
+        // A digit or comma right after the colour code would be read as part of it.
+        const char first = source[offset];
+        const bool guarded = (first >= '0' && first <= '9') || first == ',';
+        if (guarded) {
+            FUZZ_CHECK(piece.substr(0, 2) == "\x02\x02");
+            piece.remove_prefix(2);
+        }
+        const std::size_t room = fullRoom - (guarded ? 2 : 0);
+        FUZZ_CHECK(!piece.empty());
         FUZZ_CHECK(source.substr(offset, piece.size()) == piece);
-        FUZZ_CHECK(IsGbkBoundary(source, offset + piece.size()));
+        FUZZ_CHECK(IsBoundaryIn(utf8, source, offset + piece.size()));
 
         // As long as the line and the budget allow; a cut is moved back only so that the
         // line does not end in blanks (servers drop them), and never splits a character.
@@ -124,18 +133,18 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
         const std::size_t budget = irc::kMessageBuffer - total;
         const std::size_t limit = room < budget ? room : budget;
         std::size_t longest = 0;
-        while (longest < rest.size() && longest + GbkCharLength(rest, longest) <= limit) {
-            longest += GbkCharLength(rest, longest);
+        while (longest < rest.size() && longest + CharLengthIn(utf8, rest, longest) <= limit) {
+            longest += CharLengthIn(utf8, rest, longest);
         }
         FUZZ_CHECK(piece.size() <= longest);
         if (piece.size() < longest) {
             // Moved back over blank characters only (a blank byte that is the second half of
             // a double-byte character is no blank).
-            FUZZ_CHECK(longest < rest.size() && EndsInBlank(rest.substr(0, longest)));
+            FUZZ_CHECK(longest < rest.size() && EndsInBlank(rest.substr(0, longest), utf8));
             FUZZ_CHECK(rest.substr(piece.size(), longest - piece.size()).find_first_not_of(' ') ==
                        std::string_view::npos);
         }
-        if (piece.size() < rest.size() && EndsInBlank(piece)) {
+        if (piece.size() < rest.size() && EndsInBlank(piece, utf8)) {
             FUZZ_CHECK(piece.size() == longest); // blanks only: nowhere else to cut
         }
         offset += piece.size();
@@ -148,9 +157,9 @@ void CheckChannelTextLines(std::string_view target, std::string_view text,
     std::size_t nextChar = 0;
     if (!textLines.empty()) {
         if (offset < textLines[lineIndex].size()) {
-            nextChar = GbkCharLength(textLines[lineIndex], offset);
+            nextChar = CharLengthIn(utf8, textLines[lineIndex], offset);
         } else if (lineIndex + 1 < textLines.size()) {
-            nextChar = GbkCharLength(textLines[lineIndex + 1], 0);
+            nextChar = CharLengthIn(utf8, textLines[lineIndex + 1], 0);
         }
         left = textLines[lineIndex].size() - offset;
         for (std::size_t i = lineIndex + 1; i < textLines.size(); ++i) {

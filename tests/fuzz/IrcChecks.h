@@ -16,12 +16,14 @@ namespace fuzz {
 // LF or NUL.
 bool IsWireLine(std::string_view line);
 
-// The PRIVMSG lines of BuildChannelTextLines(target, text): each a wire line with the prefix
-// and at most kMaxChannelTextLine bytes; the pieces in order are the text's lines (up to its
-// NUL, empty lines dropped), cut only between GBK characters, only where a line or the
-// 2500-byte budget is full, and never right after blanks.
+// The PRIVMSG lines of BuildChannelTextLines(target, text, encoding): each a wire line with
+// the colour prefix (and the code end before a piece that begins with a digit or a comma, and
+// only there) and at most kMaxChannelTextLine bytes; the pieces in order are the text's lines
+// (up to its NUL, empty lines dropped), cut only between characters of the encoding (GBK
+// unless utf8), only where a line or the 2500-byte budget is full, and never right after
+// blanks.
 void CheckChannelTextLines(std::string_view target, std::string_view text,
-                           const std::vector<std::string>& lines);
+                           const std::vector<std::string>& lines, bool utf8 = false);
 
 // A single-line builder's result: nullopt exactly when a value holds CR, LF or NUL or the
 // line with its NUL would not fit buffer; otherwise the wire line head + values + CR LF.

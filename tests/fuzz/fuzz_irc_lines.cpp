@@ -13,8 +13,10 @@
 
 #include "AddressedQuestion.h"
 #include "ChannelName.h"
+#include "ControlCodes.h"
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
+#include "IrcMessage.h"
 #include "IrcTexts.h"
 #include "LineDispatch.h"
 #include "LineFramer.h"
@@ -126,7 +128,8 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
         if (auto own = irc::FindChannelWindow(fields.target, context.channelWindows)) {
             FUZZ_CHECK(decision.windowId == *own);
         }
-        FUZZ_CHECK(decision.display == " <" + fields.nick + ">>> " + fields.text);
+        FUZZ_CHECK(decision.display ==
+                   " <" + fields.nick + ">>> " + irc::StripControlCodes(fields.text));
     } else if (fields.command == "JOIN") {
         FUZZ_CHECK(decision.display == fields.nick + irc::kJoinedText + fields.text);
     } else {
@@ -138,16 +141,23 @@ void CheckDecision(std::string_view line, const irc::DispatchContext& context,
     std::optional<std::string> question;
     std::string replyTarget;
     if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        question = irc::AddressedQuestion(fields.text, context.ownNick);
-        replyTarget = irc::IsChannelName(fields.target) ? fields.target : fields.nick;
+        question = irc::AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
+        // The whole name from the line: the fields are cut to their buffers.
+        const irc::IrcMessage whole = irc::SplitIrcMessage(line);
+        if (!whole.params.empty()) {
+            replyTarget = irc::IsChannelName(whole.params[0])
+                              ? std::string(whole.params[0])
+                              : std::string(whole.prefix.substr(0, whole.prefix.find('!')));
+        }
     }
     const bool answered = question && !replyTarget.empty();
     FUZZ_CHECK(decision.answer.has_value() == answered);
     if (answered) {
         FUZZ_CHECK(decision.answer->question == *question);
         FUZZ_CHECK(decision.answer->replyTarget == replyTarget);
-        FUZZ_CHECK(fields.text.compare(0, context.ownNick.size(), context.ownNick) == 0);
-        FUZZ_CHECK(question->empty() || !irc::IsNickByte(question->front()));
+        FUZZ_CHECK(irc::SameName(std::string_view(fields.text).substr(0, context.ownNick.size()),
+                                 context.ownNick, irc::CaseMapping::Rfc1459));
+        FUZZ_CHECK(!question->empty() && irc::IsAddressEnd(question->front()));
     }
 }
 

@@ -1,6 +1,6 @@
 // The lines the client writes: NICK, USER, JOIN, NAMES, the PRIVMSG lines of a channel text
 // with its long-text split, and PONG. Every line sent is at most 512 bytes, ends in CR LF,
-// holds no other CR, LF or NUL, and a split never cuts a GBK character.
+// holds no other CR, LF or NUL, and a split never cuts a character (GBK or UTF-8, as sent).
 //
 // Input: nickname, full name, target and PING line as random-length strings, then the text.
 #include <cstdint>
@@ -36,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // "/JOIN" leaves it (with its leading space).
     for (const std::string& to : {target, std::string("#ornex"), std::string(" #ornex")}) {
         fuzz::CheckChannelTextLines(to, text, irc::BuildChannelTextLines(to, text));
+        fuzz::CheckChannelTextLines(
+            to, text, irc::BuildChannelTextLines(to, text, irc::TextEncoding::Utf8), true);
     }
 
     // Any line: its PONG, if it is a PING, and the send check of it as an outgoing line.

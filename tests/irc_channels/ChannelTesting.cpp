@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 
 #include <cerrno>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -108,6 +110,16 @@ std::string FakeConnection::waitForSent(const std::string& expected, int timeout
         },
         timeoutMs);
     return sent;
+}
+
+bool FakeConnection::waitUntilRead(int timeoutMs) {
+    // A local stream socket's send queue holds what the other end has not read yet.
+    return testsupport::waitUntil(
+        [&] {
+            int unread = 0;
+            return ::ioctl(m_peer, SIOCOUTQ, &unread) == 0 && unread == 0;
+        },
+        timeoutMs);
 }
 
 void FakeConnection::serverSends(const std::string& bytes) {

@@ -53,6 +53,9 @@ public:
     std::string waitForSent(const std::string& expected, int timeoutMs = 5000);
     // Bytes from the server; the program reads them through its own receive path.
     void serverSends(const std::string& bytes);
+    // Waits (processing events) until the program has read every byte the server sent, so
+    // that the next serverSends arrives as a read of its own.
+    bool waitUntilRead(int timeoutMs = 5000);
 
 private:
     int m_peer = -1;

@@ -28,7 +28,7 @@ using testsupport::waitUntil;
 
 namespace {
 
-const std::string kPrefix = "\x04"
+const std::string kPrefix = "\x03"
                             "12";
 
 void type(CInputEdit* input, const QString& line) {

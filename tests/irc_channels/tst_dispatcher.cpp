@@ -21,7 +21,7 @@ enum Active { ServerActive, WindowAActive, WindowBActive };
 
 const QString kJoined = QStringLiteral("  加入");
 const QString kQuit = QStringLiteral("  退出频道\n");
-const QByteArray kPrefix("\x04"
+const QByteArray kPrefix("\x03"
                          "12");
 
 // A server window on a fake connection with the own nick "me", and two channel windows
@@ -218,7 +218,7 @@ void TestDispatcher::namesReply() {
     channel->SetMembers({"old"});
     for (const QByteArray& read : reads) {
         connection.serverSends(read.toStdString());
-        QTest::qWait(20); // lets the program take this read before the next one comes
+        QVERIFY(connection.waitUntilRead()); // this read is taken before the next one comes
     }
     QVERIFY(waitUntil([&] { return members(channel) == listed; }));
     QCOMPARE(paneText(channel), shown);

@@ -18,7 +18,7 @@ namespace {
 
 enum TypedIn { InChannelWindow, InServerWindow };
 
-const QByteArray kPrefix("\x04"
+const QByteArray kPrefix("\x03"
                          "12");
 
 } // namespace

@@ -270,7 +270,7 @@ void TestServerWindow::longChannelTextIsSplit() {
     frame()->Irc()->SendChannelText("longpeer", "after");
 
     const std::string prefix = ":" + nick.toStdString() + "!~" + nick.toStdString() +
-                               "@127.0.0.1 PRIVMSG longpeer :\x04"
+                               "@127.0.0.1 PRIVMSG longpeer :\x03"
                                "12";
     std::vector<std::string> pieces;
     for (;;) {
@@ -358,7 +358,7 @@ void TestServerWindow::closingShutsConnectionDown() {
     // Something still queued when the window goes is sent first.
     frame()->Irc()->SendChannelText("#closing", "bye for now");
     closeServerWindow();
-    QVERIFY(other.waitForText("PRIVMSG #closing :\x04"
+    QVERIFY(other.waitForText("PRIVMSG #closing :\x03"
                               "12bye for now\r\n"));
     // The server sees the connection end without a QUIT of ours.
     const auto quit = other.waitForText(" QUIT ");

@@ -151,8 +151,15 @@ INSTANTIATE_TEST_SUITE_P(
                          kWindowA, " <bob>>> me,x\r\n")),
         InChannel("NickPrefixOnlyNotAddressed", ":bob!u@h PRIVMSG #a :memory\r\n", Active::WindowA,
                   kWindowA, " <bob>>> memory\r\n"),
-        InChannel("OtherCaseNotAddressed", ":bob!u@h PRIVMSG #a :Me hi\r\n", Active::WindowA,
-                  kWindowA, " <bob>>> Me hi\r\n"),
+        Answered(InChannel("OtherCaseAddressed", ":bob!u@h PRIVMSG #a :Me hi\r\n", Active::WindowA,
+                           kWindowA, " <bob>>> Me hi\r\n"),
+                 " hi\r\n", "#a"),
+        InChannel("ColoursStrippedFromShownText",
+                  ":bob!u@h PRIVMSG #a :\x03"
+                  "12blue\x02 bold\x02\r\n",
+                  Active::WindowA, kWindowA, " <bob>>> blue bold\r\n"),
+        InChannel("NickThenBangNotAddressed", ":bob!u@h PRIVMSG #a :me!\r\n", Active::WindowA,
+                  kWindowA, " <bob>>> me!\r\n"),
         Row("NamesLine", ":srv 353 me = #a :me @X\r\n", Active::WindowA, K::NamesReply),
         Row("EndOfNamesServerActive", ":srv 366 me #a :End of NAMES list.\r\n", Active::Server,
             K::NamesReply),
@@ -193,6 +200,16 @@ TEST(DecideLine, EmptyOwnNickAnswersNothing) {
     DispatchContext context;
     context.channelWindows = {{kWindowA, " #a"}};
     EXPECT_FALSE(DecideLine(":bob!u@h PRIVMSG #a :,x\r\n", context).answer);
+}
+
+TEST(DecideLine, AddressedUnderTheServersCaseRules) {
+    DispatchContext context;
+    context.ownNick = "[me]";
+    context.channelWindows = {{kWindowA, " #a"}};
+    const std::string line = ":bob!u@h PRIVMSG #a :{ME}, x\r\n";
+    EXPECT_TRUE(DecideLine(line, context).answer); // rfc1459: "{" is the lower case of "["
+    context.caseMapping = CaseMapping::Ascii;
+    EXPECT_FALSE(DecideLine(line, context).answer);
 }
 
 TEST(FindChannelWindow, FirstOfTwoWindowsOfOneChannel) {

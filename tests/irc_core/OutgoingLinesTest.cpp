@@ -6,17 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include "IrcGbk.h"
 #include "IrcSettings.h"
 #include "OutgoingLines.h"
 #include "RowName.h"
+#include "core/Text.h"
 
 using namespace irc;
+using ornex::text::IsGbkLeadByte;
 
 namespace {
 
-// 0x04 and "12" are written apart: "\x0412" would be one hex escape.
-const std::string kPrefix = std::string("\x04") + "12";
+// 0x03 and "12" are written apart: "\x0312" would be one hex escape.
+const std::string kPrefix = std::string("\x03") + "12";
+const std::string kCodeEnd = "\x02\x02";
 
 std::optional<std::string> Wire(const std::vector<std::string>& lines) {
     if (lines.empty()) {
@@ -108,6 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         WireRow{"PrivmsgGbkText",
                 [] { return Wire(BuildChannelTextLines("#c", "\xC4\xE3\xBA\xC3")); },
                 "PRIVMSG #c :" + kPrefix + "\xC4\xE3\xBA\xC3\r\n"},
+        WireRow{"PrivmsgDigitsKeptApartFromColour",
+                [] { return Wire(BuildChannelTextLines("#c", "84\r\n")); },
+                "PRIVMSG #c :" + kPrefix + kCodeEnd + "84\r\n\r\n"},
+        WireRow{"PrivmsgCommaKeptApartFromColour",
+                [] { return Wire(BuildChannelTextLines("#c", ",5 x")); },
+                "PRIVMSG #c :" + kPrefix + kCodeEnd + ",5 x\r\n"},
+        WireRow{"PrivmsgEachLineOfTextGuarded",
+                [] { return Wire(BuildChannelTextLines("#c", "a1\n2b")); },
+                "PRIVMSG #c :" + kPrefix + "a1\r\nPRIVMSG #c :" + kPrefix + kCodeEnd + "2b\r\n"},
+        WireRow{"PrivmsgUtf8Text",
+                [] {
+                    return Wire(BuildChannelTextLines("#c", "\xE4\xBD\xA0\xE5\xA5\xBD",
+                                                      TextEncoding::Utf8));
+                },
+                "PRIVMSG #c :" + kPrefix + "\xE4\xBD\xA0\xE5\xA5\xBD\r\n"},
         WireRow{"PrivmsgTargetWithLineBreak",
                 [] { return Wire(BuildChannelTextLines("#c\r\nQUIT", "x")); }, std::nullopt},
         WireRow{"PrivmsgTargetLeavesNoRoom",
@@ -127,6 +144,7 @@ struct SplitRow {
     std::string name;
     std::string text;
     std::size_t expectedTextBytes; // text bytes on the wire, over all lines
+    TextEncoding encoding = TextEncoding::Gbk;
 };
 PRINT_ROW_AS_NAME(SplitRow)
 
@@ -138,14 +156,28 @@ std::string Gbk(std::size_t characters) {
     return text;
 }
 
-// Positions in text that lie between two GBK characters.
-std::vector<bool> Boundaries(const std::string& text) {
+std::string Utf8(std::size_t characters) {
+    std::string text;
+    for (std::size_t i = 0; i < characters; ++i) {
+        text += i % 3 == 0 ? "\xE4\xBD\xA0" : i % 3 == 1 ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
+    }
+    return text;
+}
+
+// Positions in text that lie between two characters (GBK pairs, or whole UTF-8 sequences).
+std::vector<bool> Boundaries(const std::string& text, TextEncoding encoding) {
     std::vector<bool> between(text.size() + 1, false);
     std::size_t pos = 0;
     between[0] = true;
     while (pos < text.size()) {
-        pos +=
-            IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+        if (encoding == TextEncoding::Gbk) {
+            pos += IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size()
+                       ? 2
+                       : 1;
+        } else {
+            const unsigned char lead = static_cast<unsigned char>(text[pos]);
+            pos += lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        }
         between[pos] = true;
     }
     return between;
@@ -156,7 +188,7 @@ class ChannelTextSplit : public testing::TestWithParam<SplitRow> {};
 TEST_P(ChannelTextSplit, LinesFitAndCutBetweenCharacters) {
     const std::string head = "PRIVMSG #c :" + kPrefix;
     const std::string& text = GetParam().text;
-    std::vector<std::string> lines = BuildChannelTextLines("#c", text);
+    std::vector<std::string> lines = BuildChannelTextLines("#c", text, GetParam().encoding);
     ASSERT_FALSE(lines.empty());
     if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
         EXPECT_EQ(lines.back(), "\r\n"); // the text's own line end: an empty line follows
@@ -169,14 +201,18 @@ TEST_P(ChannelTextSplit, LinesFitAndCutBetweenCharacters) {
             flat += c;
         }
     }
-    const std::vector<bool> between = Boundaries(flat);
+    const std::vector<bool> between = Boundaries(flat, GetParam().encoding);
     std::string sent;
     for (const std::string& line : lines) {
         EXPECT_LE(line.size(), kMaxWireLine);
         ASSERT_GE(line.size(), head.size() + 2);
         EXPECT_EQ(line.substr(0, head.size()), head);
         EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
-        const std::string piece = line.substr(head.size(), line.size() - head.size() - 2);
+        std::string piece = line.substr(head.size(), line.size() - head.size() - 2);
+        if (sent.size() < flat.size() && NeedsColourCodeEnd(flat[sent.size()])) {
+            ASSERT_EQ(piece.substr(0, 2), kCodeEnd) << "digit run into the colour code";
+            piece.erase(0, 2);
+        }
         EXPECT_EQ(piece.find_first_of("\r\n"), std::string::npos);
         sent += piece;
         ASSERT_LE(sent.size(), flat.size());
@@ -198,7 +234,13 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitRow{"GbkAtOddOffsetOverBuffer", "a" + Gbk(1500), 2499},
                     SplitRow{"MixedWithLineBreaks",
                              Gbk(200) + "\r\n" + std::string(700, 'b') + "\n" + Gbk(900), 2500},
-                    SplitRow{"AnswerEndingInCRLF", Gbk(400) + "\r\n", 800}),
+                    SplitRow{"AnswerEndingInCRLF", Gbk(400) + "\r\n", 800},
+                    SplitRow{"DigitsAcrossTheCut", std::string(1200, '7'), 1200},
+                    SplitRow{"Utf8OverOneLine", Utf8(300), 900, TextEncoding::Utf8},
+                    SplitRow{"Utf8OverMessageBuffer", "ab" + Utf8(1000), 2498, TextEncoding::Utf8},
+                    SplitRow{"Utf8AtOddOffset", "a" + Utf8(400), 1201, TextEncoding::Utf8},
+                    SplitRow{"Utf8InvalidBytesStandAlone", "\xE4\xBD" + std::string(600, '\xA0'),
+                             602, TextEncoding::Utf8}),
     RowName{});
 
 TEST(ChannelTextSplitLines, NoPieceEndsInABlank) {
@@ -210,7 +252,7 @@ TEST(ChannelTextSplitLines, NoPieceEndsInABlank) {
     std::string joined;
     for (const std::string& line : BuildChannelTextLines("#c", text)) {
         const std::string piece =
-            line.substr(15, line.size() - 17); // after "PRIVMSG #c :\x04" "12"
+            line.substr(15, line.size() - 17); // after "PRIVMSG #c :\x03" "12"
         ASSERT_FALSE(piece.empty());
         EXPECT_NE(piece.back(), ' ') << line;
         joined += piece;
@@ -238,7 +280,7 @@ TEST(ChannelTextSplitLines, AsciiFillsEachLineToTheLimit) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].size(), kMaxChannelTextLine);
     EXPECT_EQ(lines[1].size(), kMaxChannelTextLine);
-    const std::size_t room = kMaxChannelTextLine - std::string("PRIVMSG #c :\x04"
+    const std::size_t room = kMaxChannelTextLine - std::string("PRIVMSG #c :\x03"
                                                                "12\r\n")
                                                        .size();
     EXPECT_EQ(lines[2], "PRIVMSG #c :" + kPrefix + std::string(1000 - 2 * room, 'a') + "\r\n");

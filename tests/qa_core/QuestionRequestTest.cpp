@@ -15,6 +15,17 @@
 
 namespace {
 
+// A service that answers nothing: it records every byte of each connection until the client
+// closes it.
+struct RecordingService {
+    testsupport::ScriptedHttpServer server{[](const std::string&) {
+        testsupport::HttpScript script;
+        script.end = testsupport::HttpScript::End::KeepOpen;
+        return script;
+    }};
+    qa::QaEndpoint Endpoint() const { return {"127.0.0.1", server.port()}; }
+};
+
 std::string ExpectedRequest(const std::string& query, const std::string& hostLine) {
     return "GET /projects/infolab/ornexfarm.cgi?query=" + query + " HTTP/1.1\r\n" +
            "HOST:" + hostLine + "\r\n" + "Connection: Keep-Alive\r\n" + "\r\n";
@@ -67,7 +78,7 @@ protected:
 
 TEST_P(RequestOnTheWireTest, ListenerReceivesExactlyTheRequest) {
     const WireCase& c = GetParam();
-    qa_test::ScriptedHttpServer listener; // records every byte until we close
+    RecordingService listener; // records every byte until we close
     qa::SetServiceEndpoint(listener.Endpoint());
     std::vector<std::string> boxes;
     {
@@ -77,7 +88,7 @@ TEST_P(RequestOnTheWireTest, ListenerReceivesExactlyTheRequest) {
                                     [&](const std::string& text) { boxes.push_back(text); });
         EXPECT_EQ(sent, c.query.has_value());
     }
-    const auto served = listener.WaitServed(1);
+    const auto served = listener.server.waitFinished(1);
     ASSERT_EQ(served.size(), 1u);
     if (c.query) {
         EXPECT_TRUE(boxes.empty());
@@ -104,22 +115,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<WireCase>& info) { return info.param.name; });
 
 TEST(SendQuestionRequestTest, HostNameIsResolved) {
-    qa_test::ScriptedHttpServer listener;
+    RecordingService listener;
     const auto port = listener.Endpoint().port;
     qa::SetServiceEndpoint({"localhost", port});
     {
         qa::QaSocket socket;
         EXPECT_TRUE(qa::SendQuestionRequest(socket, "x", 1024, [](const std::string&) {}));
     }
-    const auto served = listener.WaitServed(1);
+    const auto served = listener.server.waitFinished(1);
     qa::ClearServiceEndpoint();
     ASSERT_EQ(served.size(), 1u);
     EXPECT_EQ(served[0].request, ExpectedRequest("x", "localhost:" + std::to_string(port)));
 }
 
 TEST(SendQuestionRequestTest, UnreachableServiceShowsTheConnectionBox) {
-    qa_test::RefusingPort refusing;
-    qa::SetServiceEndpoint(refusing.Endpoint());
+    testsupport::RefusingPort refusing;
+    refusing.pointWorkersHere();
     std::vector<std::string> boxes;
     qa::QaSocket socket;
     EXPECT_FALSE(qa::SendQuestionRequest(socket, "x", 1024,

@@ -1,5 +1,6 @@
 // The two question workers against a real HTTP server on loopback.
 #include "ScriptedHttpServer.h"
+
 #include <unistd.h>
 
 #include "core/Limits.h"
@@ -23,8 +24,47 @@
 
 namespace {
 
-using qa_test::Reply;
-using qa_test::ScriptedHttpServer;
+using testsupport::HttpScript;
+using testsupport::ScriptedHttpServer;
+
+// What the service sends: pieces one after another, a short pause between them (so the worker
+// sees them in several reads), then it closes or keeps the connection until the worker does.
+struct Reply {
+    std::vector<std::string> pieces;
+    bool keepOpen = false;
+};
+
+HttpScript Script(const Reply& reply) {
+    HttpScript script;
+    for (std::size_t i = 0; i < reply.pieces.size(); ++i) {
+        script.send(reply.pieces[i]);
+        if (i > 0)
+            script.steps.back().pauseBeforeMs = 15;
+    }
+    script.end = reply.keepOpen ? HttpScript::End::KeepOpen : HttpScript::End::Close;
+    return script;
+}
+
+// The shared scripted service, answering each request with its Reply.
+class ReplyServer {
+public:
+    explicit ReplyServer(std::function<Reply(const std::string& request)> reply)
+        : m_server([reply = std::move(reply)](const std::string& request) {
+              return Script(reply(request));
+          }) {}
+    qa::QaEndpoint Endpoint() const { return {"127.0.0.1", m_server.port()}; }
+    // The records of the first count connections, once they have ended.
+    std::vector<testsupport::HttpConnectionRecord> WaitServed(std::size_t count) const {
+        return m_server.waitFinished(count);
+    }
+
+private:
+    ScriptedHttpServer m_server;
+};
+
+std::string ContentLengthResponse(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
 
 const std::string kBacklink = qa::QA_BACKLINK_ITEM;
 
@@ -131,7 +171,7 @@ class WorkerResponseTest : public WorkerTest, public testing::WithParamInterface
 // alive server sees the worker hang up first.
 TEST_P(WorkerResponseTest, BrowserSavesThePage) {
     const ResponseCase& c = GetParam();
-    ScriptedHttpServer server([&](const std::string&) { return c.reply; });
+    ReplyServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
@@ -151,9 +191,12 @@ TEST_P(WorkerResponseTest, BrowserSavesThePage) {
 
 TEST_P(WorkerResponseTest, ChannelExtractsTheAnswer) {
     const ResponseCase& c = GetParam();
-    ScriptedHttpServer server([&](const std::string&) { return c.reply; });
+    ReplyServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
-    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), c.answer);
+    // A page with no text gives no answer: the question failed.
+    const std::optional<std::string> expected =
+        c.answer.empty() ? std::nullopt : std::optional<std::string>(c.answer);
+    EXPECT_EQ(qa::RunChannelAnswer(",capital of France?\r\n", Box(), -1), expected);
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -169,11 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, WorkerResponseTest,
     testing::Values(
         ResponseCase{"KeptAliveContentLength",
-                     {{qa_test::ContentLengthResponse(ServicePage("Paris"))}, true},
+                     {{ContentLengthResponse(ServicePage("Paris"))}, true},
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
         ResponseCase{"KeptAliveContentLengthInManyReads",
-                     {Pieces(qa_test::ContentLengthResponse(ServicePage(kLongAnswer)), 700), true},
+                     {Pieces(ContentLengthResponse(ServicePage(kLongAnswer)), 700), true},
                      SavedPage(kLongAnswer),
                      // One IRC message's worth: the rest of the page is not read.
                      ChannelLine(kLongAnswer).substr(0, qa::QA_CHANNEL_ANSWER_MAX_BYTES)},
@@ -190,17 +233,35 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ServicePage("Paris")}, false},
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
+        // The browser saves whatever page came (a page shorter than the fixed tail leaves
+        // nothing); the channel gets no error page's text and no empty answer.
         ResponseCase{
-            "ErrorStatusTreatedAlike",
+            "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
             "<P>sorry</P>",
-            "sorryornex farm"},
-        ResponseCase{"NoTagAtAll", {{qa_test::ContentLengthResponse("no markup")}, true}, "", ""}),
+            ""},
+        ResponseCase{
+            "NotFoundFailsTheQuery",
+            {{"HTTP/1.1 404 Not Found\r\nContent-Length: 21\r\n\r\n<P>no such page</P>\r\n"}, true},
+            "",
+            ""},
+        ResponseCase{"EmptyBodyFailsTheQuery",
+                     {{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}, true},
+                     "",
+                     ""},
+        ResponseCase{"PageWithoutTextFailsTheQuery",
+                     {{ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
+                     "",
+                     ""},
+        ResponseCase{"NoTagAtAll",
+                     {{ContentLengthResponse("no markup")}, true},
+                     "",
+                     ""}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
-    qa_test::RefusingPort refusing;
-    qa::SetServiceEndpoint(refusing.Endpoint());
+    testsupport::RefusingPort refusing;
+    refusing.pointWorkersHere();
     const std::string path = SavePath();
     EXPECT_EQ(qa::RunBrowserQuery("x", path, Box()), qa::BrowserQueryResult::Failed);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"连接到服务器失败!无法完成请求！"});
@@ -208,7 +269,7 @@ TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
 }
 
 TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
-    ScriptedHttpServer server([](const std::string&) { return Reply{}; });
+    ReplyServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_EQ(qa::RunBrowserQuery(std::string(9000, 'q'), SavePath(), Box()),
               qa::BrowserQueryResult::Failed);
@@ -216,8 +277,8 @@ TEST_F(WorkerTest, BrowserQuestionTooLongIsRefused) {
 }
 
 TEST_F(WorkerTest, BrowserUnwritablePageFails) {
-    ScriptedHttpServer server([](const std::string&) {
-        return Reply{{qa_test::ContentLengthResponse(ServicePage("Paris"))}, true};
+    ReplyServer server([](const std::string&) {
+        return Reply{{ContentLengthResponse(ServicePage("Paris"))}, true};
     });
     qa::SetServiceEndpoint(server.Endpoint());
     // A directory cannot be opened as the page file, even by root.
@@ -227,9 +288,7 @@ TEST_F(WorkerTest, BrowserUnwritablePageFails) {
 }
 
 TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
-    ScriptedHttpServer server([](const std::string&) {
-        return Reply{{ServicePage("new")}, false};
-    });
+    ReplyServer server([](const std::string&) { return Reply{{ServicePage("new")}, false}; });
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     std::ofstream(path) << std::string(5000, 'o');
@@ -240,7 +299,7 @@ TEST_F(WorkerTest, BrowserReplacesTheEarlierPage) {
 // A stalled service: the idle bound ends the page with what has arrived.
 TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
     const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n";
-    ScriptedHttpServer server([&](const std::string&) {
+    ReplyServer server([&](const std::string&) {
         return Reply{{header + ServicePage("part")}, true};
     });
     qa::SetServiceEndpoint(server.Endpoint());
@@ -251,7 +310,7 @@ TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
 }
 
 TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
-    ScriptedHttpServer server([](const std::string&) {
+    ReplyServer server([](const std::string&) {
         return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far"}, true};
     });
     qa::SetServiceEndpoint(server.Endpoint());
@@ -259,7 +318,7 @@ TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
 }
 
 TEST_F(WorkerTest, ChannelQuestionIsCutAtItsLineEnd) {
-    ScriptedHttpServer server([](const std::string&) { return Reply{{ServicePage("ok")}, false}; });
+    ReplyServer server([](const std::string&) { return Reply{{ServicePage("ok")}, false}; });
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_TRUE(qa::RunChannelAnswer(", one\r\n:b", Box()));
     EXPECT_TRUE(qa::RunChannelAnswer("two\nthree\r\n", Box()));
@@ -270,22 +329,22 @@ TEST_F(WorkerTest, ChannelQuestionIsCutAtItsLineEnd) {
 }
 
 TEST_F(WorkerTest, ChannelUnreachableServiceGivesNoAnswer) {
-    qa_test::RefusingPort refusing;
-    qa::SetServiceEndpoint(refusing.Endpoint());
+    testsupport::RefusingPort refusing;
+    refusing.pointWorkersHere();
     EXPECT_EQ(qa::RunChannelAnswer("x", Box()), std::nullopt);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"连接到服务器失败!无法完成请求！"});
 }
 
 TEST_F(WorkerTest, ChannelQuestionTooLongIsRefused) {
-    ScriptedHttpServer server([](const std::string&) { return Reply{}; });
+    ReplyServer server([](const std::string&) { return Reply{}; });
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_EQ(qa::RunChannelAnswer(std::string(9000, 'q'), Box()), std::nullopt);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"发送请求失败!"});
 }
 
 TEST_F(WorkerTest, ChannelQuestionOfAWholeIrcLineIsAsked) {
-    ScriptedHttpServer server([](const std::string&) {
-        return Reply{{qa_test::ContentLengthResponse("<b>yes</b>")}, true};
+    ReplyServer server([](const std::string&) {
+        return Reply{{ContentLengthResponse("<b>yes</b>")}, true};
     });
     qa::SetServiceEndpoint(server.Endpoint());
     // 500 GBK bytes, each sent as %XX: three times the old request buffer.
@@ -315,14 +374,14 @@ const TooLongCase kTooLong[] = {
      }},
     {"PageOver8MiB",
      [] {
-         return Reply{{qa_test::ContentLengthResponse(
-                          "<b>big</b><!--" + std::string(ornex::limits::kPageBytes, 'p') + "-->")},
+         return Reply{{ContentLengthResponse("<b>big</b><!--" +
+                                             std::string(ornex::limits::kPageBytes, 'p') + "-->")},
                       false};
      }},
 };
 
 TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
-    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    ReplyServer server([](const std::string&) { return GetParam().reply(); });
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     std::ofstream(path) << "earlier page";
@@ -332,7 +391,7 @@ TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
 }
 
 TEST_P(TooLongResponse, ChannelFailsWithoutABox) {
-    ScriptedHttpServer server([](const std::string&) { return GetParam().reply(); });
+    ReplyServer server([](const std::string&) { return GetParam().reply(); });
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_EQ(qa::RunChannelAnswer("x", Box(), -1), std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
@@ -344,18 +403,18 @@ INSTANTIATE_TEST_SUITE_P(Bounds, TooLongResponse, testing::ValuesIn(kTooLong),
                          });
 
 Reply EchoAnswer(const std::string& request) {
-    return Reply{{qa_test::ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
+    return Reply{{ContentLengthResponse("<b>answer " + QueryOf(request) + "</b>")}, true};
 }
 
 TEST_F(WorkerTest, ChannelQuestionsInTurnGetTheirOwnAnswers) {
-    ScriptedHttpServer server(EchoAnswer);
+    ReplyServer server(EchoAnswer);
     qa::SetServiceEndpoint(server.Endpoint());
     EXPECT_EQ(qa::RunChannelAnswer("first", Box(), -1), "answer first");
     EXPECT_EQ(qa::RunChannelAnswer("second", Box(), -1), "answer second");
 }
 
 TEST_F(WorkerTest, OverlappingChannelQuestionsNeverMix) {
-    ScriptedHttpServer server(EchoAnswer);
+    ReplyServer server(EchoAnswer);
     qa::SetServiceEndpoint(server.Endpoint());
     constexpr int kWorkers = 16;
     std::vector<std::optional<std::string>> answers(kWorkers);
@@ -394,7 +453,7 @@ protected:
         const StopCase& c = GetParam();
         std::promise<void> asked;
         std::once_flag once;
-        ScriptedHttpServer server([&](const std::string&) {
+        ReplyServer server([&](const std::string&) {
             std::call_once(once, [&] { asked.set_value(); });
             // More than the page tail the browser window cuts off.
             return Reply{{"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n<p>so far</p>" +
@@ -431,12 +490,10 @@ TEST_P(WorkerStopTest, ChannelWorkerEnds) {
     EXPECT_TRUE(RunStopped([&](const qa::StopToken& token) {
         answer = qa::RunChannelAnswer("x", Box(), -1, &token);
     }));
-    // A deadline keeps what arrived, as the idle bound does; a stop gives nothing.
-    if (c.byDeadline) {
-        EXPECT_EQ(answer, "so far" + std::string(qa::QA_PAGE_TAIL_BYTES, '.'));
-    } else {
-        EXPECT_EQ(answer, std::nullopt);
-    }
+    // A stop gives nothing; a deadline fails the question too (the channel is told it
+    // failed), however much of a trickling page has come.
+    (void)c;
+    EXPECT_EQ(answer, std::nullopt);
     EXPECT_TRUE(m_boxes.empty());
 }
 

@@ -1,7 +1,9 @@
 // The question pool with real workers whose work waits until the test lets it go: how many
 // run at once, how many may wait, where results go, and what shutting down does.
+#include "CORNEXView.h"
 #include "GuiTestMain.h"
 #include "QuestionPool.h"
+#include "TestSupport.h"
 #include "core/Limits.h"
 
 #include <QTest>
@@ -59,6 +61,7 @@ private slots:
     void boundsAndResults();
     void resultOfAGoneReceiverIsDropped();
     void shutdownDropsWaitingAndStopsRunning();
+    void browserQuestionRefusedWhilePoolIsFull();
 };
 
 void TestQuestionPool::boundsAndResults() {
@@ -87,7 +90,7 @@ void TestQuestionPool::boundsAndResults() {
 
     gate.release();
     QTRY_COMPARE(int(results.size()), capacity);
-    QCOMPARE(pool.InFlight(), 0);
+    QTRY_COMPARE(pool.InFlight(), 0); // a worker lets go of its task after reporting
     QVERIFY(gate.mostAtOnce.load() <= kQuestionsAtOnce);
     QVERIFY(!refusedRan);
     std::sort(results.begin(), results.end());
@@ -135,6 +138,30 @@ void TestQuestionPool::shutdownDropsWaitingAndStopsRunning() {
     QCOMPARE(delivered, 0); // stopped questions report nothing
     QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(0), [](int) {}),
              QuestionPool::Admission::RefusedBusy);
+}
+
+// Every worker and waiting place taken (by channel questions, say): the browser window's
+// question is refused with the busy box and the window stays idle, ready to ask again.
+void TestQuestionPool::browserQuestionRefusedWhilePoolIsFull() {
+    auto* view = qobject_cast<CORNEXView*>(AfxGetMainFrame()->GetActiveView());
+    QVERIFY(view);
+    QuestionPool* pool = QuestionPool::Instance();
+    Gate gate;
+    QObject receiver;
+    const int capacity = kQuestionsAtOnce + kQuestionsWaiting;
+    for (int i = 0; i < capacity; ++i)
+        QCOMPARE(pool->Submit<int>(&receiver, 10s, gate.work(i), [](int) {}),
+                 QuestionPool::Admission::Accepted);
+
+    testsupport::MessageBoxRecorder boxes;
+    view->InputLine()->setText(QStringLiteral("what is the capital of France?"));
+    QTest::keyClick(view->InputLine(), Qt::Key_Return);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Wait a moment please.I'm busy!")});
+    QVERIFY(!view->IsBusy());
+    QCOMPARE(pool->InFlight(), capacity);
+
+    gate.release();
+    QTRY_COMPARE(pool->InFlight(), 0);
 }
 
 ORNEX_GUI_TEST_MAIN(TestQuestionPool)

@@ -29,8 +29,10 @@ CMainFrame* frame() {
     return AfxGetMainFrame();
 }
 
+// The command's state as the last pushed update left it: nothing is asked here, only the
+// updates already on their way are let through.
 bool enabled(int id) {
-    frame()->UpdateCommandUI();
+    QCoreApplication::sendPostedEvents();
     return frame()->CommandAction(id)->isEnabled();
 }
 
@@ -72,7 +74,7 @@ private slots:
 };
 
 void TestMainFrame::initTestCase() {
-    // Before the first idle moment pane 57347 still shows its padded initial text.
+    // Before the first update pane 57347 still shows its padded initial text.
     QCOMPARE(frame()->PaneText(ID_INDICATOR_IRC), LoadResString(ID_INDICATOR_IRC));
     QCOMPARE(LoadResString(ID_INDICATOR_IRC).size(), 69);
 }

@@ -14,7 +14,7 @@ constexpr int kStepMs = 20;
 
 } // namespace
 
-int bindLoopback(quint16* port) {
+int bindLoopback(std::uint16_t* port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -33,7 +33,7 @@ int bindLoopback(quint16* port) {
 
 LoopbackListener::LoopbackListener(int backlog, Handler onConnection)
     : m_onConnection(std::move(onConnection)) {
-    quint16 port = 0;
+    std::uint16_t port = 0;
     const int fd = bindLoopback(&port);
     if (fd < 0)
         return;

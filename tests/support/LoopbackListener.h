@@ -4,10 +4,9 @@
 // in short steps so that they end soon after.
 #pragma once
 
-#include <QtGlobal>
-
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -16,7 +15,7 @@
 namespace testsupport {
 
 // A TCP socket bound to 127.0.0.1 and a free port (not listening yet), or -1.
-int bindLoopback(quint16* port);
+int bindLoopback(std::uint16_t* port);
 
 class LoopbackListener {
 public:
@@ -29,7 +28,7 @@ public:
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
     bool isListening() const { return m_fd >= 0; }
-    quint16 port() const { return m_port; }
+    std::uint16_t port() const { return m_port; }
     bool stopping() const { return m_stop.load(); }
     // Connections accepted so far.
     std::size_t accepted() const;
@@ -41,7 +40,7 @@ private:
 
     Handler m_onConnection;
     int m_fd = -1;
-    quint16 m_port = 0;
+    std::uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
     mutable std::mutex m_mutex;

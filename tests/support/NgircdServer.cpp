@@ -38,8 +38,22 @@ QString NgircdServer::configText() const {
         text += QStringLiteral("MaxPenaltyTime = 0\n");
     text += QStringLiteral("[Options]\n");
     text += QStringLiteral("PAM = no\nIdent = no\nDNS = no\n");
+    if (tls()) {
+        // The key is read before ngircd drops to "nobody", so the private directory is fine.
+        text += QStringLiteral("[SSL]\nCertFile = %1\nKeyFile = %2\nPorts = %3\n")
+                    .arg(m_options.sslCertFile, m_options.sslKeyFile)
+                    .arg(m_sslPort);
+    }
+    if (m_options.oper) {
+        text += QStringLiteral("[Operator]\nName = %1\nPassword = %2\n")
+                    .arg(QLatin1String(kOperName), QLatin1String(kOperPassword));
+    }
     // Started as root, ngircd drops to "nobody" by itself once the port is bound; no chroot.
     return text;
+}
+
+bool NgircdServer::tls() const {
+    return !m_options.sslCertFile.isEmpty() && !m_options.sslKeyFile.isEmpty();
 }
 
 bool NgircdServer::start(int timeoutMs) {
@@ -47,17 +61,40 @@ bool NgircdServer::start(int timeoutMs) {
         return false;
     // The free port may be taken between choosing and binding it: try a few.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (startOnce(timeoutMs))
+        m_port = freeLoopbackPort();
+        m_sslPort = tls() ? freeLoopbackPort() : 0;
+        if (m_port != 0 && m_port != m_sslPort && (!tls() || m_sslPort != 0) &&
+            startOnce(timeoutMs))
             return true;
         stop();
     }
     return false;
 }
 
-bool NgircdServer::startOnce(int timeoutMs) {
-    m_port = freeLoopbackPort();
+bool NgircdServer::restart(int timeoutMs) {
+    stop();
     if (m_port == 0)
         return false;
+    // Clients of the old server may still hold the port in TIME_WAIT for a moment; the
+    // server binds with SO_REUSEADDR, but give it a second try.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (startOnce(timeoutMs))
+            return true;
+        stop();
+        QThread::msleep(200);
+    }
+    return false;
+}
+
+bool NgircdServer::acceptsOn(quint16 port) const {
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool up = probe.waitForConnected(200);
+    probe.abort();
+    return up;
+}
+
+bool NgircdServer::startOnce(int timeoutMs) {
     const QString configPath = m_dir.filePath(QStringLiteral("ngircd.conf"));
     QFile config(configPath);
     if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -76,12 +113,9 @@ bool NgircdServer::startOnce(int timeoutMs) {
     while (!deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running)
             return false;
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
+        // TLS setup comes before listening; the plain port answering is not enough.
+        if (acceptsOn(m_port) && (m_sslPort == 0 || acceptsOn(m_sslPort)))
             return true;
-        }
         QThread::msleep(20);
     }
     return false;
@@ -99,6 +133,17 @@ void NgircdServer::stop() {
         }
     }
     m_log += QString::fromUtf8(m_process->readAll());
+    m_process.reset();
+}
+
+void NgircdServer::crash() {
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+    log();
     m_process.reset();
 }
 

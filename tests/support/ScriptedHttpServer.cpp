@@ -65,6 +65,14 @@ std::vector<HttpConnectionRecord> ScriptedHttpServer::finished() const {
     return m_finished;
 }
 
+std::vector<HttpConnectionRecord> ScriptedHttpServer::waitFinished(std::size_t count,
+                                                                   int timeoutMs) const {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finishedChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [&] { return m_finished.size() >= count; });
+    return m_finished;
+}
+
 std::vector<std::string> ScriptedHttpServer::requests() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_requests;
@@ -175,6 +183,7 @@ void ScriptedHttpServer::serve(int fd) {
     ::close(fd);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_finished.push_back(std::move(record));
+    m_finishedChanged.notify_all();
 }
 
 RefusingPort::RefusingPort() {

@@ -1,12 +1,10 @@
-// A misbehaving question service for fault tests: an HTTP listener on 127.0.0.1 that reads
-// each request up to its empty line and then plays a script of bytes (all at once, one byte
-// at a time, paused, repeated into megabytes), and then closes or keeps the connection open.
+// A scripted question service for worker and fault tests (no Qt): an HTTP listener on 127.0.0.1
+// that reads each request up to its empty line and then plays a script of bytes (all at once, one
+// byte at a time, paused, repeated into megabytes), and then closes or keeps the connection open.
 // It runs on threads of its own, so it keeps playing while the UI thread waits in a test.
 #pragma once
 
 #include "LoopbackListener.h"
-
-#include <QString>
 
 #include <condition_variable>
 #include <cstddef>
@@ -60,13 +58,16 @@ public:
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
     bool isListening() const { return m_listener.isListening(); }
-    quint16 port() const { return m_listener.port(); }
+    std::uint16_t port() const { return m_listener.port(); }
     // Points both question workers at this server (qa::SetServiceEndpoint).
     void pointWorkersHere();
 
     // Connections accepted so far, and those that have ended (with their records).
     std::size_t accepted() const;
     std::vector<HttpConnectionRecord> finished() const;
+    // Waits until count connections have ended (at most timeoutMs) and returns their records.
+    // For tests without an event loop; others wait with testsupport::waitUntil on finished().
+    std::vector<HttpConnectionRecord> waitFinished(std::size_t count, int timeoutMs = 10000) const;
     // Requests read so far (the head of each, up to and with its empty line).
     std::vector<std::string> requests() const;
 
@@ -79,6 +80,7 @@ private:
     Handler m_handler;
     bool m_pointed = false;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_finishedChanged;
     std::vector<std::string> m_requests;
     std::vector<HttpConnectionRecord> m_finished;
     // Last, so that its threads start once everything they use is there.
@@ -93,12 +95,12 @@ public:
     ~RefusingPort();
     RefusingPort(const RefusingPort&) = delete;
     RefusingPort& operator=(const RefusingPort&) = delete;
-    quint16 port() const { return m_port; }
+    std::uint16_t port() const { return m_port; }
     void pointWorkersHere();
 
 private:
     int m_fd = -1;
-    quint16 m_port = 0;
+    std::uint16_t m_port = 0;
 };
 
 // "HTTP/1.1 200 OK" with Content-Length, kept alive: the framing alone ends it.

@@ -1,4 +1,5 @@
-// Helpers of the browser window tests: finding the view, waiting for its pages, asking it.
+// Helpers of every suite that drives the browser window: finding the view, waiting for its
+// pages, asking it.
 #pragma once
 
 #include "CMDIClient.h"

@@ -1,0 +1,47 @@
+// The chat side of one connection: what the server supports, the member lists, and what
+// each received line shows where. The windows hand it every line and draw what it says.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "EventText.h"
+#include "MemberLists.h"
+#include "ServerSupport.h"
+#include "TextEncoding.h"
+
+namespace irc {
+
+// A NICK: a private window of the old nick follows it to the new one.
+struct Renamed {
+    std::string from;
+    std::string to;
+};
+
+struct TakenLine {
+    TextEncoding encoding = TextEncoding::Gbk; // how the line, and so every text, is read
+    std::vector<ShownEvent> shown;             // in order
+    std::vector<std::string> listsChanged;     // channels whose member list is new
+    std::optional<Renamed> renamed;            // a NICK of anyone, one's own included
+};
+
+class ChatState {
+public:
+    // One complete received line (its CR LF may be there). ownNick is the nickname in use
+    // when it arrived. The texts are worked out before the member lists change, so a QUIT
+    // is shown in the channels the nick was in.
+    TakenLine Take(std::string_view line, std::string_view ownNick);
+
+    const ServerSupport& Support() const { return m_support; }
+    const MemberLists& Lists() const { return m_lists; }
+    // A new connection: the server may support other things, no channel is joined.
+    void Reset();
+
+private:
+    ServerSupport m_support;
+    MemberLists m_lists;
+};
+
+} // namespace irc

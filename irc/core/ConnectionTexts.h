@@ -1,0 +1,36 @@
+// The lines the server window shows about the connection itself: nickname retries, losses,
+// reconnects and the send queue. UTF-8 text of the program's own (not wire bytes); the
+// window decodes it as UTF-8.
+#pragma once
+
+#include "Reconnect.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace irc {
+
+// "昵称 nick 已被占用，改用 next"
+std::string NickRetryText(std::string_view refused, std::string_view next);
+// "昵称 nick 已被占用，请用 /nick 换一个昵称"
+std::string NickGaveUpText(std::string_view nick);
+// The end of a connection and what follows it, e.g. "连接已断开，2 秒后重新连接（第 2 次）".
+std::string ConnectionEndText(const ReconnectPlan::Decision& decision);
+// "正在重新连接 host:port ……"
+std::string ReconnectingText(std::string_view host, int port);
+// "已重新连接，重新加入频道：#a #b" (or "已重新连接" without channels)
+std::string RejoinedText(const std::vector<std::string>& channels);
+// "服务器 240 秒没有回应，连接已断开"
+std::string KeepAliveLostText();
+// "服务器 60 秒内没有完成登录，连接已断开"
+std::string NotWelcomedText();
+// "SSL证书无效：" and the TLS library's reason: the connection was refused for it.
+std::string TlsRefusedText(std::string_view reason);
+// "发送队列：N 行"
+std::string SendQueueText(std::size_t lines);
+// "发送队列已满，丢弃了最早的 N 行机器人回复"
+std::string DroppedBotLinesText(std::size_t lines);
+
+} // namespace irc

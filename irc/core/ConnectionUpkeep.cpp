@@ -1,0 +1,115 @@
+#include "ConnectionUpkeep.h"
+
+#include "ConnectionTexts.h"
+#include "Ctcp.h"
+#include "IrcMessage.h"
+#include "OutgoingLines.h"
+
+#include <algorithm>
+
+namespace irc {
+
+ConnectionUpkeep::ConnectionUpkeep(std::string wantedNick, std::size_t nickLen, ReconnectPlan& plan,
+                                   TimePoint now, std::function<std::string()> localTime)
+    : m_nick(std::move(wantedNick), nickLen), m_plan(plan), m_keepAlive(now), m_queue(now),
+      m_localTime(std::move(localTime)) {}
+
+void ConnectionUpkeep::flush(UpkeepOutput& out, TimePoint now) {
+    for (std::string& line : m_queue.due(now)) {
+        out.write.push_back(std::move(line));
+    }
+    if (const std::size_t dropped = m_queue.takeDropped()) {
+        out.notices.push_back(DroppedBotLinesText(dropped));
+    }
+}
+
+UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePoint now) {
+    UpkeepOutput out;
+    m_queue.push(line, kind);
+    flush(out, now);
+    return out;
+}
+
+UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
+    UpkeepOutput out;
+    m_keepAlive.received(now);
+    const IrcMessage message = SplitIrcMessage(line);
+    const NickEvent event = m_nick.onMessage(message);
+    switch (event.kind) {
+    case NickEvent::Retry:
+        out.notices.push_back(NickRetryText(event.previous, event.nick));
+        if (const std::optional<std::string> nickLine = BuildNickLine(event.nick)) {
+            m_queue.push(*nickLine, SendKind::Command);
+        }
+        break;
+    case NickEvent::GaveUp:
+        out.notices.push_back(NickGaveUpText(event.nick));
+        break;
+    case NickEvent::Registered:
+        m_keepAlive.registered();
+        m_plan.onRegistered();
+        break;
+    default:
+        break;
+    }
+    m_plan.onMessage(message, m_nick.current());
+    m_support.Apply(message);
+    if (m_support.NickLength() > 0) {
+        m_nick.setNickLen(m_support.NickLength());
+    }
+    if (const std::optional<CtcpMessage> ctcp = ParseCtcp(message)) {
+        const std::string time = m_localTime ? m_localTime() : std::string();
+        if (const std::optional<std::string> reply =
+                CtcpReplyLine(PrefixNick(message.prefix), *ctcp, time)) {
+            m_queue.push(*reply, SendKind::CtcpReply);
+        }
+    }
+    flush(out, now);
+    return out;
+}
+
+UpkeepOutput ConnectionUpkeep::onTimer(TimePoint now) {
+    UpkeepOutput out;
+    switch (m_keepAlive.check(now)) {
+    case KeepAlive::Step::SendPing:
+        m_queue.push(kKeepAlivePingLine, SendKind::Ping);
+        break;
+    case KeepAlive::Step::Lost:
+        out.notices.push_back(KeepAliveLostText());
+        out.drop = true;
+        return out;
+    case KeepAlive::Step::NotWelcomed:
+        out.notices.push_back(NotWelcomedText());
+        out.drop = true;
+        return out;
+    case KeepAlive::Step::Wait:
+        break;
+    }
+    flush(out, now);
+    return out;
+}
+
+ConnectionUpkeep::TimePoint ConnectionUpkeep::nextWakeup() const {
+    const TimePoint keepAlive = m_keepAlive.nextCheck();
+    const std::optional<TimePoint> queue = m_queue.nextWakeup();
+    return queue ? std::min(*queue, keepAlive) : keepAlive;
+}
+
+UpkeepOutput ConnectionUpkeep::quit(TimePoint now) {
+    UpkeepOutput out;
+    m_plan.onUserQuit();
+    // Lines still held would come after the QUIT, which the server answers by closing.
+    m_queue.reset(now);
+    m_queue.push(kQuitLine, SendKind::Quit);
+    flush(out, now);
+    return out;
+}
+
+std::optional<std::string> ConnectionUpkeep::queueText() const {
+    if (!m_queue.shown()) {
+        return std::nullopt;
+    }
+    return SendQueueText(m_queue.waiting());
+}
+
+} // namespace irc

@@ -1,0 +1,191 @@
+// 1,500 questions to the answer bot in one burst while the service accepts every connection
+// and never answers. The questions the service can take run (at most a handful at once), a
+// bounded number wait, the rest are refused with one "busy" notice for the channel; the
+// connection keeps answering PING, every question that ran or waited ends by its deadline
+// with "查询失败", and once the service answers again a later question gets its answer.
+#include "CIRCRView.h"
+#include "CIRCView.h"
+#include "CMainFrame.h"
+#include "FaultTesting.h"
+#include "Gbk.h"
+#include "GuiTestMain.h"
+#include "IrcSession.h"
+#include "ScriptedIrcServer.h"
+#include "TestSupport.h"
+#include "core/Limits.h"
+#include "qa/core/ServiceEndpoint.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+using namespace faulttest;
+using testsupport::ScriptedIrcServer;
+using testsupport::waitUntil;
+
+namespace {
+
+constexpr int kQuestions = 1500;
+const std::string kPeer = ":peer!~peer@127.0.0.1 ";
+
+// Inodes of the sockets this process holds open.
+QSet<QString> OwnSocketInodes() {
+    QSet<QString> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System)) {
+        const QString target = fd.symLinkTarget().section(u'/', -1);
+        if (target.startsWith(QLatin1String("socket:[")))
+            inodes.insert(target.mid(8).chopped(1));
+    }
+    return inodes;
+}
+
+// The program's connections to 127.0.0.1:port that are open now, as the kernel lists them
+// (the program and this test are one process; the table holds every process's sockets).
+int OpenConnectionsTo(quint16 port) {
+    QFile table(QStringLiteral("/proc/self/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QSet<QString> own = OwnSocketInodes();
+    const QString remote =
+        QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    int count = 0;
+    table.readLine(); // the column names
+    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+        const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
+        // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode; 01 is
+        // ESTABLISHED.
+        if (fields.size() > 9 && fields[2] == remote && fields[3] == QLatin1String("01") &&
+            own.contains(fields[9]))
+            ++count;
+    }
+    return count;
+}
+
+// Accepts every connection and never sends a byte. Watches how many of the program's
+// connections to it are open at once.
+class SilentService : public QObject {
+public:
+    SilentService() {
+        m_server.setMaxPendingConnections(100000);
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_accepted;
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        connect(&m_watch, &QTimer::timeout, this,
+                [this] { m_mostOpen = std::max(m_mostOpen, OpenConnectionsTo(port())); });
+        m_watch.start(20);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int accepted() const { return m_accepted; }
+    int mostOpen() const { return m_mostOpen; }
+
+private:
+    QTcpServer m_server;
+    QTimer m_watch;
+    int m_accepted = 0;
+    int m_mostOpen = 0;
+};
+
+int countSent(const std::vector<std::string>& lines, std::size_t from, const std::string& text) {
+    int count = 0;
+    for (std::size_t i = from; i < lines.size(); ++i)
+        count += lines[i].rfind("PRIVMSG #c :", 0) == 0 && lines[i].find(text) != std::string::npos;
+    return count;
+}
+
+} // namespace
+
+class TestFaultBotSilent : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void manyQuestionsToASilentService();
+
+private:
+    std::unique_ptr<testsupport::MessageBoxRecorder> m_boxes;
+    std::unique_ptr<ScriptedIrcServer> m_server;
+};
+
+void TestFaultBotSilent::initTestCase() {
+    m_boxes = std::make_unique<testsupport::MessageBoxRecorder>();
+    m_server = std::make_unique<ScriptedIrcServer>();
+    QVERIFY(m_server->isListening());
+    QString why;
+    QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), true, &why), qPrintable(why));
+    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral(" 376 me ")); }));
+    QVERIFY(typeJoin("#c"));
+    QVERIFY(m_server->waitForText("clever Dick"));
+    QVERIFY(channelWindow("#c"));
+}
+
+void TestFaultBotSilent::cleanupTestCase() {
+    closeAllWindows();
+    qa::ClearServiceEndpoint();
+    m_server.reset();
+    m_boxes.reset();
+}
+
+void TestFaultBotSilent::manyQuestionsToASilentService() {
+    SilentService silent;
+    QVERIFY(silent.port() != 0);
+    qa::SetServiceEndpoint(qa::QaEndpoint{"127.0.0.1", silent.port()});
+    const std::size_t mark = m_server->received().size();
+
+    std::string burst;
+    for (int n = 1; n <= kQuestions; ++n)
+        burst += kPeer + "PRIVMSG #c :me,what is " + std::to_string(n) + "?\r\n";
+    UiStallProbe probe;
+    m_server->send(burst + "PING :after-the-burst\r\n");
+
+    // PING is answered at once, whatever waits behind it.
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) { return line == "PONG :after-the-burst\r\n"; }));
+    qInfo("PONG %lld ms after the burst was sent", static_cast<long long>(clock.elapsed()));
+
+    // One busy notice for the channel, however many questions were refused.
+    const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
+    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, busy) == 1; }));
+
+    // Every question that was taken ends by its deadline with "查询失败", no box shown.
+    const int taken = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
+    const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
+    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, failed) == taken; },
+                      static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) + 20000));
+    qInfo("%d questions taken, %d connections at most, UI thread held %lld ms at most", taken,
+          silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
+    QVERIFY(silent.mostOpen() > 0);
+    QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
+    QVERIFY(silent.accepted() <= taken);
+    QCOMPARE(countSent(m_server->received(), mark, busy), 1);
+    QCOMPARE(m_boxes->texts(), QStringList());
+
+    // The service answers again: a later question gets its answer.
+    const FaultService answering([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>Back again.</p>"));
+        return script;
+    });
+    QVERIFY(answering.ready());
+    m_server->send(kPeer + "PRIVMSG #c :me,are you back?\r\n");
+    QVERIFY(m_server->waitForLine([](const std::string& line) {
+        return line.rfind("PRIVMSG #c :", 0) == 0 && line.find("Back again.") != std::string::npos;
+    }));
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
+}
+
+ORNEX_GUI_TEST_MAIN(TestFaultBotSilent)
+#include "tst_fault_bot_silent.moc"

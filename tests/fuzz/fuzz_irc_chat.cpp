@@ -1,0 +1,175 @@
+// The chat windows' cores on what a server sends: event texts, member lists, server support,
+// control-code stripping, encoding choice and character walks.
+//
+// Input: the bytes the server sends, cut into lines by the line framer. Every shown text is
+// one line without control codes and goes to a window that is named; the member lists stay
+// sound (each member once under the case rules, ops first, "@X" once, every member's
+// channels known) and bounded; stripping removes only code bytes and is done in one pass;
+// UTF-8 is chosen exactly for valid UTF-8; a prefix never ends inside a character.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ChatState.h"
+#include "ControlCodes.h"
+#include "FuzzSupport.h"
+#include "IrcMessage.h"
+#include "LineFramer.h"
+#include "TextEncoding.h"
+#include "core/Limits.h"
+
+namespace {
+
+constexpr std::string_view kCodes("\x02\x03\x04\x0F\x11\x16\x1D\x1E\x1F\0", 10);
+// Lists beyond this many members are checked at the end only, so a run stays fast.
+constexpr std::size_t kCheckEachLineUpTo = 64;
+
+bool IsValidUtf8Independent(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = fuzz::Utf8CharLength(text, at);
+        if (length == 1 && static_cast<unsigned char>(text[at]) >= 0x80) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+void CheckStrip(std::string_view text) {
+    const std::string shown = irc::StripControlCodes(text);
+    FUZZ_CHECK(shown.find_first_of(kCodes) == std::string::npos);
+    FUZZ_CHECK(irc::StripControlCodes(shown) == shown);
+    // Only removed bytes: shown is text with some bytes left out, in order.
+    std::size_t at = 0;
+    for (char c : shown) {
+        at = text.find(c, at);
+        FUZZ_CHECK(at != std::string_view::npos);
+        ++at;
+    }
+    // Bytes that are neither codes nor digits or commas (which may follow a code) all stay.
+    std::size_t kept = 0;
+    for (char c : text) {
+        if (kCodes.find(c) == std::string_view::npos && !(c >= '0' && c <= '9') && c != ',') {
+            ++kept;
+        }
+    }
+    std::size_t keptShown = 0;
+    for (char c : shown) {
+        if (!(c >= '0' && c <= '9') && c != ',') {
+            ++keptShown;
+        }
+    }
+    FUZZ_CHECK(keptShown == kept);
+}
+
+void CheckPrefix(std::string_view text, std::size_t maxBytes, bool utf8) {
+    const irc::TextEncoding encoding = utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk;
+    const std::size_t length = irc::PrefixLength(text, maxBytes, encoding);
+    FUZZ_CHECK(length <= maxBytes && length <= text.size());
+    FUZZ_CHECK(fuzz::IsBoundaryIn(utf8, text, length));
+    if (length < text.size()) {
+        FUZZ_CHECK(length + fuzz::CharLengthIn(utf8, text, length) > maxBytes);
+        FUZZ_CHECK(irc::CharLength(text, length, encoding) ==
+                   fuzz::CharLengthIn(utf8, text, length));
+    }
+}
+
+// ordered: the server's prefixes and case rules have not changed since a channel was joined
+// (names taken in under other prefixes keep the order those gave).
+void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
+    const irc::ServerSupport& support = state.Support();
+    const irc::MemberLists& lists = state.Lists();
+    const std::vector<std::string> channels = lists.Channels();
+    FUZZ_CHECK(channels.size() <= ornex::limits::kJoinedChannels);
+    for (const std::string& channel : channels) {
+        FUZZ_CHECK(lists.IsJoined(channel, support));
+        const std::vector<std::string> nicks = lists.Nicks(channel, support);
+        FUZZ_CHECK(nicks.size() <= ornex::limits::kChannelMembers);
+        if (!all && nicks.size() > kCheckEachLineUpTo) {
+            continue;
+        }
+        const std::vector<std::string> names = lists.Names(channel, support);
+        FUZZ_CHECK(std::count(names.begin(), names.end(), "@X") == 1);
+        FUZZ_CHECK(names.size() == nicks.size() + 1 ||
+                   (names.size() == nicks.size() &&
+                    std::find(nicks.begin(), nicks.end(), "X") != nicks.end()));
+        if (!ordered) {
+            continue;
+        }
+        // Ops first, then lower ranks, then the rest; by name within a rank.
+        std::size_t lastRank = 0;
+        std::string lastNick;
+        for (const std::string& name : names) {
+            FUZZ_CHECK(!name.empty());
+            if (name == "@X" && support.SymbolRank('@') == std::string::npos) {
+                continue; // placed first when the server has no "@" prefix
+            }
+            const std::size_t symbol = support.SymbolRank(name.front());
+            const std::size_t rank =
+                symbol == std::string::npos ? support.PrefixSymbols().size() : symbol;
+            const std::string nick = symbol == std::string::npos ? name : name.substr(1);
+            FUZZ_CHECK(rank >= lastRank);
+            if (rank == lastRank && !lastNick.empty()) {
+                FUZZ_CHECK(!irc::NameLess(nick, lastNick, support.Mapping()));
+            }
+            lastRank = rank;
+            lastNick = nick;
+        }
+        std::vector<std::string> folded;
+        for (const std::string& nick : nicks) {
+            FUZZ_CHECK(!nick.empty());
+            folded.push_back(support.Fold(nick));
+            const std::vector<std::string> of = lists.ChannelsOf(nick, support);
+            FUZZ_CHECK(std::find(of.begin(), of.end(), channel) != of.end());
+        }
+        std::sort(folded.begin(), folded.end());
+        FUZZ_CHECK(std::adjacent_find(folded.begin(), folded.end()) == folded.end());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input = fuzz::AsView(data, size);
+    irc::ChatState state;
+    std::string ownNick = "me";
+    irc::LineFramer framer;
+    std::minstd_rand rng = fuzz::RngFor(input);
+    bool ordered = true;
+
+    for (std::string_view read : fuzz::SplitReads(input, irc::LineFramer::kMaxRead, rng)) {
+        for (const std::string& line : framer.Feed(read)) {
+            const irc::IrcMessage message = irc::SplitIrcMessage(line);
+            if (message.command == "005" && !state.Lists().Channels().empty()) {
+                ordered = false;
+            }
+            const irc::TakenLine taken = state.Take(line, ownNick);
+            const bool utf8 = IsValidUtf8Independent(line);
+            FUZZ_CHECK(irc::IsValidUtf8(line) == utf8);
+            FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
+            for (const irc::ShownEvent& event : taken.shown) {
+                FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
+                           std::string::npos);
+                FUZZ_CHECK(event.text.find_first_of(kCodes) == std::string::npos);
+                FUZZ_CHECK((event.place == irc::ShownEvent::ServerWindow) == event.window.empty());
+            }
+            for (const std::string& channel : taken.listsChanged) {
+                FUZZ_CHECK(!channel.empty());
+            }
+            CheckLists(state, false, ordered);
+            CheckStrip(line);
+            CheckPrefix(line, rng() % (line.size() + 2), true);
+            CheckPrefix(line, rng() % (line.size() + 2), false);
+
+            // The windows follow their own renames, as the server window does.
+            const std::string_view nick = message.prefix.substr(0, message.prefix.find('!'));
+            if (message.command == "NICK" && !message.params.empty() &&
+                !message.params[0].empty() && state.Support().Same(nick, ownNick)) {
+                ownNick = std::string(message.params[0]);
+            }
+        }
+    }
+    CheckLists(state, true, ordered);
+    return 0;
+}

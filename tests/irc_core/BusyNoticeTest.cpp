@@ -1,0 +1,23 @@
+#include "BusyNotice.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(BusyNoticeGate, OnePerPlacePerInterval) {
+    irc::BusyNoticeGate gate(60s);
+    const auto t0 = irc::BusyNoticeGate::Clock::time_point() + 1000s;
+    EXPECT_TRUE(gate.Allow("#a", t0));
+    EXPECT_FALSE(gate.Allow("#a", t0 + 1s));
+    EXPECT_FALSE(gate.Allow("#a", t0 + 59s));
+    // Each place has its own interval.
+    EXPECT_TRUE(gate.Allow("#b", t0 + 30s));
+    EXPECT_TRUE(gate.Allow("bob", t0 + 30s));
+    EXPECT_TRUE(gate.Allow("#a", t0 + 60s));
+    EXPECT_FALSE(gate.Allow("#b", t0 + 60s));
+    EXPECT_TRUE(gate.Allow("#b", t0 + 90s));
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+// One connection's upkeep as the server window runs it: what it writes and says for a taken
+// nickname, a burst of answers, CTCP, a silent or never welcoming server, and the user's quit.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ConnectionUpkeep.h"
+#include "core/Limits.h"
+
+using namespace irc;
+using namespace std::chrono_literals;
+
+namespace {
+
+const ConnectionUpkeep::TimePoint kStart = ConnectionUpkeep::TimePoint() + 100h;
+
+std::string FixedTime() {
+    return "Tue Dec 22 12:00:00 2026";
+}
+
+class Upkeep : public testing::Test {
+protected:
+    ReconnectPlan plan;
+    ConnectionUpkeep upkeep{"ornex", 0, plan, kStart, FixedTime};
+
+    void welcome() { upkeep.onLine(":irc.test 001 ornex :Welcome\r\n", kStart); }
+};
+
+TEST_F(Upkeep, TakenNicknameIsRetriedAndSaid) {
+    const UpkeepOutput out = upkeep.onLine(":irc.test 433 * ornex :in use\r\n", kStart);
+    EXPECT_EQ(out.write, std::vector<std::string>{"NICK :ornex_\r\n"});
+    EXPECT_EQ(out.notices, std::vector<std::string>{"昵称 ornex 已被占用，改用 ornex_"});
+    EXPECT_EQ(upkeep.nick().current(), "ornex_");
+}
+
+TEST_F(Upkeep, NickLengthIsKeptForTheNextConnection) {
+    EXPECT_EQ(upkeep.serverNickLength(), 0u);
+    welcome();
+    upkeep.onLine(":irc.test 005 ornex NICKLEN=9 CHANTYPES=# :are supported by this server\r\n",
+                  kStart);
+    EXPECT_EQ(upkeep.serverNickLength(), 9u);
+    // The next connection to that server: a nine-letter nickname gets "_" in its last place.
+    ReconnectPlan nextPlan;
+    ConnectionUpkeep next("ornexbots", upkeep.serverNickLength(), nextPlan, kStart, FixedTime);
+    EXPECT_EQ(next.onLine(":irc.test 433 * ornexbots :in use\r\n", kStart).write,
+              std::vector<std::string>{"NICK :ornexbot_\r\n"});
+}
+
+TEST_F(Upkeep, ThirtyAnswersArePacedAndTheQueueIsShown) {
+    welcome();
+    std::size_t written = 0;
+    for (int i = 0; i < 30; ++i) {
+        written +=
+            upkeep.send("PRIVMSG #a :answer " + std::to_string(i) + "\r\n", SendKind::Bot, kStart)
+                .write.size();
+    }
+    EXPECT_EQ(written, 5u);
+    EXPECT_EQ(upkeep.queueText(), std::optional<std::string>("发送队列：25 行"));
+    EXPECT_EQ(upkeep.nextWakeup(), kStart + ornex::limits::kSendInterval);
+    // The timer takes one line per interval until only 10 wait: then nothing is shown.
+    ConnectionUpkeep::TimePoint now = kStart;
+    for (int i = 0; i < 15; ++i) {
+        now = upkeep.nextWakeup();
+        EXPECT_EQ(upkeep.onTimer(now).write.size(), 1u);
+    }
+    EXPECT_FALSE(upkeep.queueText());
+}
+
+TEST_F(Upkeep, BotLinesPastTheBoundAreDroppedAndSaid) {
+    welcome();
+    std::vector<std::string> notices;
+    for (int i = 0; i < 60; ++i) {
+        for (std::string& n : upkeep.send("PRIVMSG #a :x\r\n", SendKind::Bot, kStart).notices) {
+            notices.push_back(n);
+        }
+    }
+    ASSERT_EQ(notices.size(), 5u); // 5 written at once, 50 held, 5 dropped one by one
+    EXPECT_EQ(notices[0], "发送队列已满，丢弃了最早的 1 行机器人回复");
+}
+
+TEST_F(Upkeep, CtcpRequestsAreAnsweredThroughTheQueue) {
+    welcome();
+    EXPECT_EQ(upkeep.onLine(":you!u@h PRIVMSG ornex :\x01VERSION\x01\r\n", kStart).write,
+              std::vector<std::string>{"NOTICE you :\x01VERSION ORNEX 1.0\x01\r\n"});
+    EXPECT_EQ(upkeep.onLine(":you!u@h PRIVMSG ornex :\x01TIME\x01\r\n", kStart).write,
+              std::vector<std::string>{"NOTICE you :\x01TIME Tue Dec 22 12:00:00 2026\x01\r\n"});
+    EXPECT_TRUE(
+        upkeep.onLine(":you!u@h NOTICE ornex :\x01VERSION x\x01\r\n", kStart).write.empty());
+}
+
+TEST_F(Upkeep, SilentServerIsPingedThenDropped) {
+    welcome();
+    EXPECT_EQ(upkeep.nextWakeup(), kStart + 120s);
+    EXPECT_EQ(upkeep.onTimer(kStart + 120s).write, std::vector<std::string>{"PING :ORNEX\r\n"});
+    const UpkeepOutput lost = upkeep.onTimer(kStart + 240s);
+    EXPECT_TRUE(lost.drop);
+    EXPECT_EQ(lost.notices, std::vector<std::string>{"服务器 240 秒没有回应，连接已断开"});
+    EXPECT_EQ(plan.onEnded().retryIn, std::optional<std::chrono::milliseconds>(1s));
+}
+
+TEST_F(Upkeep, ServerThatNeverWelcomesIsDropped) {
+    upkeep.onLine(":irc.test NOTICE * :*** Looking up your hostname\r\n", kStart + 30s);
+    EXPECT_FALSE(upkeep.onTimer(kStart + 59s).drop);
+    const UpkeepOutput out = upkeep.onTimer(kStart + 60s);
+    EXPECT_TRUE(out.drop);
+    EXPECT_EQ(out.notices, std::vector<std::string>{"服务器 60 秒内没有完成登录，连接已断开"});
+}
+
+TEST_F(Upkeep, QuitGoesAtOnceAndIsNotRetried) {
+    welcome();
+    for (int i = 0; i < 8; ++i) {
+        upkeep.send("PRIVMSG #a :x\r\n", SendKind::Command, kStart);
+    }
+    EXPECT_EQ(upkeep.quit(kStart).write, std::vector<std::string>{"QUIT :ORNEX\r\n"});
+    const ReconnectPlan::Decision decision = plan.onEnded();
+    EXPECT_EQ(decision.why, ConnectionEnd::UserQuit);
+    EXPECT_FALSE(decision.retryIn);
+}
+
+TEST_F(Upkeep, BanIsNotRetried) {
+    upkeep.onLine(":irc.test 465 * :You're banned!\r\n", kStart);
+    upkeep.onLine("ERROR :Closing link: [K-lined: test]\r\n", kStart);
+    EXPECT_EQ(plan.onEnded().why, ConnectionEnd::Banned);
+}
+
+} // namespace

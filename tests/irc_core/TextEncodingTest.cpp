@@ -1,0 +1,93 @@
+// Telling UTF-8 from GBK, and walking characters of either.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "RowName.h"
+#include "TextEncoding.h"
+
+using namespace irc;
+
+namespace {
+
+struct EncodingRow {
+    std::string name;
+    std::string bytes;
+    TextEncoding read;
+};
+PRINT_ROW_AS_NAME(EncodingRow)
+
+class IncomingEncodingTable : public testing::TestWithParam<EncodingRow> {};
+
+TEST_P(IncomingEncodingTable, ReadAs) {
+    EXPECT_EQ(IncomingEncoding(GetParam().bytes), GetParam().read);
+    EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().read == TextEncoding::Utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IncomingEncodingTable,
+    testing::Values(EncodingRow{"Ascii", "hello, world\r\n", TextEncoding::Utf8},
+                    EncodingRow{"Empty", "", TextEncoding::Utf8},
+                    EncodingRow{"Utf8Chinese", "\xE4\xBD\xA0\xE5\xA5\xBD", TextEncoding::Utf8},
+                    EncodingRow{"Utf8Accent", "caf\xC3\xA9", TextEncoding::Utf8},
+                    EncodingRow{"Utf8Emoji", "\xF0\x9F\x98\x80", TextEncoding::Utf8},
+                    EncodingRow{"Utf8Highest", "\xF4\x8F\xBF\xBF", TextEncoding::Utf8},
+                    EncodingRow{"GbkNiHao", "\xC4\xE3\xBA\xC3", TextEncoding::Gbk},
+                    EncodingRow{"GbkZhongWen", "\xD6\xD0\xCE\xC4", TextEncoding::Gbk},
+                    EncodingRow{"Utf8CutShort", "\xE4\xBD", TextEncoding::Gbk},
+                    EncodingRow{"Overlong", "\xC0\xAF", TextEncoding::Gbk},
+                    EncodingRow{"OverlongThreeBytes", "\xE0\x80\xAF", TextEncoding::Gbk},
+                    EncodingRow{"Surrogate", "\xED\xA0\x80", TextEncoding::Gbk},
+                    EncodingRow{"PastUnicode", "\xF4\x90\x80\x80", TextEncoding::Gbk},
+                    EncodingRow{"LoneContinuation", "a\x80", TextEncoding::Gbk},
+                    EncodingRow{"FiveByteForm", "\xF8\x88\x80\x80\x80", TextEncoding::Gbk}),
+    RowName{});
+
+struct PrefixRow {
+    std::string name;
+    std::string text;
+    std::size_t maxBytes;
+    TextEncoding encoding;
+    std::size_t length;
+};
+PRINT_ROW_AS_NAME(PrefixRow)
+
+class PrefixLengthTable : public testing::TestWithParam<PrefixRow> {};
+
+TEST_P(PrefixLengthTable, EndsBetweenCharacters) {
+    const PrefixRow& row = GetParam();
+    EXPECT_EQ(PrefixLength(row.text, row.maxBytes, row.encoding), row.length);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PrefixLengthTable,
+    testing::Values(
+        PrefixRow{"FitsWhole", "abc", 5, TextEncoding::Utf8, 3},
+        PrefixRow{"AsciiCut", "abcdef", 4, TextEncoding::Utf8, 4},
+        PrefixRow{"Utf8NotCutInside",
+                  "a\xE4\xBD\xA0"
+                  "b",
+                  3, TextEncoding::Utf8, 1},
+        PrefixRow{"Utf8WholeCharacter",
+                  "a\xE4\xBD\xA0"
+                  "b",
+                  4, TextEncoding::Utf8, 4},
+        PrefixRow{"Utf8FourBytes", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 7, TextEncoding::Utf8, 4},
+        PrefixRow{"Utf8StrayBytesStandAlone", "\xE4\xBD\xE4\xBD", 3, TextEncoding::Utf8, 3},
+        PrefixRow{"GbkPairs", "\xC4\xE3\xBA\xC3", 3, TextEncoding::Gbk, 2},
+        PrefixRow{"GbkReadsUtf8AsPairs",
+                  "a\xE4\xBD\xA0"
+                  "b",
+                  3, TextEncoding::Gbk, 3},
+        PrefixRow{"ZeroRoom", "\xC4\xE3", 0, TextEncoding::Gbk, 0}),
+    RowName{});
+
+TEST(CharLength, ValidUtf8IsWalkedInWholeSequences) {
+    const std::string text = "a\xC3\xA9\xE4\xBD\xA0\xF0\x9F\x98\x80";
+    std::vector<std::size_t> lengths;
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos, TextEncoding::Utf8))
+        lengths.push_back(CharLength(text, pos, TextEncoding::Utf8));
+    EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 2, 3, 4}));
+}
+
+} // namespace
