@@ -16,7 +16,7 @@ void printUsage(std::FILE* to) {
     std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--threads N] [--chunked]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
-               "  --threads N     worker threads (default one per core, at most 16)\n"
+               "  --threads N     worker threads, 1 to 16 (default 4, or the cores if fewer)\n"
                "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
