@@ -8,8 +8,6 @@
 #include "NamesReply.h"
 
 #include <QListWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -90,18 +88,10 @@ void CIRCRView::OnSize() {
 
 void CIRCRView::AppendText(std::string_view text) {
     ::AppendText(*m_wndOutput, text);
-    TrimScrollBack();
 }
 
-void CIRCRView::TrimScrollBack() {
-    QTextDocument* document = m_wndOutput->document();
-    if (m_nScrollBackLines <= 0 || document->blockCount() <= m_nScrollBackLines + kScrollBackSlack)
-        return;
-    QTextCursor cursor(document);
-    cursor.setPosition(
-        document->findBlockByNumber(document->blockCount() - m_nScrollBackLines).position(),
-        QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+void CIRCRView::SetScrollBackLines(int lines) {
+    m_wndOutput->SetLineLimit(lines);
 }
 
 void CIRCRView::RefreshNames() {

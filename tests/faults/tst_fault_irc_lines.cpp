@@ -157,6 +157,8 @@ void TestFaultIrcLines::badLineThenMessage() {
     m_server->send(bytes.toStdString() + message(after));
     const QString marker = shown(QString::fromStdString(after));
     QVERIFY(waitUntil([&] { return channelPane(m_pChannel).endsWith(marker); }));
+    // Each pane writes on its own turn: what the server pane still has waiting goes in now.
+    serverView()->m_wndOutput->Flush();
 
     QString channelAdded = channelPane(m_pChannel).mid(channelBefore);
     channelAdded.chop(marker.size());

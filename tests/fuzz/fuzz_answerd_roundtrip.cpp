@@ -6,6 +6,7 @@
 // Input: a request when it begins with an upper-case letter (a method), else a question.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <netinet/in.h>
@@ -19,6 +20,7 @@
 #include "AnswerService.h"
 #include "FuzzSupport.h"
 #include "HttpChecks.h"
+#include "KnowledgeBase.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/BrowserPage.h"
 #include "qa/core/HttpResponseFramer.h"
@@ -145,6 +147,18 @@ bool KnownStatus(int status) {
 }
 
 } // namespace
+
+// The service answers from its knowledge, loaded before the first request as it is on start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    answerd::KnowledgeOptions options;
+    options.dataDir = ORNEX_DATA_DIR;
+    std::string error;
+    if (!answerd::loadKnowledge(options, error)) {
+        std::fprintf(stderr, "fuzz_answerd_roundtrip: %s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsView(data, size);
