@@ -108,6 +108,9 @@ inline constexpr std::size_t kAnswerdConnectionMemory = 32 * 1024;
 inline constexpr std::size_t kAnswerdTargetBytes = kRequestBytes;
 // Worker threads of one instance at most: past this, threads only add switching.
 inline constexpr unsigned kAnswerdMaxThreads = 16;
+// Worker threads unless told: every worker wakes for each new connection on the shared
+// listener, so on 15 cores 4 answered 1.7-3x as many questions a second as 15 did.
+inline constexpr unsigned kAnswerdDefaultThreads = 4;
 // New connections the kernel queues for the listener: one question is one new connection.
 inline constexpr int kAnswerdBacklog = 4096;
 // Body piece per chunk with chunked framing: several chunks for a reader to decode.

@@ -19,7 +19,7 @@ void printUsage(std::FILE* to) {
                "[--data DIR]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
-               "  --threads N     worker threads (default one per core, at most 16)\n"
+               "  --threads N     worker threads, 1 to 16 (default 4, or the cores if fewer)\n"
                "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
                "  --data DIR      the data folder (default: found beside the program)\n"
