@@ -60,6 +60,10 @@ void CIRCSocket::Send(std::string_view line, irc::SendKind kind) {
         WriteNow(checked.line);
         return;
     }
+    // An empty line (the one that follows every answer) says nothing to the server, but in
+    // the queue it would take a bot line's place and a line's share of the rate.
+    if (checked.line == "\r\n")
+        return;
     Apply(m_upkeep->send(checked.line, kind, Clock::now()));
 }
 
