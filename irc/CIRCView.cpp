@@ -83,6 +83,8 @@ CIRCView::~CIRCView() {
             // application itself.
             socket->SendQuit();
             socket->setParent(QCoreApplication::instance());
+            // Named so that a program that is quitting waits for it (shell/main.cpp).
+            socket->setObjectName(QStringLiteral("ornexQuittingSocket"));
             connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
             QTimer::singleShot(ornex::limits::kQuitWait, socket, [socket] {
                 socket->abort();

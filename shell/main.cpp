@@ -1,6 +1,34 @@
 #include "CORNEXApp.h"
 #include "StallLog.h"
 #include "Startup.h"
+#include "core/Limits.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// A server window closed as the program quits has sent QUIT; its socket lives on as a child
+// of the application until the server closes or kQuitWait has passed. The windows are gone
+// by then: nobody waits on the screen.
+void WaitForQuittingSockets(QCoreApplication& app) {
+    const QList<QObject*> sockets = app.findChildren<QObject*>(
+        QStringLiteral("ornexQuittingSocket"), Qt::FindDirectChildrenOnly);
+    if (sockets.isEmpty())
+        return;
+    QEventLoop wait;
+    int left = static_cast<int>(sockets.size());
+    for (QObject* socket : sockets) {
+        QObject::connect(socket, &QObject::destroyed, &wait, [&wait, &left] {
+            if (--left == 0)
+                wait.quit();
+        });
+    }
+    QTimer::singleShot(ornex::limits::kQuitWait, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     PrepareQtProcess();
@@ -9,5 +37,7 @@ int main(int argc, char** argv) {
     if (!app.InitInstance())
         return 0;
     app.StartLocalAnswerService();
-    return app.exec();
+    const int status = app.exec();
+    WaitForQuittingSockets(app);
+    return status;
 }
