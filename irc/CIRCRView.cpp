@@ -3,6 +3,7 @@
 #include "CChatRichEdit.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
+#include "ChatTexts.h"
 #include "Gbk.h"
 #include "IrcSession.h"
 #include "NamesReply.h"
@@ -11,20 +12,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-
-namespace {
-
-// Members sort as a list box sorts them: case does not count, then it does (for a stable order).
-class CMemberItem : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-    bool operator<(const QListWidgetItem& other) const override {
-        const int order = text().compare(other.text(), Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : text() < other.text();
-    }
-};
-
-} // namespace
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
     OnCreate();
@@ -67,7 +54,7 @@ void CIRCRView::OnCreate() {
     m_wndMembers->setObjectName(QStringLiteral("members103"));
     m_wndMembers->setFrameShape(QFrame::Box);
     m_wndMembers->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_wndMembers->setSortingEnabled(true);
+    // Kept in the order it is given: ops, then voices, then the rest.
     m_wndMembers->setUniformItemSizes(true);
 
     OnSize();
@@ -104,6 +91,14 @@ void CIRCRView::TrimScrollBack() {
     cursor.removeSelectedText();
 }
 
+void CIRCRView::SetTarget(const std::string& target) {
+    m_strChannel = target;
+    const std::size_t start = target.find_first_not_of(' ');
+    const std::string name = start == std::string::npos ? std::string() : target.substr(start);
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(name.substr(0, name.find(' ')))));
+}
+
 void CIRCRView::RefreshNames() {
     if (IrcSession* session = IrcSession::Current())
         session->SendNames(m_strChannel);
@@ -113,9 +108,10 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
     if (!m_pNames || m_pNames->Channel() != m_strChannel)
         m_pNames = std::make_unique<irc::NamesGatherer>(m_strChannel);
     std::optional<std::vector<std::string>> names = m_pNames->Feed(line);
+    // The list itself comes from the connection's member lists; the end of a reply only
+    // lets the greeting go out.
     if (!names)
         return;
-    SetMembers(*names);
     if (m_bGreetingPending) {
         m_bGreetingPending = false;
         if (IrcSession* session = IrcSession::Current())
@@ -124,13 +120,10 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
 }
 
 void CIRCRView::SetMembers(const std::vector<std::string>& names) {
-    // Filled unsorted and sorted once: a big channel has thousands of members.
+    // Filled with updates off: a big channel has thousands of members.
     m_wndMembers->setUpdatesEnabled(false);
-    m_wndMembers->setSortingEnabled(false);
     m_wndMembers->clear();
     for (const std::string& name : names)
-        m_wndMembers->addItem(new CMemberItem(platform::FromGbk(name)));
-    m_wndMembers->setSortingEnabled(true);
-    m_wndMembers->sortItems();
+        m_wndMembers->addItem(platform::FromGbk(name));
     m_wndMembers->setUpdatesEnabled(true);
 }

@@ -1,9 +1,10 @@
 // A channel window's view: the channel's traffic in a read-only output pane, its members in a
-// sorted list at the right, an input line at the bottom.
+// list at the right (ops, then voices, then the rest), an input line at the bottom. A private
+// window is the same with a nick in place of the channel and an empty list.
 //
 // The window keeps the channel it was opened for (m_strChannel, GBK, exactly as the JOIN
 // command's argument gave it, leading space and all). Its member list is filled from the
-// server's names replies, which every channel window hears and takes when they are its own.
+// connection's member lists (the server window's dispatcher keeps them up to date).
 #pragma once
 
 #include "CView.h"
@@ -39,6 +40,9 @@ public:
     // Adds no line break: line ends come only from the text.
     void AppendText(std::string_view text);
 
+    // The channel or nick this window talks to; the window's title names it.
+    void SetTarget(const std::string& target);
+
     // Asks the server for the channel's members. Returns at once; the list is refilled when
     // the reply has arrived (OnNamesReplyLine).
     void RefreshNames();
@@ -51,7 +55,7 @@ public:
     // Lines kept by the output pane; 0 keeps all of them.
     void SetScrollBackLines(int lines) { m_nScrollBackLines = lines; }
 
-    // Replaces the member list: every name unchanged (GBK), sorted by the list.
+    // Replaces the member list with names, in their order (GBK).
     void SetMembers(const std::vector<std::string>& names);
 
     // The greeting is sent to the channel at the end of the next names reply (a join).
@@ -60,7 +64,7 @@ public:
 
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
-    QListWidget* m_wndMembers;  // id 103, sorted
+    QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
     std::string m_strChannel;   // empty until JoinChannel sets it
 
 protected:

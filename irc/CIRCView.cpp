@@ -5,7 +5,9 @@
 #include "CIRCSocket.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
+#include "ChatTexts.h"
 #include "Gbk.h"
+#include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
@@ -228,6 +230,11 @@ void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
     // A PING among them is shown raw like the rest; the socket has answered it already.
     for (const std::string& line : lines)
         AppendColoredText(line);
+    // A new connection: its chat state starts from what this reply says the server supports.
+    IrcDispatcher::ForView(this)->StartConnection(lines);
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(
+            platform::FromGbk(irc::WindowTitle(Gbk(m_strServer) + ":" + std::to_string(m_nPort))));
 }
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {

@@ -46,5 +46,6 @@ void IrcSession::HandleInputLine(const std::string& line) {
     SendChannelText(view->m_strChannel, line);
     // The own nickname comes from the server window (empty when it has gone).
     const CIRCView* server = ServerView();
-    view->AppendText(irc::OwnLine(server ? server->m_strNick : std::string(), line));
+    view->AppendText(
+        irc::WithLineEnd(irc::OwnLine(server ? server->m_strNick : std::string(), line)));
 }

@@ -4,6 +4,7 @@
 #include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
+#include "CaseMapping.h"
 #include "ChannelName.h"
 #include "Gbk.h"
 #include "IrcDispatcher.h"
@@ -62,7 +63,7 @@ void IrcSession::JoinChannel(const std::string& channel) {
     CIRCRView* view = OpenChannelWindow();
     if (!view)
         return;
-    view->m_strChannel = channel;
+    view->SetTarget(channel);
     // A JOIN line that does not fit its buffer is not sent; then no reply is due either.
     std::optional<std::string> line = irc::BuildJoinLine(channel);
     if (!line)
@@ -101,11 +102,35 @@ std::vector<CIRCRView*> IrcSession::ChannelWindows() const {
 }
 
 CIRCRView* IrcSession::FindChannelWindow(std::string_view channel) const {
-    for (CIRCRView* window : ChannelWindows()) {
-        if (irc::SameChannel(window->m_strChannel, channel))
-            return window;
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (irc::SameChannel((*it)->m_strChannel, channel))
+            return *it;
     }
     return nullptr;
+}
+
+CIRCRView* IrcSession::FindPrivateWindow(std::string_view nick) const {
+    if (nick.empty() || irc::IsChannelName(nick))
+        return nullptr;
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!irc::IsChannelName((*it)->m_strChannel) &&
+            irc::SameName((*it)->m_strChannel, nick, irc::CaseMapping::Rfc1459))
+            return *it;
+    }
+    return nullptr;
+}
+
+CIRCRView* IrcSession::PrivateWindow(std::string_view nick) {
+    if (CIRCRView* window = FindPrivateWindow(nick))
+        return window;
+    if (nick.empty())
+        return nullptr;
+    CIRCRView* window = OpenChannelWindow();
+    if (window)
+        window->SetTarget(std::string(nick));
+    return window;
 }
 
 CIRCView* IrcSession::ServerView() const {

@@ -47,8 +47,13 @@ public:
 
     // Every open channel window, in the workspace's order.
     std::vector<CIRCRView*> ChannelWindows() const;
-    // The first open channel window of channel (leading spaces and IRC case ignored).
+    // The newest open channel window of channel (leading spaces and IRC case ignored): a
+    // channel's traffic goes there.
     CIRCRView* FindChannelWindow(std::string_view channel) const;
+    // The open private window of nick (IRC case ignored), or null.
+    CIRCRView* FindPrivateWindow(std::string_view nick) const;
+    // The private window of nick, opened for it when there is none.
+    CIRCRView* PrivateWindow(std::string_view nick);
     // The server window's view; null when there is none.
     CIRCView* ServerView() const;
     // The active view when it is a channel window, else null.

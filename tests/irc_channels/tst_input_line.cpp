@@ -70,22 +70,22 @@ void TestInputLine::typedLine_data() {
     QTest::newRow("join without connection") << int(InChannelWindow) << false << "/join #c"
                                              << QByteArray() << "" << QByteArray() << false;
 
-    // Messages go to the active channel window's channel and show as the own line, with no
-    // line break of their own.
+    // Messages go to the active channel window's channel and show as the own line, ended
+    // with a line break so that what comes next starts a line of its own.
     QTest::newRow("message") << int(InChannelWindow) << true << "hi"
-                             << QByteArray("PRIVMSG  #c :" + kPrefix + "hi\r\n") << "<me>>> hi"
+                             << QByteArray("PRIVMSG  #c :" + kPrefix + "hi\r\n") << "<me>>> hi\n"
                              << QByteArray() << false;
     QTest::newRow("empty line") << int(InChannelWindow) << true << ""
-                                << QByteArray("PRIVMSG  #c :" + kPrefix + "\r\n") << "<me>>> "
+                                << QByteArray("PRIVMSG  #c :" + kPrefix + "\r\n") << "<me>>> \n"
                                 << QByteArray() << false;
     QTest::newRow("message with slash inside")
         << int(InChannelWindow) << true << "a/join #x"
-        << QByteArray("PRIVMSG  #c :" + kPrefix + "a/join #x\r\n") << "<me>>> a/join #x"
+        << QByteArray("PRIVMSG  #c :" + kPrefix + "a/join #x\r\n") << "<me>>> a/join #x\n"
         << QByteArray() << false;
     QTest::newRow("chinese message")
         << int(InChannelWindow) << true << QStringLiteral("你好")
         << QByteArray("PRIVMSG  #c :" + kPrefix + "\xC4\xE3\xBA\xC3\r\n")
-        << QStringLiteral("<me>>> 你好") << QByteArray() << false;
+        << QStringLiteral("<me>>> 你好\n") << QByteArray() << false;
     QTest::newRow("message in server window")
         << int(InServerWindow) << true << "hi" << QByteArray() << "" << QByteArray() << false;
     QTest::newRow("message without connection")
