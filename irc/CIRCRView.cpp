@@ -8,6 +8,7 @@
 #include "IrcSession.h"
 #include "NamesReply.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -95,8 +96,22 @@ void CIRCRView::SetTarget(const std::string& target) {
     m_strChannel = target;
     const std::size_t start = target.find_first_not_of(' ');
     const std::string name = start == std::string::npos ? std::string() : target.substr(start);
-    if (QWidget* frame = parentWidget())
-        frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(name.substr(0, name.find(' ')))));
+    QWidget* frame = parentWidget();
+    if (!frame)
+        return;
+    frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(name.substr(0, name.find(' ')))));
+    if (!m_bWatchingFrame) {
+        m_bWatchingFrame = true;
+        frame->installEventFilter(this);
+    }
+}
+
+bool CIRCRView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Close && event->isAccepted()) {
+        if (IrcSession* session = IrcSession::Current())
+            session->LeaveWithWindow(this);
+    }
+    return CView::eventFilter(watched, event);
 }
 
 void CIRCRView::RefreshNames() {

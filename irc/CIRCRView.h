@@ -40,7 +40,8 @@ public:
     // Adds no line break: line ends come only from the text.
     void AppendText(std::string_view text);
 
-    // The channel or nick this window talks to; the window's title names it.
+    // The channel or nick this window talks to; the window's title names it. Closing the
+    // last window of a joined channel leaves it ("PART #chan").
     void SetTarget(const std::string& target);
 
     // Asks the server for the channel's members. Returns at once; the list is refilled when
@@ -69,6 +70,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window's frame closing: the channel is left (see SetTarget).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCreate();
@@ -77,6 +80,7 @@ private:
 
     std::unique_ptr<irc::NamesGatherer> m_pNames; // for m_strChannel as it was when made
     bool m_bGreetingPending = false;
+    bool m_bWatchingFrame = false;
     int m_nScrollBackLines = kScrollBackLines;
 };
 

@@ -6,6 +6,7 @@
 #include "CMDIFrameWnd.h"
 #include "CaseMapping.h"
 #include "ChannelName.h"
+#include "ChatLines.h"
 #include "Gbk.h"
 #include "IrcDispatcher.h"
 #include "OutgoingLines.h"
@@ -131,6 +132,25 @@ CIRCRView* IrcSession::PrivateWindow(std::string_view nick) {
     if (window)
         window->SetTarget(std::string(nick));
     return window;
+}
+
+void IrcSession::LeaveWithWindow(CIRCRView* window) {
+    CIRCView* server = ServerView();
+    if (!m_pIRCSocket || !server)
+        return;
+    // The window keeps the channel as typed: leading space, maybe a key after it.
+    std::string_view channel = window->m_strChannel;
+    channel.remove_prefix(std::min(channel.find_first_not_of(' '), channel.size()));
+    channel = channel.substr(0, channel.find(' '));
+    const irc::ChatState& chat = IrcDispatcher::ForView(server)->Chat();
+    if (!irc::IsChannelName(channel) || !chat.Lists().IsJoined(channel, chat.Support()))
+        return;
+    for (CIRCRView* other : ChannelWindows()) {
+        if (other != window && irc::SameChannel(other->m_strChannel, channel))
+            return; // another window of the channel stays open
+    }
+    if (auto line = irc::BuildPartLine(channel, {}, irc::TextEncoding::Gbk))
+        m_pIRCSocket->Send(*line);
 }
 
 CIRCView* IrcSession::ServerView() const {

@@ -56,6 +56,8 @@ public:
     CIRCRView* PrivateWindow(std::string_view nick);
     // The server window's view; null when there is none.
     CIRCView* ServerView() const;
+    // window is closing: when it is the last window of a joined channel, the channel is left.
+    void LeaveWithWindow(CIRCRView* window);
     // The active view when it is a channel window, else null.
     CIRCRView* ActiveChannelWindow() const;
 

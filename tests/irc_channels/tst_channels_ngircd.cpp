@@ -9,6 +9,7 @@
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "Resource.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,6 +60,7 @@ private slots:
     void quitNoticeInActiveChannelWindow();
     void pingsAnsweredWithChannelsOpen();
     void membersAndEventsFollowTheTraffic();
+    void oneWindowPerChannelAndClosingLeaves();
 
 private:
     CIRCRView* m_pChat = nullptr;
@@ -105,7 +108,7 @@ void TestChannelsNgircd::joinOpensWindowShowsReplyFillsListAndGreets() {
     QCOMPARE(server->m_wndInput->text(), QString()); // the join has only been started
     QCOMPARE(channelWindowCount(), 1);
     m_pChat = newestChannelWindow();
-    QCOMPARE(m_pChat->m_strChannel, std::string(" #chat"));
+    QCOMPARE(m_pChat->m_strChannel, std::string("#chat"));
     QCOMPARE(frame()->GetActiveView(), m_pChat);
 
     // The join in words, on a line of its own; then the list from the names reply.
@@ -249,6 +252,32 @@ void TestChannelsNgircd::membersAndEventsFollowTheTraffic() {
         return paneEndsWith(m_pTwo, QStringLiteral("bob 把 erin2 踢出了 #two (enough)\n"));
     }));
     QVERIFY(waitUntil([&] { return members(m_pTwo) == QStringList{"@bob", "@X", "dick"}; }));
+}
+
+void TestChannelsNgircd::oneWindowPerChannelAndClosingLeaves() {
+    QVERIFY(m_pChat && m_pTwo);
+    activate(m_pTwo);
+    // Joining a channel whose window is open raises that window; none opens.
+    const int windows = channelWindowCount();
+    type(m_pTwo->m_wndInput, QStringLiteral("/join #chat"));
+    QCOMPARE(channelWindowCount(), windows);
+    QCOMPARE(frame()->GetActiveView(), m_pChat);
+    // A private message to bob opens bob's window; bob's answer goes there.
+    type(m_pChat->m_wndInput, QStringLiteral("/msg bob 你好"));
+    QVERIFY(m_bob->waitForText(" PRIVMSG bob :"));
+    CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
+    QVERIFY(bob);
+    QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - bob"));
+    m_bob->sendLine("PRIVMSG dick :\xE4\xBD\xA0\xE5\xA5\xBD");
+    QVERIFY(waitUntil([&] { return paneEndsWith(bob, QStringLiteral(" <bob>>> 你好\n")); }));
+    QVERIFY(paneText(bob).startsWith(QStringLiteral("<dick>>> 你好\n")));
+    // Closing the window of a channel leaves it.
+    QPointer<CIRCRView> two = m_pTwo;
+    m_pTwo->parentWidget()->close();
+    QVERIFY(waitUntil([&] { return two.isNull(); }));
+    m_pTwo = nullptr;
+    QVERIFY(m_bob->waitForText("PART #two"));
+    QVERIFY(waitUntil([&] { return !members(m_pChat).isEmpty(); }));
 }
 
 ORNEX_GUI_TEST_MAIN(TestChannelsNgircd)
