@@ -52,6 +52,21 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
 inline constexpr int kPaneLines = 5000;
+// Received lines handled in one slice of the event loop at most: their text is written to the
+// panes when the slice ends, and writing more at once holds the UI thread past a frame or two.
+inline constexpr int kSliceLines = 1500;
+// A pane taking a flood writes its new lines at most this often: every write repaints the
+// main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
+inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
+// Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
+inline constexpr int kPaneWriteLines = 600;
+// Once this many received lines have waited at once, their memory is handed back to the
+// system when the last is handled (a flood's backlog would otherwise stay with the process).
+inline constexpr std::size_t kBacklogReleaseLines = 5000;
+
+// --- Diagnostics ---
+// The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.
+inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 
 // --- Send queue (servers disconnect clients that send faster) ---
 // Lines that may go out at once before the rate applies.
@@ -90,6 +105,9 @@ inline constexpr std::size_t kAnswerdConnectionMemory = 32 * 1024;
 inline constexpr std::size_t kAnswerdTargetBytes = kRequestBytes;
 // Worker threads of one instance at most: past this, threads only add switching.
 inline constexpr unsigned kAnswerdMaxThreads = 16;
+// Worker threads unless told: every worker wakes for each new connection on the shared
+// listener, so on 15 cores 4 answered 1.7-3x as many questions a second as 15 did.
+inline constexpr unsigned kAnswerdDefaultThreads = 4;
 // New connections the kernel queues for the listener: one question is one new connection.
 inline constexpr int kAnswerdBacklog = 4096;
 // Body piece per chunk with chunked framing: several chunks for a reader to decode.
@@ -101,5 +119,24 @@ inline constexpr std::size_t kAnswerdChunkBytes = 256;
 inline constexpr milliseconds kLocalServiceStart = seconds(10);
 // At quit, how long it gets to stop after SIGTERM before it is killed.
 inline constexpr milliseconds kLocalServiceStop = seconds(2);
+
+// --- Answer engine of ornex-answerd ---
+// Words of a question that are read; an IRC line holds fewer, longer input is no question.
+inline constexpr std::size_t kQuestionWords = 60;
+// Readings of one question that are tried; a question with more is too loose to answer surely.
+inline constexpr std::size_t kQuestionReadings = 256;
+// Cities listed when a name is shared by several: enough to choose from, short enough for IRC.
+inline constexpr std::size_t kCitiesListed = 4;
+// A name means its most populous city only when that city has this many times the people of
+// the next one of the same name ("Sydney" is the Australian one, "Springfield" is unsure).
+inline constexpr double kCityDominance = 8.0;
+// Longest time a calculation may take before it is given up, so one question cannot hold the
+// calculator from the others.
+inline constexpr milliseconds kCalculationTime = milliseconds(500);
+// Calculator answers kept for questions asked again: covers a busy channel's repeats, costs
+// well under a megabyte.
+inline constexpr std::size_t kCalculatorAnswersKept = 4096;
+// Characters of an expression handed to the calculator; longer ones are not everyday questions.
+inline constexpr std::size_t kExpressionChars = 200;
 
 } // namespace ornex::limits

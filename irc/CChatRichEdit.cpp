@@ -1,38 +1,202 @@
 #include "CChatRichEdit.h"
 
 #include "Gbk.h"
+#include "core/Limits.h"
 
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
-CChatRichEdit::CChatRichEdit(QWidget* parent) : QTextEdit(parent) {
-    setAcceptRichText(false); // pasted or dropped text stays plain as well
-    setLineWrapMode(QTextEdit::WidgetWidth);
+#include <algorithm>
+
+namespace {
+
+int g_batchDepth = 0;
+std::vector<CChatRichEdit*>& EnlistedPanes() {
+    static std::vector<CChatRichEdit*> panes;
+    return panes;
 }
 
-void CChatRichEdit::SetSelectionColor(const QColor& color) {
-    QTextCharFormat format;
-    format.setForeground(color);
-    // With a selection this colours it; without one it sets the insertion point's format.
-    mergeCurrentCharFormat(format);
+} // namespace
+
+CChatRichEdit::CChatRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    SetLineLimit(ornex::limits::kPaneLines);
+    m_writeTimer.setSingleShot(true);
+    connect(&m_writeTimer, &QTimer::timeout, this, &CChatRichEdit::WriteDue);
 }
 
-void CChatRichEdit::MoveToEnd() {
-    QTextCursor cursor = textCursor();
+CChatRichEdit::~CChatRichEdit() {
+    PaneBatch::Withdraw(this);
+}
+
+void CChatRichEdit::SetLineLimit(int lines) {
+    m_lineLimit = std::max(0, lines);
+    // The document counts the empty block after the last line end as a block of its own.
+    document()->setMaximumBlockCount(m_lineLimit > 0 ? m_lineLimit + 1 : 0);
+}
+
+void CChatRichEdit::AppendGbk(std::string_view gbkText, const QColor& color) {
+    QString text = PaneTextOf(gbkText);
+    if (text.isEmpty())
+        return;
+    m_pendingLines += static_cast<int>(text.count(u'\n'));
+    if (!m_pending.empty() && m_pending.back().color == color)
+        m_pending.back().text += text;
+    else
+        m_pending.push_back(Run{std::move(text), color});
+    if (!PaneBatch::Active()) {
+        Flush();
+        return;
+    }
+    PaneBatch::Enlist(this);
+    if (m_lineLimit > 0 && m_pendingLines > 2 * m_lineLimit)
+        TrimPending();
+}
+
+void CChatRichEdit::TrimPending() {
+    // Walk back over the last m_lineLimit line ends; what comes before them would be pushed
+    // out of the pane by the same edit that writes it.
+    int lineEnds = 0;
+    for (std::size_t i = m_pending.size(); i-- > 0;) {
+        const QString& text = m_pending[i].text;
+        for (qsizetype at = text.size(); at-- > 0;) {
+            if (text[at] != u'\n' || ++lineEnds <= m_lineLimit)
+                continue;
+            m_pending[i].text.remove(0, at + 1);
+            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(i));
+            m_pendingLines = m_lineLimit;
+            // The first line kept starts a line of its own.
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            if (!end.block().text().isEmpty()) {
+                m_pending.front().text.prepend(u'\n');
+                ++m_pendingLines;
+            }
+            return;
+        }
+    }
+}
+
+void CChatRichEdit::FlushWhenDue() {
+    PaneBatch::Withdraw(this);
+    const qint64 interval = ornex::limits::kPaneWriteInterval.count();
+    if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval)
+        WriteDue();
+    else if (!m_pending.empty() && !m_writeTimer.isActive())
+        m_writeTimer.start(static_cast<int>(interval - m_sinceWrite.elapsed()));
+}
+
+void CChatRichEdit::WriteDue() {
+    // A flood is written a part at a time, oldest first, so no write holds the UI thread
+    // long; what waits is kept to the pane's line limit meanwhile.
+    Write(ornex::limits::kPaneWriteLines);
+    if (!m_pending.empty())
+        m_writeTimer.start(static_cast<int>(ornex::limits::kPaneWriteInterval.count()));
+}
+
+void CChatRichEdit::Flush() {
+    Write(0);
+}
+
+void CChatRichEdit::Write(int maxLines) {
+    PaneBatch::Withdraw(this);
+    m_writeTimer.stop();
+    if (m_pending.empty())
+        return;
+    m_sinceWrite.start();
+
+    // The runs to write now: all of them, or those up to the maxLines-th line end.
+    std::vector<Run> now;
+    int lines = 0;
+    if (maxLines <= 0 || m_pendingLines <= maxLines) {
+        now.swap(m_pending);
+        lines = m_pendingLines;
+    } else {
+        std::size_t taken = 0;
+        for (; taken < m_pending.size() && lines < maxLines; ++taken) {
+            Run& run = m_pending[taken];
+            const int inRun = static_cast<int>(run.text.count(u'\n'));
+            if (lines + inRun <= maxLines) {
+                lines += inRun;
+                now.push_back(std::move(run));
+                continue;
+            }
+            qsizetype at = -1;
+            for (int n = lines; n < maxLines; ++n)
+                at = run.text.indexOf(u'\n', at + 1);
+            now.push_back(Run{run.text.left(at + 1), run.color});
+            run.text.remove(0, at + 1);
+            lines = maxLines;
+            break;
+        }
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+    m_pendingLines -= lines;
+
+    QScrollBar* bar = verticalScrollBar();
+    const bool followEnd = bar->value() >= bar->maximum();
+    const int oldValue = bar->value();
+    QTextDocument* document = this->document();
+    const int blocksBefore = document->blockCount();
+
+    // A cursor of its own: the user's cursor and selection are left alone.
+    QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
-    setTextCursor(cursor);
+    cursor.beginEditBlock();
+    for (const Run& run : now) {
+        QTextCharFormat format;
+        if (run.color.isValid())
+            format.setForeground(run.color);
+        cursor.insertText(run.text, format);
+    }
+    cursor.endEditBlock();
+    const int removed = blocksBefore + lines - document->blockCount();
+
+    if (followEnd)
+        bar->setValue(bar->maximum());
+    else
+        bar->setValue(std::max(0, oldValue - std::max(0, removed)));
 }
 
-void CChatRichEdit::ReplaceSel(std::string_view gbkText) {
-    QTextCursor cursor = textCursor();
-    cursor.insertText(PaneTextOf(gbkText), currentCharFormat());
-    setTextCursor(cursor);
-    ensureCursorVisible();
+bool CChatRichEdit::EndsWithLineEnd() const {
+    for (auto run = m_pending.rbegin(); run != m_pending.rend(); ++run) {
+        if (!run->text.isEmpty())
+            return run->text.endsWith(u'\n');
+    }
+    return document()->lastBlock().text().isEmpty();
+}
+
+PaneBatch::PaneBatch() {
+    ++g_batchDepth;
+}
+
+PaneBatch::~PaneBatch() {
+    if (--g_batchDepth > 0)
+        return;
+    // Writing withdraws each pane from the list.
+    while (!EnlistedPanes().empty())
+        EnlistedPanes().back()->FlushWhenDue();
+}
+
+bool PaneBatch::Active() {
+    return g_batchDepth > 0;
+}
+
+void PaneBatch::Enlist(CChatRichEdit* pane) {
+    auto& panes = EnlistedPanes();
+    if (std::find(panes.begin(), panes.end(), pane) == panes.end())
+        panes.push_back(pane);
+}
+
+void PaneBatch::Withdraw(CChatRichEdit* pane) {
+    auto& panes = EnlistedPanes();
+    panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());
 }
 
 void AppendText(CChatRichEdit& pane, std::string_view gbkText) {
-    pane.MoveToEnd();
-    pane.ReplaceSel(gbkText);
+    pane.AppendGbk(gbkText);
 }
 
 QString PaneTextOf(std::string_view gbkText) {

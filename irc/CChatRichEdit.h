@@ -1,27 +1,78 @@
 // The output pane of the IRC windows. Remote text goes in as plain text only.
+//
+// Text is appended at the end and shown in batches: while a PaneBatch is alive (the
+// dispatcher holds one for each slice of received lines) appended text waits, and when the
+// batch ends every pane writes what waits in one edit, with one layout and one scroll, at
+// most once per ornex::limits::kPaneWriteInterval and at most kPaneWriteLines lines at a time
+// (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
+// lines; the oldest go first, and waiting lines that could only be written to be pushed out
+// again are dropped before they are written.
 #pragma once
 
 #include <QColor>
-#include <QTextEdit>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTimer>
 
-#include <string>
 #include <string_view>
+#include <vector>
 
-class CChatRichEdit : public QTextEdit {
+class CChatRichEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit CChatRichEdit(QWidget* parent = nullptr);
+    ~CChatRichEdit() override;
 
-    // Sets the text colour of the selection, or of the insertion point when nothing is
-    // selected. Only the colour changes.
-    void SetSelectionColor(const QColor& color);
+    // Lines the pane keeps; 0 keeps all of them.
+    void SetLineLimit(int lines);
+    int LineLimit() const { return m_lineLimit; }
 
-    // Collapses the selection to the end of the text.
-    void MoveToEnd();
+    // Appends GBK text at the end, in color (an invalid color: the pane's own). CR LF, LF and
+    // a lone CR each end a line; a text without a line end is continued by the next. The
+    // user's cursor and selection stay; a pane scrolled to its end follows the new text, a
+    // pane the user has scrolled up stays where it is.
+    void AppendGbk(std::string_view gbkText, const QColor& color = QColor());
 
-    // Inserts GBK text at the insertion point, in the insertion point's format. CR LF, LF and a
-    // lone CR each end a line of the pane; a text without a line end is continued by the next.
-    void ReplaceSel(std::string_view gbkText);
+    // Writes all the text that waits.
+    void Flush();
+    // At the end of a batch: writes the oldest part of what waits now, or once the write
+    // interval since the last write has passed; the rest follows a part per interval.
+    void FlushWhenDue();
+
+    // Whether the text, with what waits, is empty or ends with a line end.
+    bool EndsWithLineEnd() const;
+
+private:
+    struct Run {
+        QString text;
+        QColor color;
+    };
+    // Drops waiting lines that the line limit would remove at once anyway.
+    void TrimPending();
+    void WriteDue();
+    // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
+    void Write(int maxLines);
+
+    std::vector<Run> m_pending;
+    int m_pendingLines = 0;
+    int m_lineLimit = 0;
+    QElapsedTimer m_sinceWrite;
+    QTimer m_writeTimer;
+};
+
+// While one is alive, text appended to any pane waits; when the outermost ends, every pane
+// with waiting text writes it. UI thread only.
+class PaneBatch {
+public:
+    PaneBatch();
+    ~PaneBatch();
+    PaneBatch(const PaneBatch&) = delete;
+    PaneBatch& operator=(const PaneBatch&) = delete;
+
+    static bool Active();
+    // A pane with waiting text, written when the batch ends.
+    static void Enlist(CChatRichEdit* pane);
+    static void Withdraw(CChatRichEdit* pane);
 };
 
 // Appends GBK text at the end of a pane with no change of colour (the channel windows).

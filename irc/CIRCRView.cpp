@@ -10,8 +10,6 @@
 
 #include <QEvent>
 #include <QListWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
@@ -78,18 +76,10 @@ void CIRCRView::OnSize() {
 
 void CIRCRView::AppendText(std::string_view text) {
     ::AppendText(*m_wndOutput, text);
-    TrimScrollBack();
 }
 
-void CIRCRView::TrimScrollBack() {
-    QTextDocument* document = m_wndOutput->document();
-    if (m_nScrollBackLines <= 0 || document->blockCount() <= m_nScrollBackLines + kScrollBackSlack)
-        return;
-    QTextCursor cursor(document);
-    cursor.setPosition(
-        document->findBlockByNumber(document->blockCount() - m_nScrollBackLines).position(),
-        QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+void CIRCRView::SetScrollBackLines(int lines) {
+    m_wndOutput->SetLineLimit(lines);
 }
 
 void CIRCRView::SetTarget(const std::string& target) {

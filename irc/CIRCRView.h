@@ -28,10 +28,6 @@ public:
     // Geometry of the three controls, in pixels.
     static constexpr int kInputHeight = 20;
     static constexpr int kMembersWidth = 110;
-    // Lines the output pane keeps over long sessions; the oldest go first, kScrollBackSlack
-    // at a time (removing lines at the top makes the pane lay out its text anew).
-    static constexpr int kScrollBackLines = 5000;
-    static constexpr int kScrollBackSlack = 1000;
 
     explicit CIRCRView(QWidget* parent = nullptr);
     ~CIRCRView() override;
@@ -53,8 +49,8 @@ public:
     // goes out if the window is waiting to send it.
     void OnNamesReplyLine(std::string_view line);
 
-    // Lines kept by the output pane; 0 keeps all of them.
-    void SetScrollBackLines(int lines) { m_nScrollBackLines = lines; }
+    // Lines kept by the output pane (ornex::limits::kPaneLines unless changed); 0 keeps all.
+    void SetScrollBackLines(int lines);
 
     // Replaces the member list with names, in their order (GBK).
     void SetMembers(const std::vector<std::string>& names);
@@ -76,12 +72,10 @@ protected:
 private:
     void OnCreate();
     void OnSize();
-    void TrimScrollBack();
 
     std::unique_ptr<irc::NamesGatherer> m_pNames; // for m_strChannel as it was when made
     bool m_bGreetingPending = false;
     bool m_bWatchingFrame = false;
-    int m_nScrollBackLines = kScrollBackLines;
 };
 
 // The greeting a channel gets when the user joins it.

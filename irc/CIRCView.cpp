@@ -102,9 +102,7 @@ void CIRCView::OnSize() {
 }
 
 void CIRCView::AppendColoredText(std::string text) {
-    m_wndOutput->MoveToEnd();
-    m_wndOutput->SetSelectionColor(kServerTextColor);
-    m_wndOutput->ReplaceSel(text);
+    m_wndOutput->AppendGbk(text, kServerTextColor);
 }
 
 void CIRCView::OnLineRefused(bool cut) {
@@ -204,8 +202,7 @@ void CIRCView::OnConnectionClosed() {
     m_state = State::Closed;
     m_bConnected = false;
     ClearMainFrameConnection();
-    const QString shown = m_wndOutput->toPlainText();
-    std::string notice = shown.isEmpty() || shown.endsWith(u'\n') ? std::string() : "\r\n";
+    std::string notice = m_wndOutput->EndsWithLineEnd() ? std::string() : "\r\n";
     notice += Gbk(QStringLiteral("与服务器的连接已断开。")) + "\r\n";
     AppendColoredText(notice);
     DiscardSocket();

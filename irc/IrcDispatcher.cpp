@@ -1,6 +1,7 @@
 #include "IrcDispatcher.h"
 
 #include "AddressedQuestion.h"
+#include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
@@ -15,7 +16,12 @@
 #include "Ping.h"
 #include "QuestionWorkers.h"
 
+#include "core/Limits.h"
+
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <malloc.h>
 
 namespace {
 
@@ -121,12 +127,22 @@ void IrcDispatcher::ScheduleQueue() {
 void IrcDispatcher::ProcessQueue() {
     QElapsedTimer slice;
     slice.start();
-    while (!m_queue.empty()) {
+    // What the slice shows is written when it ends: one edit, layout and scroll per pane.
+    PaneBatch batch;
+    for (int handled = 1; !m_queue.empty(); ++handled) {
         const Entry entry = std::move(m_queue.front());
         m_queue.pop_front();
         HandleEntry(entry);
-        if (slice.elapsed() >= kSliceMs)
+        if (slice.elapsed() >= kSliceMs || handled >= ornex::limits::kSliceLines)
             break;
+    }
+    m_backlogPeak = std::max(m_backlogPeak, m_queue.size());
+    if (m_queue.empty() && m_backlogPeak >= ornex::limits::kBacklogReleaseLines) {
+        // A flood has been taken in: the memory its waiting lines held goes back to the
+        // system rather than staying with the process.
+        std::deque<Entry>().swap(m_queue);
+        malloc_trim(0);
+        m_backlogPeak = 0;
     }
     ScheduleQueue();
 }

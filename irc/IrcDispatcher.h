@@ -107,6 +107,7 @@ private:
 
     CIRCView* const m_pServerView;
     std::deque<Entry> m_queue;
+    std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
     bool m_bScheduled = false;
     QTimer m_sliceTimer;
     std::deque<QPointer<CIRCRView>> m_joinsWaiting; // windows whose JOIN reply is still due

@@ -33,10 +33,11 @@ declare -A max_len=(
   [irc_lines]=4096 [irc_names]=8192 [irc_input]=4096 [irc_outgoing]=8192
   [irc_chat]=8192 [irc_commands]=4096 [irc_connection]=8192 [send_queue]=8192
   [http_framer]=8192 [http_built]=8192 [browser_page]=16384 [answer_extractor]=8192
-  [qa_request]=2048 [answerd_request]=16384 [answerd_roundtrip]=4096
+  [qa_request]=2048 [answerd_request]=16384 [answerd_roundtrip]=4096 [question]=512
 )
 all=(irc_lines irc_names irc_input irc_outgoing irc_chat irc_commands irc_connection send_queue
-  http_framer http_built browser_page answer_extractor qa_request answerd_request answerd_roundtrip)
+  http_framer http_built browser_page answer_extractor qa_request answerd_request answerd_roundtrip
+  question)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -48,6 +49,8 @@ done
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Leaks that libraries keep to themselves, the same list as the sanitizer suite's.
+export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
 logs="$build/fuzz-logs"
 mkdir -p "$logs"
 

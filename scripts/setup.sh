@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing ORNEX need, when missing.
+# With --bench: what the benchmarks need besides (run by scripts/bench.sh).
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
+  # the answer service's knowledge and libraries
+  wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
+  libhowardhinnant-date-dev
+  tzdata
   # the local answer service's HTTP server
   libmicrohttpd-dev
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
@@ -17,6 +22,10 @@ packages=(
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
 )
+if [ "${1:-}" = "--bench" ]; then
+  # the flood benchmarks: a user's keys, a client to compare with, the window probe, a profiler
+  packages=(xvfb xdotool hexchat libx11-dev python3 linux-perf)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "AnswerPage.h"
 
 #include "QaSettings.h"
+#include "service/engine/TextCodec.h"
 
 namespace answerd {
 
@@ -30,6 +31,8 @@ constexpr char kHead[] =
     ".question::before{content:\"You asked: \" attr(data-question);display:block;"
     "color:#4a5a70;font-style:italic;margin-bottom:12px;overflow-wrap:anywhere}\n"
     ".answer{font-size:20px;line-height:1.5;margin:0;overflow-wrap:anywhere}\n"
+    ".source::before{content:\"Source: \" attr(data-source);display:block;font-size:12px;"
+    "color:#6b7c93;margin-top:10px}\n"
     "ul{margin:16px 0 0;padding-left:20px;font-size:13px}\n"
     "ul:empty{display:none}\n"
     "--></style></head><body>";
@@ -82,20 +85,27 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-std::string renderPage(std::string_view question, std::string_view text, PageKind kind) {
+std::string renderPage(std::string_view question, std::string_view text, std::string_view source,
+                       PageKind kind) {
     std::string page = kHead;
     page += "<div class=\"";
     page += kindClass(kind);
     page += "\">";
     if (!question.empty()) {
         page += "<div class=\"question\" data-question=\"";
-        page += escapeHtml(withoutControlBytes(question));
+        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(questionToUtf8(question))));
         page += "\"></div>";
     }
     page += "<p class=\"answer\">";
-    page += escapeHtml(withoutControlBytes(text));
+    page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(text)));
+    page += "</p>";
+    if (!source.empty()) {
+        page += "<div class=\"source\" data-source=\"";
+        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(source)));
+        page += "\"></div>";
+    }
     // The space keeps the answer and the back-link's words apart in extracted text.
-    page += "</p> <ul>";
+    page += " <ul>";
     page += qa::QA_BACKLINK_ITEM;
     page += "</ul>";
     page += kTail;

@@ -206,7 +206,8 @@ bool AnswerServer::start(std::string& error) {
     const unsigned connections = std::max(1u, connectionRoom(m_options.maxConnections));
     unsigned threads = m_options.threads;
     if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, limits::kAnswerdMaxThreads);
+        threads =
+            std::clamp(std::thread::hardware_concurrency(), 1u, limits::kAnswerdDefaultThreads);
     // Each worker takes its share of the connections; every share must hold at least one.
     threads = std::min(threads, connections);
 

@@ -22,7 +22,7 @@ struct ServerOptions {
     std::string host = "127.0.0.1"; // a numeric address or a name that resolves to one
     std::uint16_t port = 0;         // 0: any free port
     BodyFraming framing = BodyFraming::ContentLength;
-    unsigned threads = 0; // worker threads; 0: one per core, at most kAnswerdMaxThreads
+    unsigned threads = 0; // worker threads; 0: one per core, at most kAnswerdDefaultThreads
     std::chrono::seconds idleTimeout = limits::kAnswerdIdle; // a silent connection closes
     unsigned maxConnections = limits::kAnswerdConnections;   // more are closed at once
     std::function<std::tm()> clock; // local time for date answers; empty: now

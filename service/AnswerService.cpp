@@ -53,7 +53,7 @@ std::string_view faultText(QueryFault fault) {
 }
 
 HttpResponse errorPage(int status, std::string_view text) {
-    return htmlResponse(status, renderPage({}, text, PageKind::Error));
+    return htmlResponse(status, renderPage({}, text, {}, PageKind::Error));
 }
 
 } // namespace
@@ -95,7 +95,7 @@ HttpResponse respond(const HttpRequest& request, const std::tm& now) {
     if (const QueryFault fault = checkQuery(query, question); fault != QueryFault::None)
         return errorPage(400, faultText(fault));
     const Answer answer = answerQuestion(question, now);
-    return htmlResponse(200, renderPage(question, answer.text,
+    return htmlResponse(200, renderPage(question, answer.text, answer.source,
                                         answer.known ? PageKind::Answer : PageKind::Unknown));
 }
 

@@ -1,5 +1,5 @@
-// The answer service's own small knowledge base: capitals, planets, chemical elements, simple
-// arithmetic and the date, asked in English.
+// The answer engine: knowledge loaded once at start from the data of Debian packages and of
+// the repository's data/ folder, then questions answered from it, offline.
 #pragma once
 
 #include <ctime>
@@ -9,12 +9,30 @@
 namespace answerd {
 
 struct Answer {
-    bool known = false; // false: the polite "I don't know" answer
-    std::string text;   // plain text, one or a few sentences, not yet escaped for HTML
+    bool known = false; // false: "I don't know" (with what was understood), or no question
+    std::string text;   // one sentence or a few, UTF-8 plain text, not yet escaped for HTML
+    std::string source; // the data the answer comes from; empty when there is none
 };
 
-// question: the decoded query, raw bytes; now: the local time that date questions are
-// answered from. Any bytes are accepted.
+struct KnowledgeOptions {
+    std::string dataDir; // the repository's data/ (countries.tsv, planets.tsv)
+    std::string wordNetDir = "/usr/share/wordnet";
+    std::string isoCodesDir = "/usr/share/iso-codes/json";
+    std::string elementsFile = "/usr/share/qalculate/elements.xml";
+};
+
+// Where data/ is for a program at binaryPath: beside the build tree (build/service/ ->
+// ../../data) or in the install prefix (bin/ -> ../share/ornex). Empty when neither holds it.
+std::string findDataDir(const std::string& binaryPath);
+
+// Loads every source; false with a sentence in error when one is missing. Call once, before
+// the first question; later calls do nothing and return the first result.
+bool loadKnowledge(const KnowledgeOptions& options, std::string& error);
+
+// question: the decoded query, raw bytes (UTF-8 when valid, else GBK); now: the service's
+// local time, that date questions are answered from, with its tm_gmtoff (as localtime_r
+// gives it) for questions about other time zones. Any bytes are accepted. Safe to call
+// from many threads at once once the knowledge is loaded.
 Answer answerQuestion(std::string_view question, const std::tm& now);
 
 } // namespace answerd

@@ -1,5 +1,6 @@
 // ornex-answerd: the local answer service for ORNEX, for offline use and for tests.
 #include "AnswerServer.h"
+#include "KnowledgeBase.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,16 +10,19 @@
 #include <pthread.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
 void printUsage(std::FILE* to) {
-    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--threads N] [--chunked]\n"
+    std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--threads N] [--chunked] "
+               "[--data DIR]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
                "  --port N        TCP port, 0 picks a free one (default 0)\n"
-               "  --threads N     worker threads (default one per core, at most 16)\n"
+               "  --threads N     worker threads, 1 to 16 (default 4, or the cores if fewer)\n"
                "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
+               "  --data DIR      the data folder (default: found beside the program)\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
                "SIGINT.\n",
                to);
@@ -58,6 +62,11 @@ void raiseFileLimit() {
 
 int main(int argc, char** argv) {
     answerd::ServerOptions options;
+    answerd::KnowledgeOptions knowledge;
+    // The program's own path, not argv[0], which may be a bare name found through PATH.
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    knowledge.dataDir = answerd::findDataDir(length > 0 ? std::string(self, length) : argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
@@ -67,6 +76,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "ornex-answerd: bad port: %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--data" && i + 1 < argc) {
+            knowledge.dataDir = argv[++i];
         } else if (arg == "--threads" && i + 1 < argc) {
             if (!parseCount(argv[++i], ornex::limits::kAnswerdMaxThreads, options.threads)) {
                 std::fprintf(stderr, "ornex-answerd: bad thread count: %s\n", argv[i]);
@@ -100,9 +111,15 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // All knowledge is read before the first connection is taken, so no question waits on it.
+    std::string error;
+    if (!answerd::loadKnowledge(knowledge, error)) {
+        std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
+        return 1;
+    }
+
     raiseFileLimit();
     answerd::AnswerServer server(options);
-    std::string error;
     if (!server.start(error)) {
         std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
         return 1;

@@ -290,12 +290,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        // The key first: events also reach here for objects that are being destroyed (a web
+        // view hiding in its destructor), which must not be cast.
         auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Z && key->modifiers() == Qt::ControlModifier && widget &&
-            widget->window() == this) {
-            event->accept();
-            return true;
+        if (key->key() == Qt::Key_Z && key->modifiers() == Qt::ControlModifier) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == this) {
+                event->accept();
+                return true;
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

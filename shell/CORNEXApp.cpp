@@ -83,13 +83,13 @@ bool CORNEXApp::InitInstance() {
         return false;
     }
 
-    // 9. The command line takes the new-document path: the launch browser window.
-    if (!OnFileNew())
-        return false;
-
-    // 10.
+    // 10. Shown and painted first: starting the web engine for the launch window takes longer
+    // than everything before it, and the user sees the window meanwhile.
     m_pMainWnd->show();
-    return true;
+    QCoreApplication::processEvents();
+
+    // 9. The command line takes the new-document path: the launch browser window.
+    return OnFileNew();
 }
 
 void CORNEXApp::StartLocalAnswerService() {

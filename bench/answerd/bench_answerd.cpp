@@ -6,7 +6,8 @@
 //   killed half-way through (no question may be lost);
 //   start to first answer, and resident memory after the load.
 // Options: --seconds N (each load run, default 5), --connections N (default 64),
-// --instances N (behind nginx, default 4), --threads N (load generator threads, default 4).
+// --instances N (behind nginx, default 4), --threads N (load generator threads, default 4),
+// --service-threads N (worker threads of the single instance; default the service's own).
 #include "LoadGenerator.h"
 
 #include <chrono>
@@ -206,11 +207,18 @@ int main(int argc, char** argv) {
     const int connections = intArg(argc, argv, "--connections", 64);
     const int instances = intArg(argc, argv, "--instances", 4);
     const int generatorThreads = intArg(argc, argv, "--threads", 4);
+    const int serviceThreads = intArg(argc, argv, "--service-threads", 0);
     int status = 0;
 
     // Start to first answer.
     const Clock::time_point launched = Clock::now();
-    Child service = Child::spawn({ORNEX_ANSWERD_BINARY, "--host", "127.0.0.1", "--port", "0"});
+    std::vector<std::string> serviceArgs{ORNEX_ANSWERD_BINARY, "--host", "127.0.0.1", "--port",
+                                         "0"};
+    if (serviceThreads > 0) {
+        serviceArgs.push_back("--threads");
+        serviceArgs.push_back(std::to_string(serviceThreads));
+    }
+    Child service = Child::spawn(serviceArgs);
     const std::uint16_t port = portOfLine(service.readLine());
     std::string first;
     if (port != 0)

@@ -2,12 +2,30 @@
 
 #include "core/Text.h"
 #include "qa/core/AnswerExtractor.h"
+#include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"
 #include "qa/core/QueryFailure.h"
 #include "qa/core/ResponseReader.h"
 #include "qa/core/StopToken.h"
 
 namespace qa {
+namespace {
+
+// Drops every back-link text and the blanks before it, and the blanks the answer ends with.
+void RemoveBacklinkText(std::string& answer) {
+    const std::string_view link = QA_BACKLINK_TEXT;
+    for (auto at = answer.find(link); at != std::string::npos; at = answer.find(link, at)) {
+        std::size_t from = at;
+        while (from > 0 && (answer[from - 1] == ' ' || answer[from - 1] == '\t'))
+            --from;
+        answer.erase(from, at + link.size() - from);
+        at = from;
+    }
+    while (!answer.empty() && (answer.back() == ' ' || answer.back() == '\t'))
+        answer.pop_back();
+}
+
+} // namespace
 
 std::optional<std::string> RunChannelAnswer(const std::string& question,
                                             const MessageBoxFn& messageBox, int idleTimeoutMs,
@@ -46,6 +64,7 @@ std::optional<std::string> RunChannelAnswer(const std::string& question,
     if (stopRequested() || end == ResponseEnd::TooLong || end == ResponseEnd::Stopped) {
         return std::nullopt;
     }
+    RemoveBacklinkText(answer);
     // Nothing came, a page with no text, or an error page (whose text is no answer): no
     // answer to post, the question failed.
     if (IsFailedQuery(status, answer)) {

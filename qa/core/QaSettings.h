@@ -20,6 +20,10 @@ inline constexpr const char QA_BACKLINK_ITEM[] =
     "<LI><A HREF=\"http://qa.ornex.example/projects/infolab/ornex.html\">"
     "Go back to the ORNEX dialog window.</A></LI>";
 
+// The back-link item's text, as the channel answer's extraction would take it: it is no part
+// of any answer, so the bot never posts it.
+inline constexpr const char QA_BACKLINK_TEXT[] = "Go back to the ORNEX dialog window.";
+
 // Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
 inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
 

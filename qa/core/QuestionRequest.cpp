@@ -40,7 +40,7 @@ bool SendQuestionRequest(QaSocket& socket, std::string_view encodedQuestion, std
     if (!socket.Create()) {
         return fail(QA_MSG_CREATE_SOCKET_FAILED);
     }
-    const QaEndpoint endpoint = ServiceEndpoint();
+    const QaEndpoint endpoint = AwaitServiceEndpoint(); // a worker: it may wait
     if (!socket.Connect(endpoint.host, endpoint.port, QA_CONNECT_TIMEOUT_MS)) {
         return fail(QA_MSG_CONNECT_FAILED);
     }

@@ -97,13 +97,9 @@ std::optional<QaEndpoint> ParseServiceEndpoint(std::string_view text) {
     return endpoint;
 }
 
-QaEndpoint ServiceEndpoint() {
-    std::unique_lock<std::mutex> lock(g_endpointMutex);
-    if (g_expectedUntil) {
-        const auto until = *g_expectedUntil;
-        if (!g_endpointDecided.wait_until(lock, until, [] { return !g_expectedUntil; }))
-            g_expectedUntil.reset(); // it never came: the environment and default apply
-    }
+namespace {
+
+QaEndpoint CurrentEndpoint() {
     if (g_injectedEndpoint) {
         return *g_injectedEndpoint;
     }
@@ -114,6 +110,23 @@ QaEndpoint ServiceEndpoint() {
         }
     }
     return QaEndpoint{QA_SERVICE_HOST, QA_SERVICE_PORT};
+}
+
+} // namespace
+
+QaEndpoint ServiceEndpoint() {
+    std::lock_guard<std::mutex> lock(g_endpointMutex);
+    return CurrentEndpoint();
+}
+
+QaEndpoint AwaitServiceEndpoint() {
+    std::unique_lock<std::mutex> lock(g_endpointMutex);
+    if (g_expectedUntil) {
+        const auto until = *g_expectedUntil;
+        if (!g_endpointDecided.wait_until(lock, until, [] { return !g_expectedUntil; }))
+            g_expectedUntil.reset(); // it never came: the environment and default apply
+    }
+    return CurrentEndpoint();
 }
 
 void SetServiceEndpoint(QaEndpoint endpoint) {

@@ -40,9 +40,13 @@ void SetServiceEndpoint(QaEndpoint endpoint);
 void ClearServiceEndpoint();
 
 // An endpoint is about to be injected (the program's own service is starting): until
-// SetServiceEndpoint or ClearServiceEndpoint, for at most wait, ServiceEndpoint() blocks
-// its caller (a question worker, never the UI thread) rather than answer with the default.
+// SetServiceEndpoint or ClearServiceEndpoint, for at most wait, AwaitServiceEndpoint()
+// blocks its caller rather than answer with the default.
 void ExpectServiceEndpoint(std::chrono::milliseconds wait);
+
+// ServiceEndpoint(), once an expected endpoint has come (or its wait is over). For the
+// question workers, which are about to connect; never call it on the UI thread.
+QaEndpoint AwaitServiceEndpoint();
 
 // Value of the request's host line: the host, in brackets when it is an IPv6 literal,
 // followed by ":" and the port when the port is not 80.

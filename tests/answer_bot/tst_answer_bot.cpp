@@ -109,6 +109,8 @@ void TestAnswerBot::channelQuestionIsAnsweredInItsChannel() {
     QVERIFY(hasPrefix(reply));
     const std::string answer = answerOf(*reply);
     QVERIFY2(answer.find("Paris") != std::string::npos, answer.c_str());
+    // Peers read the answer alone: none of the page's back-link text.
+    QVERIFY2(answer.find("Go back") == std::string::npos, answer.c_str());
     // The question as received, then the answer as the own line with its line end.
     QVERIFY(testsupport::waitUntil([&] {
         return paneText(a).contains(QStringLiteral(" <bob>>> ") + question + u'\n' +

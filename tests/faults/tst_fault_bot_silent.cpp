@@ -10,6 +10,7 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcSession.h"
+#include "QuestionPool.h"
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
 #include "core/Limits.h"
@@ -160,13 +161,19 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
     QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, busy) == 1; }));
 
-    // Every question that was taken ends by its deadline with "查询失败", no box shown.
-    const int taken = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
+    // Every question that was taken ends by its deadline with "查询失败", no box shown. At
+    // least the 8 running and 200 waiting were taken; on a slow machine a few more, when the
+    // first ended while the burst was still being read.
+    const int atLeast = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
-    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, failed) == taken; },
-                      static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) + 20000));
+    QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
+                      static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
+    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, failed) >= atLeast; }));
+    QTest::qWait(500); // the last replies of the pool reach the server
+    const int taken = countSent(m_server->received(), mark, failed);
     qInfo("%d questions taken, %d connections at most, UI thread held %lld ms at most", taken,
           silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
+    QVERIFY(taken < kQuestions);
     QVERIFY(silent.mostOpen() > 0);
     QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
     QVERIFY(silent.accepted() <= taken);

@@ -166,7 +166,10 @@ void TestFaultBrowserAttack::attackIsLiveInAPlainView() {
     plain->show();
     plain->setUrl(QUrl::fromLocalFile(file.fileName()));
     QVERIFY(testsupport::waitUntil([&] { return listener.connections() > 0; }, 10000));
-    plain.reset(); // the page goes before its profile
+    // Hidden while whole, then deleted: the page goes before its profile.
+    plain->hide();
+    QCoreApplication::processEvents();
+    plain.reset();
 }
 
 void TestFaultBrowserAttack::pagesCarryThePolicy() {

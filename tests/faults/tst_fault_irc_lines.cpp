@@ -50,6 +50,7 @@ private slots:
     void answerTargetsNeverCut_data();
     void answerTargetsNeverCut();
     void questionInTheJoinReadAnswered();
+    void questionDuringAFloodAnswered();
     void programLinesStayWithinLimits();
     void serverClosesInTheMiddleOfALine();
 
@@ -157,6 +158,8 @@ void TestFaultIrcLines::badLineThenMessage() {
     m_server->send(bytes.toStdString() + message(after));
     const QString marker = shown(QString::fromStdString(after));
     QVERIFY(waitUntil([&] { return channelPane(m_pChannel).endsWith(marker); }));
+    // Each pane writes on its own turn: what the server pane still has waiting goes in now.
+    serverView()->m_wndOutput->Flush();
 
     QString channelAdded = channelPane(m_pChannel).mid(channelBefore);
     channelAdded.chop(marker.size());
@@ -326,6 +329,38 @@ void TestFaultIrcLines::questionInTheJoinReadAnswered() {
     QVERIFY(joined);
     QVERIFY(!channelPane(joined).contains(QStringLiteral("what is in the join read")));
     QVERIFY(channelPane(joined).contains(QStringLiteral("me 加入了 #d\n")));
+}
+
+void TestFaultIrcLines::questionDuringAFloodAnswered() {
+    const FaultService service([] {
+        testsupport::HttpScript script;
+        script.send(testsupport::httpResponse("<p>Answered in the flood.</p>"));
+        return script;
+    });
+    QVERIFY(service.ready());
+    serverView()->m_bAnswerQuestions = true;
+    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    QVERIFY(activate(m_pChannel));
+    // 20,000 lines, the question in their middle, and a last line to know the end was shown.
+    std::string flood;
+    for (int i = 0; i < 20000; ++i) {
+        flood += message("flood line " + std::to_string(i));
+        if (i == 10000)
+            flood += kPeer + "PRIVMSG #c :me,what is asked in the flood?\r\n";
+    }
+    m_server->send(flood + message("end of the flood"));
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) {
+            return line.rfind("PRIVMSG #c :", 0) == 0 &&
+                   line.find("Answered in the flood.") != std::string::npos;
+        },
+        30000));
+    QVERIFY(waitUntil([&] { return channelPane(m_pChannel).endsWith(shown("end of the flood")); },
+                      30000));
+    // The pane keeps its bound of lines, the newest of them.
+    QVERIFY(channelPane(m_pChannel).contains(shown("flood line 19999")));
+    QVERIFY(!channelPane(m_pChannel).contains(shown("flood line 1000")));
+    QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {

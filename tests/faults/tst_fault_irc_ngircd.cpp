@@ -104,7 +104,7 @@ void TestFaultIrcNgircd::markupShownLiterally() {
 
     // Taken as text: no picture, no link, no formatting came of it.
     QVERIFY(!hasImage(pane->document()));
-    const QString html = pane->toHtml();
+    const QString html = pane->document()->toHtml();
     for (const char* tag : {"<img", "<b>", "<a ", "<table", "<td"})
         QVERIFY2(!html.contains(QLatin1String(tag)), tag);
     QVERIFY(!html.contains(QStringLiteral("font-weight:700")));
@@ -144,9 +144,12 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     const std::vector<int> reached =
         lineNumbers(m_session->proxy().fromServer(), "PRIVMSG #a :burst line ", "\r\n");
     QVERIFY(!reached.empty());
-    const std::vector<int> shown =
-        lineNumbers(channelPane(window).toStdString(), " <bob>>> burst line ", "\n");
-    QCOMPARE(shown, reached);
+    const auto shownLines = [&] {
+        return lineNumbers(channelPane(window).toStdString(), " <bob>>> burst line ", "\n");
+    };
+    // A pane writes a flood a part at a time; the last part may still be on its way.
+    waitUntil([&] { return shownLines().size() >= reached.size(); });
+    QCOMPARE(shownLines(), reached);
     qInfo("%zu of %d lines had reached the program when the server stopped", reached.size(), total);
     QCOMPARE(channelWindow(kChannel), window);
     QVERIFY(frame()->m_pServerFrame);

@@ -9,6 +9,7 @@
 // place of the word before the cursor.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     irc::InputHistory history;
     irc::NickCompletion completion;
     std::vector<std::string> typed;
+    std::optional<irc::Completed> lastCompleted;
+    std::size_t lastStart = 0;
     const std::vector<std::string> nicks = {"bob", "Bobby", "[x]", ownNick, window};
     std::minstd_rand rng = fuzz::RngFor(rest);
 
@@ -171,10 +174,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         const std::size_t cursor = rng() % (line.size() + 1);
-        if (const auto completed =
-                completion.Complete(line, cursor, nicks, irc::CaseMapping::Rfc1459)) {
+        // Tab right after a completion replaces it by the next nick: the word then began where
+        // the completion's did.
+        const bool cycling = lastCompleted && lastCompleted->text == line &&
+                             lastCompleted->cursor == std::min(cursor, line.size());
+        const auto completed = completion.Complete(line, cursor, nicks, irc::CaseMapping::Rfc1459);
+        lastCompleted = completed;
+        if (completed) {
             const std::size_t space = line.substr(0, cursor).rfind(' ');
-            const std::size_t start = space == std::string::npos ? 0 : space + 1;
+            const std::size_t start =
+                cycling ? lastStart : (space == std::string::npos ? 0 : space + 1);
+            lastStart = start;
             FUZZ_CHECK(completed->text.compare(0, start, line, 0, start) == 0);
             FUZZ_CHECK(completed->cursor <= completed->text.size());
             const std::string after = line.substr(cursor);

@@ -1,5 +1,6 @@
-// The channel window itself: its three controls and their places, the pane's plain text and
-// bounded scroll-back, the sorted member list, and the main frame's reference to it.
+// The channel window itself: its three controls and their places, the pane's plain text,
+// its batches and bounded scroll-back, the sorted member list, and the main frame's reference
+// to it.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CInputEdit.h"
@@ -7,11 +8,16 @@
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "TestSupport.h"
+#include "core/Limits.h"
 
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+
 #include <QTest>
 #include <QTextDocument>
+#include <optional>
 
 using namespace channeltest;
 using testsupport::waitUntil;
@@ -21,7 +27,10 @@ class TestChannelWindow : public QObject {
 private slots:
     void cleanup() { QVERIFY(closeAllWindows()); }
     void layoutAndStyles();
-    void paneTakesPlainTextAndBoundsItsScrollBack();
+    void paneTakesPlainText();
+    void paneKeepsItsLastLinesInOrder_data();
+    void paneKeepsItsLastLinesInOrder();
+    void paneScrolledUpStaysWhereItIs();
     void membersShownInTheirOrderAndReplaced();
     void closingClearsTheNewestChannelFrame();
 };
@@ -45,7 +54,7 @@ void TestChannelWindow::layoutAndStyles() {
     }
 }
 
-void TestChannelWindow::paneTakesPlainTextAndBoundsItsScrollBack() {
+void TestChannelWindow::paneTakesPlainText() {
     CIRCRView* view = openChannelWindow(" #c");
     // Remote text is never read as rich text; bad GBK bytes do not stop the rest.
     view->AppendText(" <bob>>> <b>bold</b> &amp; \xFF\xC4\xE3\r\n");
@@ -53,19 +62,89 @@ void TestChannelWindow::paneTakesPlainTextAndBoundsItsScrollBack() {
     view->AppendText(" <bob>>> next\r\n");
     QCOMPARE(paneText(view), QStringLiteral(" <bob>>> <b>bold</b> &amp; \uFFFD你\n"
                                             "<me>>> no line end <bob>>> next\n"));
+}
 
-    const int limit = CIRCRView::kScrollBackLines;
-    for (int i = 0; i < limit + CIRCRView::kScrollBackSlack + 10; ++i)
-        view->AppendText("line " + std::to_string(i) + "\r\n");
-    QTextDocument* document = view->m_wndOutput->document();
-    QVERIFY(document->blockCount() <= limit + CIRCRView::kScrollBackSlack + 1);
-    QVERIFY(document->blockCount() >= limit);
-    const QStringList kept = paneText(view).split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(kept.last(), QStringLiteral("line %1").arg(limit + CIRCRView::kScrollBackSlack + 9));
-    // The oldest went first; what is kept is contiguous.
-    const int first = kept.first().mid(5).toInt();
-    for (int i = 0; i < kept.size(); ++i)
-        QCOMPARE(kept[i], QStringLiteral("line %1").arg(first + i));
+void TestChannelWindow::paneKeepsItsLastLinesInOrder_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("perBatch");  // 0: each line written at once
+    QTest::addColumn<bool>("openLine"); // the pane ends in a line without its line end
+    const int limit = ornex::limits::kPaneLines;
+    QTest::newRow("fewer than the limit, one at a time") << 100 << 0 << false;
+    QTest::newRow("past the limit, one at a time") << limit + 10 << 0 << false;
+    QTest::newRow("past the limit, in batches") << limit * 2 + 7 << 333 << false;
+    QTest::newRow("many times the limit in one batch") << limit * 5 + 3 << limit * 5 + 3 << false;
+    QTest::newRow("one batch after an open line") << limit * 3 << limit * 3 << true;
+}
+
+void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
+    QFETCH(int, lines);
+    QFETCH(int, perBatch);
+    QFETCH(bool, openLine);
+    CIRCRView* view = openChannelWindow(" #c");
+    QVERIFY(view);
+    if (openLine)
+        view->AppendText("open line");
+    int next = 0;
+    while (next < lines) {
+        std::optional<PaneBatch> batch;
+        if (perBatch > 0)
+            batch.emplace();
+        const int end = perBatch > 0 ? std::min(lines, next + perBatch) : next + 1;
+        for (; next < end; ++next)
+            view->AppendText("line " + std::to_string(next) + "\r\n");
+        if (batch) // nothing is written before the batch ends
+            QVERIFY(!paneText(view).contains(QStringLiteral("line %1\n").arg(end - 1)));
+    }
+    // A pane writes at most so often; the last batch may wait for its turn.
+    QVERIFY(waitUntil(
+        [&] { return paneText(view).endsWith(QStringLiteral("line %1\n").arg(lines - 1)); }));
+
+    const int limit = ornex::limits::kPaneLines;
+    QStringList expected;
+    for (int i = std::max(0, lines - limit); i < lines; ++i)
+        expected << QStringLiteral("line %1").arg(i);
+    if (openLine && lines < limit) // the first line continued the open one
+        expected.first().prepend(QStringLiteral("open line"));
+    QCOMPARE(paneText(view).split(u'\n', Qt::SkipEmptyParts), expected);
+    QCOMPARE(view->m_wndOutput->document()->blockCount(), expected.size() + 1);
+}
+
+void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
+    CIRCRView* view = openChannelWindow(" #c");
+    QVERIFY(view);
+    CChatRichEdit* pane = view->m_wndOutput;
+    const auto addBatch = [&](int from, int count) {
+        {
+            PaneBatch batch;
+            for (int i = from; i < from + count; ++i)
+                view->AppendText("line " + std::to_string(i) + "\r\n");
+        }
+        const QString last = QStringLiteral("line %1\n").arg(from + count - 1);
+        return waitUntil([&] { return paneText(view).endsWith(last); });
+    };
+    const auto topLine = [&] { return pane->cursorForPosition(QPoint(4, 4)).block().text(); };
+    view->SetScrollBackLines(400);
+    QVERIFY(addBatch(0, 300));
+    QScrollBar* bar = pane->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum()); // at its end, the pane followed the text
+
+    bar->setValue(bar->maximum() - 30); // the user scrolls up
+    const QString shown = topLine();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(addBatch(300, 100));
+    QCOMPARE(topLine(), shown);
+    QVERIFY(bar->value() < bar->maximum());
+
+    // The oldest lines go while the user reads: what is shown stays.
+    QVERIFY(addBatch(400, 50));
+    QVERIFY(!paneText(view).contains(QStringLiteral("line 49\n")));
+    QCOMPARE(topLine(), shown);
+
+    bar->setValue(bar->maximum()); // back at the end, the pane follows again
+    QVERIFY(addBatch(450, 100));
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(paneText(view).endsWith(QStringLiteral("line 549\n")));
 }
 
 void TestChannelWindow::membersShownInTheirOrderAndReplaced() {

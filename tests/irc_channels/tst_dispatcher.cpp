@@ -246,6 +246,8 @@ void TestDispatcher::namesReply() {
         QVERIFY(connection.waitUntilRead()); // this read is taken before the next one comes
     }
     QVERIFY(waitUntil([&] { return members(channel) == listed; }));
+    // A pane writes what it was given a moment later, in one go.
+    QVERIFY(waitUntil([&] { return paneText(channel) == shown; }));
     QCOMPARE(paneText(channel), shown);
 }
 

@@ -250,7 +250,7 @@ void TestServerWindow::layoutAndPlainText() {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             QCOMPARE(it.fragment().charFormat().foreground().color(), QColor(0, 0, 255));
     }
-    QVERIFY(!view->m_wndOutput->toHtml().contains(QStringLiteral("<b>bold")));
+    QVERIFY(!view->m_wndOutput->document()->toHtml().contains(QStringLiteral("<b>bold")));
 }
 
 void TestServerWindow::longChannelTextIsSplit() {

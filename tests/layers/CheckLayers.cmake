@@ -4,18 +4,20 @@
 # Each folder may include its own headers and those of the folders listed for it:
 #   core                            plain C++ bounds and text helpers
 #   irc/core, qa/core               plain C++ cores on core
-#   service                         the answer service, on core and qa/core (the wire)
+#   service/engine                  the answer service's engine, plain C++ on core
+#   service                         the answer service, on core, qa/core (the wire) and its engine
 #   res                             resource ids, strings, pictures
 #   platform                        Qt base of every window, on core and res
 #   qa                              question answering's windows, on platform and qa/core
 #   irc                             IRC's windows, on platform, irc/core and qa (the bot)
 #   shell                           the application, on everything
 cmake_minimum_required(VERSION 3.25)
-set(layers core irc/core qa/core service res platform qa irc shell)
+set(layers core irc/core qa/core service/engine service res platform qa irc shell)
 set(allowed_core core)
 set(allowed_irc/core core irc/core)
 set(allowed_qa/core core qa/core)
-set(allowed_service core qa/core service) # the service speaks the wire qa/core defines
+set(allowed_service/engine core service/engine)
+set(allowed_service core qa/core service/engine service) # the wire qa/core defines, its engine
 set(allowed_res res)
 set(allowed_platform core res platform)
 set(allowed_qa core res platform qa/core qa)

@@ -8,6 +8,8 @@
 #include "qa/core/QaSettings.h"
 #include "qa/core/ServiceEndpoint.h"
 
+#include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpSocket>
@@ -42,6 +44,28 @@ bool processExists(qint64 pid) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0;
 }
 
+// The first process whose parent is parent and whose command line starts with program.
+qint64 childRunning(qint64 parent, const QByteArray& program) {
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so read after its ")".
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (after.size() > 1 && after.at(1).toLongLong() == parent &&
+            cmdline.readAll().startsWith(program))
+            return pid;
+    }
+    return 0;
+}
+
 } // namespace
 
 class TestLocalService : public QObject {
@@ -54,6 +78,7 @@ private slots:
     void failureLeavesQuestionsToTheOtherService_data();
     void failureLeavesQuestionsToTheOtherService();
     void statusBarSaysWhenItCannotStart();
+    void programStartsItsServiceAndTakesItAlong();
 };
 
 void TestLocalService::initTestCase() {
@@ -150,6 +175,31 @@ void TestLocalService::statusBarSaysWhenItCannotStart() {
             QStringLiteral("本地问答服务不可用"));
     }));
     QVERIFY(frame()->statusBar()->currentMessage().contains(QStringLiteral("内置服务器")));
+}
+
+void TestLocalService::programStartsItsServiceAndTakesItAlong() {
+    // The real program from the build tree, with no service named in its environment.
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(qa::QA_SERVICE_ENV));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QStringLiteral(ORNEX_SOURCE_DIR));
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(testsupport::builtProgram(QStringLiteral("shell/ornex")), {});
+    QVERIFY(program.waitForStarted(10000));
+    qint64 service = 0;
+    QVERIFY(testsupport::waitUntil(
+        [&] { return (service = childRunning(program.processId(), serviceProgram().toUtf8())); },
+        20000));
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(service));
+    QVERIFY(cmdline.open(QIODevice::ReadOnly));
+    QCOMPARE(cmdline.readAll().split('\0').mid(1, 4),
+             (QList<QByteArray>{"--host", "127.0.0.1", "--port", "0"}));
+
+    // However the program ends, its service ends with it.
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(testsupport::waitUntil([&] { return !processExists(service); }, 10000));
 }
 
 ORNEX_GUI_TEST_MAIN(TestLocalService)

@@ -60,13 +60,15 @@ protected:
     void TearDown() override { qa::ClearServiceEndpoint(); }
 
     static std::future<qa::QaEndpoint> askFromWorker() {
-        return std::async(std::launch::async, [] { return qa::ServiceEndpoint(); });
+        return std::async(std::launch::async, [] { return qa::AwaitServiceEndpoint(); });
     }
 };
 
 TEST_F(ExpectedEndpointTest, WorkerWaitsUntilTheEndpointIsSet) {
     qa::ExpectServiceEndpoint(std::chrono::hours(1));
     auto asked = askFromWorker();
+    // The UI thread never waits: it reads what is set now.
+    EXPECT_EQ(qa::ServiceEndpoint(), (qa::QaEndpoint{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT}));
     const qa::QaEndpoint local{"127.0.0.1", 40123};
     qa::SetServiceEndpoint(local);
     EXPECT_EQ(asked.get(), local);
@@ -81,8 +83,10 @@ TEST_F(ExpectedEndpointTest, ClearingReleasesTheWorkerToTheDefault) {
 
 TEST_F(ExpectedEndpointTest, AnEndpointThatNeverComesIsNotWaitedForAgain) {
     qa::ExpectServiceEndpoint(std::chrono::milliseconds(0));
-    EXPECT_EQ(qa::ServiceEndpoint(), (qa::QaEndpoint{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT}));
-    EXPECT_EQ(qa::ServiceEndpoint(), (qa::QaEndpoint{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT}));
+    EXPECT_EQ(qa::AwaitServiceEndpoint(),
+              (qa::QaEndpoint{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT}));
+    EXPECT_EQ(qa::AwaitServiceEndpoint(),
+              (qa::QaEndpoint{qa::QA_SERVICE_HOST, qa::QA_SERVICE_PORT}));
 }
 
 } // namespace

@@ -84,9 +84,10 @@ std::string ServicePage(const std::string& answer) {
 std::string SavedPage(const std::string& answer) {
     return "<HTML><BODY>\r\n<P>" + answer + "</P>\r\n<UL></UL>\r\n";
 }
-// What the channel worker makes of the same page: all text outside the tags.
+// What the channel worker makes of the same page: all text outside the tags but the
+// back-link's, which is no part of the answer.
 std::string ChannelLine(const std::string& answer) {
-    return " ," + answer + " ,Go back to the ORNEX dialog window. ,ornex farm ,";
+    return " ," + answer + " , ,ornex farm ,";
 }
 
 std::string Chunked(const std::string& body) {

@@ -46,6 +46,7 @@ struct PageCase {
     const char* name;
     std::string question;
     std::string text;
+    std::string source;
     PageKind kind;
     std::string shownText; // the text as it stands in the page
 };
@@ -53,13 +54,15 @@ struct PageCase {
 class AnswerPageTest : public testing::TestWithParam<PageCase> {};
 
 TEST_P(AnswerPageTest, EndsWithTheFixedTail) {
-    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    const std::string page =
+        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     ASSERT_GT(page.size(), qa::QA_PAGE_TAIL_BYTES);
     EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), pageTail());
 }
 
 TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
-    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    const std::string page =
+        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     const std::size_t at = page.find(qa::QA_BACKLINK_ITEM);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(page.find(qa::QA_BACKLINK_ITEM, at + 1), std::string::npos);
@@ -67,8 +70,8 @@ TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
 }
 
 TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
-    const std::string view =
-        browserView(renderPage(GetParam().question, GetParam().text, GetParam().kind));
+    const std::string view = browserView(
+        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind));
     EXPECT_EQ(view.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(view.find("charset=gbk"), std::string::npos);
     EXPECT_NE(view.find(GetParam().shownText), std::string::npos);
@@ -77,12 +80,14 @@ TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
 }
 
 TEST_P(AnswerPageTest, BotTextIsTheAnswerAndTheBackLink) {
-    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    const std::string page =
+        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(botText(page), GetParam().shownText + " " + kBackLinkText);
 }
 
 TEST_P(AnswerPageTest, QuestionBringsNoMarkupOrControlBytes) {
-    const std::string page = renderPage(GetParam().question, GetParam().text, GetParam().kind);
+    const std::string page =
+        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     const std::string body = page.substr(page.find("</style>"));
@@ -92,36 +97,69 @@ TEST_P(AnswerPageTest, QuestionBringsNoMarkupOrControlBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnswerPageTest,
-    testing::Values(
-        PageCase{"Answer", "what is the capital of France?", "The capital of France is Paris.",
-                 PageKind::Answer, "The capital of France is Paris."},
-        PageCase{"Unknown", "what is love", "I am sorry, I do not know.", PageKind::Unknown,
-                 "I am sorry, I do not know."},
-        PageCase{"Error", "", "There is no page at this address.", PageKind::Error,
-                 "There is no page at this address."},
-        PageCase{"MarkupInQuestion", "<script>alert(\"x\")</script><b>&", "Sorry.",
-                 PageKind::Unknown, "Sorry."},
-        PageCase{"LineBreaksInQuestion", "a\r\nb\x01", "Fine.", PageKind::Answer, "Fine."},
-        PageCase{"GbkQuestion", "\xB7\xA8\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC", "English only.",
-                 PageKind::Unknown, "English only."},
-        PageCase{"MarkupInText", "x", "1 < 2 & \"3\" > 0", PageKind::Answer,
-                 "1 &lt; 2 &amp; &quot;3&quot; &gt; 0"}),
+    testing::Values(PageCase{"Answer", "what is the capital of France?",
+                             "The capital of France is Paris.", "WordNet 3.0", PageKind::Answer,
+                             "The capital of France is Paris."},
+                    PageCase{"Unknown", "what is love", "I am sorry, I do not know.", "",
+                             PageKind::Unknown, "I am sorry, I do not know."},
+                    PageCase{"Error", "", "There is no page at this address.", "", PageKind::Error,
+                             "There is no page at this address."},
+                    PageCase{"MarkupInQuestion", "<script>alert(\"x\")</script><b>&", "Sorry.",
+                             "<b>", PageKind::Unknown, "Sorry."},
+                    PageCase{"LineBreaksInQuestion", "a\r\nb\x01", "Fine.", "a\r\nsource",
+                             PageKind::Answer, "Fine."},
+                    PageCase{"GbkQuestion", "\xB7\xA8\xB9\xFA\xB5\xC4\xCA\xD7\xB6\xBC",
+                             "English only.", "", PageKind::Unknown, "English only."},
+                    PageCase{"MarkupInText", "x", "1 < 2 & \"3\" > 0", "", PageKind::Answer,
+                             "1 &lt; 2 &amp; &quot;3&quot; &gt; 0"}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageTail, IsExactlyTheTailLengthAndTheSameOnEveryPage) {
     EXPECT_EQ(pageTail().size(), qa::QA_PAGE_TAIL_BYTES);
     EXPECT_EQ(pageTail().size(), 138u);
-    const std::string a = renderPage("a", "one", PageKind::Answer);
-    const std::string b = renderPage("", "two and more", PageKind::Error);
+    const std::string a = renderPage("a", "one", "GeoNames", PageKind::Answer);
+    const std::string b = renderPage("", "two and more", "", PageKind::Error);
     EXPECT_EQ(a.substr(a.size() - 138), b.substr(b.size() - 138));
     // The tail holds tags only, so no tail text reaches an IRC answer.
     EXPECT_EQ(botText("<p>" + std::string(pageTail())), "");
 }
 
 TEST(PageQuestion, IsEscapedIntoItsAttribute) {
-    const std::string page = renderPage("<b>\"x\" & y</b>", "z", PageKind::Answer);
+    const std::string page = renderPage("<b>\"x\" & y</b>", "z", "", PageKind::Answer);
     EXPECT_NE(page.find("data-question=\"&lt;b&gt;&quot;x&quot; &amp; y&lt;/b&gt;\""),
               std::string::npos);
+}
+
+// Text is UTF-8 inside the service; the page is GBK, and what GBK lacks is a character
+// reference, so nothing is lost either way.
+TEST(PageEncoding, TextAndQuestionAreGbkWithReferencesForTheRest) {
+    struct Row {
+        const char* name;
+        std::string question;
+        std::string text;
+        std::string expectedInPage;
+    };
+    const Row rows[] = {
+        {"ChineseAnswer", "x",
+         "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE",
+         "\xC7\xEB\xD3\xC3\xD3\xA2\xCE\xC4\xCC\xE1\xCE\xCA"},
+        {"AccentedCity", "x", "Bogot\xC3\xA1", "Bogot\xA8\xA2"},
+        {"AccentGbkLacks", "x", "S\xC3\xA3o Paulo", "S&#227;o Paulo"},
+        {"OutsideGbk", "x", "\xE2\x98\x83 and \xF0\x9F\x98\x80", "&#9731; and &#128512;"},
+        {"Utf8Question", "\xE6\xB3\x95\xE5\x9B\xBD", "a", "data-question=\"\xB7\xA8\xB9\xFA\""},
+        {"GbkQuestionStaysGbk", "\xB7\xA8\xB9\xFA", "a", "data-question=\"\xB7\xA8\xB9\xFA\""},
+    };
+    for (const Row& row : rows) {
+        const std::string page = renderPage(row.question, row.text, "", PageKind::Answer);
+        EXPECT_NE(page.find(row.expectedInPage), std::string::npos) << row.name;
+    }
+}
+
+TEST(PageSource, IsShownByTheStyleSheetAndNotInTheBotText) {
+    const std::string page =
+        renderPage("q", "Paris is the capital of France.", "GeoNames", PageKind::Answer);
+    EXPECT_NE(page.find("data-source=\"GeoNames\""), std::string::npos);
+    EXPECT_EQ(botText(page), "Paris is the capital of France. " + kBackLinkText);
 }
 
 TEST(EscapeHtml, EscapesTheFourMarkupBytesOnly) {

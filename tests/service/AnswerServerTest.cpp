@@ -283,8 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"QueryEndsTheAuthority", get("http://qa.ornex.example?query=capital+of+egypt"),
                   404, "no page", Ending::KeepsOpen},
         RouteCase{"NoQuery", get(kPath), 200, "Please type a question", Ending::KeepsOpen},
-        RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200, "English",
-                  Ending::KeepsOpen},
+        // A question in Chinese is asked to be put in English: "请用英文提问", in GBK.
+        RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200,
+                  "\xC7\xEB\xD3\xC3\xD3\xA2\xCE\xC4\xCC\xE1\xCE\xCA", Ending::KeepsOpen},
         RouteCase{"MarkupInQuestion", ask("%3Cscript%3Ealert(1)%3C%2Fscript%3E"), 200,
                   "&lt;script&gt;", Ending::KeepsOpen},
         RouteCase{"BareLineFeeds", "GET " + kPath + "?query=capital+of+peru HTTP/1.1\nHost: a\n\n",

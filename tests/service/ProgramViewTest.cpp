@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ViewCase{"Capital",
                  "/projects/infolab/ornexfarm.cgi?query=%2Cwhat+is+the+capital+of+France%3F",
-                 "The capital of France is Paris."},
+                 "Paris is the capital of France."},
         ViewCase{"Arithmetic", "/projects/infolab/ornexfarm.cgi?query=what+is+12+*+7",
                  "12 * 7 = 84"},
         ViewCase{"QuestionWithMarkup",

@@ -1,0 +1,471 @@
+#include "CalculatorSource.h"
+
+#include "Arithmetic.h"
+#include "Words.h"
+#include "core/Limits.h"
+
+#include <libqalculate/qalculate.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace answerd {
+
+namespace {
+
+// Everyday names of constants that the calculator knows under another name.
+constexpr std::pair<std::string_view, std::string_view> kConstantNames[] = {
+    {"gravitational constant", "G"},
+    {"universal gravitational constant", "G"},
+    {"newton's gravitational constant", "G"},
+    {"speed of light", "c"},
+    {"speed of light in vacuum", "c"},
+    {"planck constant", "planck"},
+    {"planck 's constant", "planck"},
+    {"avogadro constant", "avogadro"},
+    {"avogadro number", "avogadro"},
+    {"avogadro 's number", "avogadro"},
+    {"avogadro 's constant", "avogadro"},
+    {"boltzmann constant", "k_B"},
+    {"boltzmann 's constant", "k_B"},
+    {"elementary charge", "e_charge"},
+    {"charge of electron", "e_charge"},
+    {"mass of electron", "electron_mass"},
+    {"electron mass", "electron_mass"},
+    {"mass of proton", "proton_mass"},
+    {"proton mass", "proton_mass"},
+    {"gas constant", "R"},
+    {"ideal gas constant", "R"},
+    {"pi", "pi"},
+    {"e", "e"},
+    {"euler 's number", "e"},
+    {"number e", "e"},
+    {"golden ratio", "golden"},
+};
+
+// Word forms of operations, rewritten to the calculator's notation. Applied in order.
+struct Rewrite {
+    std::string_view words;
+    std::string_view before; // put in front of the following operand
+    std::string_view after;  // put after it
+};
+
+bool isIdentChar(char c) {
+    return (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// The identifiers an expression may hold: functions and the two mathematical constants.
+bool allowedIdentifier(std::string_view name) {
+    static const std::array<std::string_view, 14> allowed = {"sqrt", "cbrt", "sin",  "cos",  "tan",
+                                                             "log",  "ln",   "exp",  "abs",  "pi",
+                                                             "e",    "mod",  "root", "log10"};
+    for (std::string_view a : allowed) {
+        if (name == a)
+            return true;
+    }
+    return false;
+}
+
+// Spelt-out operations to symbols: "square root of 16" -> "sqrt(16)".
+std::string rewriteWords(std::string text) {
+    // "1,000,000" -> "1000000": a comma between groups of three digits is no separator.
+    for (std::size_t pos = text.find(','); pos != std::string::npos; pos = text.find(',', pos)) {
+        const bool grouped = pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' &&
+                             pos + 3 < text.size() + 0 &&
+                             text.find_first_not_of("0123456789", pos + 1) == pos + 4;
+        const bool groupedAtEnd =
+            pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' && pos + 4 == text.size() &&
+            text.find_first_not_of("0123456789", pos + 1) == std::string::npos;
+        if (grouped || groupedAtEnd)
+            text.erase(pos, 1);
+        else
+            ++pos;
+    }
+    // Small numbers in words: "two plus two".
+    static constexpr std::pair<std::string_view, std::string_view> numbers[] = {
+        {"zero", "0"},     {"one", "1"},        {"two", "2"},       {"three", "3"},
+        {"four", "4"},     {"five", "5"},       {"six", "6"},       {"seven", "7"},
+        {"eight", "8"},    {"nine", "9"},       {"ten", "10"},      {"eleven", "11"},
+        {"twelve", "12"},  {"thirteen", "13"},  {"fourteen", "14"}, {"fifteen", "15"},
+        {"sixteen", "16"}, {"seventeen", "17"}, {"eighteen", "18"}, {"nineteen", "19"},
+        {"twenty", "20"},  {"thirty", "30"},    {"forty", "40"},    {"fifty", "50"},
+        {"sixty", "60"},   {"seventy", "70"},   {"eighty", "80"},   {"ninety", "90"}};
+    std::string spelt;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        std::string word = text.substr(start, end - start);
+        for (const auto& [name, digits] : numbers) {
+            if (word == name)
+                word = std::string(digits);
+        }
+        spelt += (spelt.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    text = spelt;
+    const auto replaceAll = [&](std::string_view from, std::string_view to) {
+        for (std::size_t pos = text.find(from); pos != std::string::npos;
+             pos = text.find(from, pos + to.size()))
+            text.replace(pos, from.size(), to);
+    };
+    for (std::string_view prefix :
+         {"square root of ", "cube root of ", "log of ", "factorial of ", "sine of ", "cosine of ",
+          "tangent of ", "absolute value of ", "natural log of ", "logarithm of "}) {
+        const std::size_t pos = text.find(prefix);
+        if (pos == std::string::npos)
+            continue;
+        std::string operand = text.substr(pos + prefix.size());
+        std::string function = prefix == "square root of "      ? "sqrt"
+                               : prefix == "cube root of "      ? "cbrt"
+                               : prefix == "factorial of "      ? "!"
+                               : prefix == "sine of "           ? "sin"
+                               : prefix == "cosine of "         ? "cos"
+                               : prefix == "tangent of "        ? "tan"
+                               : prefix == "absolute value of " ? "abs"
+                               : prefix == "natural log of "    ? "ln"
+                                                                : "log10";
+        text = text.substr(0, pos) +
+               (function == "!" ? "(" + operand + ")!" : function + "(" + operand + ")");
+    }
+    // "2 to 10th power" (the article has gone): "2^10".
+    for (std::size_t pos = text.find(" to "); pos != std::string::npos;
+         pos = text.find(" to ", pos + 1)) {
+        std::size_t end = pos + 4;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (end == pos + 4)
+            continue;
+        for (std::string_view suffix : {"st power", "nd power", "rd power", "th power"}) {
+            if (text.compare(end, suffix.size(), suffix) == 0) {
+                text = text.substr(0, pos) + "^" + text.substr(pos + 4, end - pos - 4) +
+                       text.substr(end + suffix.size());
+                break;
+            }
+        }
+    }
+    // "half of 10", "twice 7"
+    for (const auto& [words, factor] :
+         {std::pair<std::string_view, std::string_view>{"half of ", "0.5*"},
+          {"quarter of ", "0.25*"},
+          {"twice ", "2*"},
+          {"double ", "2*"},
+          {"triple ", "3*"}}) {
+        if (text.rfind(words, 0) == 0)
+            text = std::string(factor) + text.substr(words.size());
+    }
+    replaceAll(" to power of ", "^");
+    replaceAll(" to the power of ", "^");
+    replaceAll(" raised to ", "^");
+    replaceAll(" squared", "^2");
+    replaceAll(" cubed", "^3");
+    replaceAll(" factorial", "!");
+    replaceAll(" percent of ", "/100*");
+    replaceAll("% of ", "/100*");
+    replaceAll(" modulo ", " mod ");
+    replaceAll(" plus ", "+");
+    replaceAll(" minus ", "-");
+    replaceAll(" times ", "*");
+    replaceAll(" multiplied by ", "*");
+    replaceAll(" divided by ", "/");
+    replaceAll(" over ", "/");
+    return text;
+}
+
+// True when the calculator may be trusted with text: numbers, operators and known functions
+// only, so that no word is taken for a unit or variable it was never meant to be.
+bool plainExpression(std::string_view text) {
+    if (text.empty() || text.size() > ornex::limits::kExpressionChars)
+        return false;
+    // "1 100" or "2 (3)": the calculator would join or multiply them; a question would not.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ' || i == 0)
+            continue;
+        const std::size_t next = text.find_first_not_of(' ', i);
+        const char before = text[i - 1];
+        if (next != std::string_view::npos && ((before >= '0' && before <= '9') || before == ')') &&
+            ((text[next] >= '0' && text[next] <= '9') || text[next] == '(' || text[next] == '.'))
+            return false;
+    }
+    bool digit = false;
+    bool operation = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (isIdentChar(c)) {
+            std::size_t end = i;
+            while (end < text.size() && (isIdentChar(text[end]) || (end > i && text[end] == '1') ||
+                                         (end > i && text[end] == '0')))
+                ++end;
+            if (!allowedIdentifier(text.substr(i, end - i)))
+                return false;
+            operation =
+                operation || (text.substr(i, end - i) != "pi" && text.substr(i, end - i) != "e");
+            digit = digit || text.substr(i, end - i) == "pi" || text.substr(i, end - i) == "e";
+            i = end;
+            continue;
+        }
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (std::string_view("+-*/^!%()").find(c) != std::string_view::npos)
+            operation = true;
+        else if (c != '.' && c != ' ')
+            return false; // a comma would make a list of values
+        ++i;
+    }
+    return digit && operation;
+}
+
+// A number at the start of a quantity: "50 kilograms" -> "50", "kilograms".
+bool splitQuantity(const std::string& text, std::string& number, std::string& unit) {
+    const std::size_t space = text.find(' ');
+    const std::string first = text.substr(0, space);
+    if (first.find_first_not_of("0123456789.,/") == std::string::npos &&
+        first.find_first_of("0123456789") != std::string::npos) {
+        number = first;
+        number.erase(std::remove(number.begin(), number.end(), ','), number.end());
+        unit = space == std::string::npos ? std::string() : text.substr(space + 1);
+        return true;
+    }
+    if (first == "one" || first == "a") {
+        number = "1";
+        unit = space == std::string::npos ? std::string() : text.substr(space + 1);
+        return true;
+    }
+    // "50kg"
+    const std::size_t letters = first.find_first_not_of("0123456789.");
+    if (letters != std::string::npos && letters > 0 && space == std::string::npos) {
+        number = first.substr(0, letters);
+        unit = first.substr(letters);
+        return true;
+    }
+    number = "1";
+    unit = text;
+    return false;
+}
+
+} // namespace
+
+struct CalculatorSource::State {
+    mutable std::mutex mutex; // the calculator is not safe to use from two threads at once
+    EvaluationOptions evaluation;
+    PrintOptions print;
+    std::map<std::string, Variable*> constants; // by name key
+    // Answers to recent questions. The calculator loses a little memory on every expression it
+    // works out, so a service asked the same things again and again must not ask it again.
+    std::mutex cacheMutex;
+    std::unordered_map<std::string, Finding> cache;
+};
+
+CalculatorSource::CalculatorSource() = default;
+
+CalculatorSource::~CalculatorSource() {
+    if (CALCULATOR)
+        CALCULATOR->terminateThreads();
+    delete m_state;
+}
+
+bool CalculatorSource::load(std::string& error) {
+    if (!CALCULATOR)
+        new Calculator(true); // registers itself as CALCULATOR for the process
+    // Exchange rates are neither loaded nor fetched: money is not converted here.
+    if (!CALCULATOR->loadGlobalDefinitions()) {
+        error = "cannot load libqalculate's definitions (Debian package libqalculate-data)";
+        return false;
+    }
+    CALCULATOR->useIntervalArithmetic(false);
+    CALCULATOR->setPrecision(10);
+    m_state = new State;
+    EvaluationOptions& eo = m_state->evaluation;
+    eo.mixed_units_conversion = MIXED_UNITS_CONVERSION_NONE;
+    eo.interval_calculation = INTERVAL_CALCULATION_NONE;
+    eo.parse_options.angle_unit = ANGLE_UNIT_RADIANS;
+    eo.parse_options.unknowns_enabled = false;
+    eo.approximation = APPROXIMATION_APPROXIMATE;
+    PrintOptions& po = m_state->print;
+    po.number_fraction_format = FRACTION_DECIMAL;
+    po.interval_display = INTERVAL_DISPLAY_SIGNIFICANT_DIGITS;
+    po.abbreviate_names = false;
+    po.use_unicode_signs = false;
+    po.use_unit_prefixes = false;
+    po.lower_case_e = false;
+    for (Variable* variable : CALCULATOR->variables) {
+        if (!variable->isKnown() || !variable->isActive())
+            continue;
+        const std::string category = variable->category();
+        if (category.rfind("Physical Constants", 0) != 0)
+            continue;
+        m_state->constants.emplace(nameKey(variable->title()), variable);
+    }
+    for (const auto& [everyday, name] : kConstantNames) {
+        if (Variable* variable = CALCULATOR->getActiveVariable(std::string(name)))
+            m_state->constants.emplace(std::string(everyday), variable);
+    }
+    return true;
+}
+
+namespace {
+
+// The calculator's name of a unit the question names, or empty when it names none (or money,
+// whose rates this offline service does not have).
+std::string unitName(std::string words) {
+    if (words.empty())
+        return {};
+    for (std::string_view degrees : {"degrees ", "degree "}) {
+        if (words.rfind(degrees, 0) == 0 && words.size() > degrees.size())
+            words.erase(0, degrees.size());
+    }
+    std::string power;
+    for (std::string_view shape : {"square ", "sq ", "cubic "}) {
+        if (words.rfind(shape, 0) == 0) {
+            power = shape == "cubic " ? "^3" : "^2";
+            words.erase(0, shape.size());
+        }
+    }
+    // "km/h" as "km per h"
+    if (const std::size_t slash = words.find('/');
+        slash != std::string::npos && slash > 0 && words.find('/', slash + 1) == std::string::npos)
+        words = words.substr(0, slash) + " per " + words.substr(slash + 1);
+    const std::size_t per = words.find(" per ");
+    if (per != std::string::npos && power.empty()) {
+        const std::string top = unitName(words.substr(0, per));
+        const std::string bottom = unitName(words.substr(per + 5));
+        if (!top.empty() && !bottom.empty())
+            return "(" + top + ")/(" + bottom + ")";
+    }
+    std::string joined = words;
+    for (char& c : joined)
+        c = c == ' ' ? '_' : c;
+    std::string together = words;
+    together.erase(std::remove(together.begin(), together.end(), ' '), together.end());
+    for (const std::string& candidate : {joined, together}) {
+        if (Unit* unit = CALCULATOR->getActiveUnit(candidate)) {
+            if (unit->isCurrency())
+                return {};
+            return candidate + power;
+        }
+        // "kilometers", "km", "milligrams": a prefix and a unit.
+        for (std::size_t cut = 1; cut < candidate.size(); ++cut) {
+            Prefix* prefix = CALCULATOR->getPrefix(candidate.substr(0, cut));
+            Unit* unit = prefix ? CALCULATOR->getActiveUnit(candidate.substr(cut)) : nullptr;
+            if (unit && !unit->isCurrency() &&
+                unit->category().find("Temperature") == std::string::npos)
+                return candidate + power;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+Finding CalculatorSource::answer(const Intent& intent) const {
+    if (!m_state)
+        return notMine();
+    std::string key = std::to_string(static_cast<int>(intent.ask));
+    key += '\n';
+    key += intent.a;
+    key += '\n';
+    key += intent.b;
+    {
+        std::lock_guard<std::mutex> lock(m_state->cacheMutex);
+        const auto found = m_state->cache.find(key);
+        if (found != m_state->cache.end())
+            return found->second;
+    }
+    Finding finding = compute(intent);
+    std::lock_guard<std::mutex> lock(m_state->cacheMutex);
+    if (m_state->cache.size() >= ornex::limits::kCalculatorAnswersKept)
+        m_state->cache.clear();
+    m_state->cache.emplace(std::move(key), finding);
+    return finding;
+}
+
+Finding CalculatorSource::compute(const Intent& intent) const {
+    switch (intent.ask) {
+    case Ask::Calculate: {
+        const std::string expression = rewriteWords(intent.a);
+        if (auto exact = evaluateArithmetic(expression)) {
+            if (!exact->error.empty())
+                return answered("calc.error", {exact->expression, exact->error}, kService);
+            return answered("calc", {exact->expression, exact->value}, kService);
+        }
+        if (!plainExpression(expression))
+            return notMine();
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        CALCULATOR->clearMessages();
+        std::string parsed;
+        const std::string result = CALCULATOR->calculateAndPrint(
+            expression, static_cast<int>(ornex::limits::kCalculationTime.count()),
+            m_state->evaluation, m_state->print, &parsed);
+        bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos ||
+                      result.find_first_of("abcdfghjklmnopqrstuvwxyz") != std::string::npos;
+        for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
+            failed = failed || m->type() == MESSAGE_ERROR || m->type() == MESSAGE_WARNING;
+        if (failed)
+            return unknown("calc.unknown", {intent.a});
+        return answered("calc", {parsed.empty() ? expression : parsed, result}, kQalculate);
+    }
+    case Ask::ConvertUnits:
+    case Ask::UnitsPerUnit: {
+        // ConvertUnits: a is the quantity, b the unit wanted; UnitsPerUnit the other way.
+        const std::string& quantity = intent.ask == Ask::ConvertUnits ? intent.a : intent.b;
+        const std::string& wanted = intent.ask == Ask::ConvertUnits ? intent.b : intent.a;
+        std::string number;
+        std::string fromWords;
+        splitQuantity(quantity, number, fromWords);
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        const std::string from = unitName(fromWords);
+        const std::string to = unitName(wanted);
+        if (from.empty() || to.empty() || from == to)
+            return notMine();
+        CALCULATOR->clearMessages();
+        const int time = static_cast<int>(ornex::limits::kCalculationTime.count());
+        // The two units must measure the same thing: their ratio is a plain number.
+        // Two plain units and no number: bounded work, so the untimed call (the timed one
+        // waits in steps of 10 ms) is safe.
+        const MathStructure ratio =
+            CALCULATOR->calculate("(1 " + from + ")/(1 " + to + ")", m_state->evaluation);
+        if (!ratio.isNumber()) {
+            const bool temperature =
+                CALCULATOR->getActiveUnit(from) && CALCULATOR->getActiveUnit(to) &&
+                CALCULATOR->getActiveUnit(from)->category().find("Temperature") !=
+                    std::string::npos &&
+                CALCULATOR->getActiveUnit(to)->category().find("Temperature") != std::string::npos;
+            if (!temperature)
+                return unknown("convert.unknown", {quantity, wanted});
+        }
+        const std::string result = CALCULATOR->calculateAndPrint(
+            number + " " + from + " to " + to, time, m_state->evaluation, m_state->print);
+        bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos;
+        for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
+            failed = failed || m->type() == MESSAGE_ERROR;
+        if (failed)
+            return unknown("convert.unknown", {quantity, wanted});
+        return answered("convert", {number + " " + (fromWords.empty() ? from : fromWords), result},
+                        kQalculate);
+    }
+    case Ask::Constant: {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        const auto found = m_state->constants.find(intent.a);
+        if (found == m_state->constants.end())
+            return notMine();
+        Variable* variable = found->second;
+        PrintOptions po = m_state->print;
+        po.abbreviate_names = true;
+        const std::string value = CALCULATOR->calculateAndPrint(
+            variable->preferredInputName(false, false).name,
+            static_cast<int>(ornex::limits::kCalculationTime.count()), m_state->evaluation, po);
+        if (value.empty())
+            return unknown("calc.unknown", {intent.a});
+        std::string title = variable->title();
+        if (!title.empty() && title[0] >= 'A' && title[0] <= 'Z')
+            title[0] = static_cast<char>(title[0] - 'A' + 'a');
+        return answered("constant", {title, value}, kQalculate);
+    }
+    default:
+        return notMine();
+    }
+}
+
+} // namespace answerd

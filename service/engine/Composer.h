@@ -1,0 +1,18 @@
+// Writes the answer sentence for what a source found, or the "I don't know" sentence for
+// what was understood.
+#pragma once
+
+#include "Finding.h"
+#include "Intent.h"
+
+#include <string>
+
+namespace answerd {
+
+std::string compose(const Finding& finding);
+// "new york" -> "New York"
+std::string titled(std::string words);
+// When no source answered any reading: says what the first reading understood.
+std::string composeNotUnderstood(const Intent* firstReading);
+
+} // namespace answerd

@@ -1,0 +1,228 @@
+#include "CountrySource.h"
+
+#include "Composer.h"
+#include "DataFiles.h"
+#include "NumberText.h"
+#include "Words.h"
+
+#include <unicode/locid.h>
+#include <unicode/ucurr.h>
+#include <unicode/uloc.h>
+#include <unicode/unistr.h>
+
+namespace answerd {
+
+namespace {
+
+// The currency ICU's locale data gives the territory, with its English name.
+void addCurrency(Country& country) {
+    UErrorCode status = U_ZERO_ERROR;
+    UChar code[4] = {};
+    const std::string locale = "und_" + country.code;
+    ucurr_forLocale(locale.c_str(), code, 4, &status);
+    if (U_FAILURE(status) || code[0] == 0)
+        return;
+    UBool isChoice = false;
+    int32_t length = 0;
+    status = U_ZERO_ERROR;
+    const UChar* name = ucurr_getName(code, "en", UCURR_LONG_NAME, &isChoice, &length, &status);
+    if (U_FAILURE(status) || !name)
+        return;
+    icu::UnicodeString(code, 3).toUTF8String(country.currencyCode);
+    icu::UnicodeString(name, length).toUTF8String(country.currency);
+}
+
+// The most likely language of the territory in ICU's locale data ("und_FR" -> "fr").
+void addLanguage(Country& country) {
+    UErrorCode status = U_ZERO_ERROR;
+    char likely[ULOC_FULLNAME_CAPACITY] = {};
+    const std::string locale = "und_" + country.code;
+    uloc_addLikelySubtags(locale.c_str(), likely, sizeof likely, &status);
+    if (U_FAILURE(status))
+        return;
+    char language[ULOC_LANG_CAPACITY] = {};
+    status = U_ZERO_ERROR;
+    uloc_getLanguage(likely, language, sizeof language, &status);
+    if (U_FAILURE(status) || language[0] == 0 || std::string_view(language) == "und")
+        return;
+    icu::UnicodeString display;
+    icu::Locale(language).getDisplayLanguage(icu::Locale::getEnglish(), display);
+    display.toUTF8String(country.language);
+    if (country.language == language)
+        country.language.clear();
+}
+
+} // namespace
+
+bool CountrySource::load(const std::string& isoCodesDir, const std::string& countriesFile,
+                         std::string& error) {
+    const auto iso = readWholeFile(isoCodesDir + "/iso_3166-1.json");
+    if (!iso) {
+        error = "cannot read " + isoCodesDir + "/iso_3166-1.json (Debian package iso-codes)";
+        return false;
+    }
+    const auto table = readWholeFile(countriesFile);
+    if (!table) {
+        error = "cannot read " + countriesFile;
+        return false;
+    }
+    std::unordered_map<std::string, std::vector<std::string>> isoNames;
+    for (const auto& object : readFlatJsonObjects(*iso)) {
+        const auto code = object.find("alpha_2");
+        if (code == object.end())
+            continue;
+        for (const char* field : {"name", "common_name", "official_name"}) {
+            const auto name = object.find(field);
+            if (name != object.end())
+                isoNames[code->second].push_back(name->second);
+        }
+    }
+    for (const auto& row : readTable(*table)) {
+        // "GB-ENG": a country within a country (ISO 3166-2), under a known one.
+        const bool part = row.size() > 3 && row[0].size() > 3 && row[0][2] == '-';
+        const std::string parent = part ? row[0].substr(0, 2) : row.empty() ? "" : row[0];
+        if (row.size() < 4 || isoNames.find(parent) == isoNames.end()) {
+            error = countriesFile + ": a row with an unknown code or too few fields: " +
+                    (row.empty() ? std::string() : row[0]);
+            return false;
+        }
+        Country country;
+        country.code = row[0];
+        country.name = row[1];
+        country.capital = row[2];
+        country.population = std::atoll(row[3].c_str());
+        if (row.size() > 5)
+            country.capitalNote = row[5];
+        // The currency and language data are kept per territory: a part takes its whole's.
+        Country territory = country;
+        territory.code = parent;
+        addCurrency(territory);
+        addLanguage(territory);
+        country.currency = territory.currency;
+        country.currencyCode = territory.currencyCode;
+        country.language = territory.language;
+        if (row.size() > 6 && !row[6].empty())
+            country.language = row[6];
+        if (row.size() > 7 && !row[7].empty()) {
+            const std::size_t bar = row[7].find('|');
+            if (bar == std::string::npos) {
+                error = countriesFile + ": a currency without its code: " + row[7];
+                return false;
+            }
+            country.currency = row[7].substr(0, bar);
+            country.currencyCode = row[7].substr(bar + 1);
+        }
+        const std::size_t index = m_countries.size();
+        m_countries.push_back(country);
+        m_byCode[country.code] = index;
+        std::vector<std::string> names = part ? std::vector<std::string>() : isoNames[country.code];
+        names.push_back(country.name);
+        if (row.size() > 4) {
+            std::string_view extra = row[4];
+            while (!extra.empty()) {
+                const std::size_t semi = extra.find(';');
+                names.emplace_back(extra.substr(0, semi));
+                extra =
+                    semi == std::string_view::npos ? std::string_view() : extra.substr(semi + 1);
+            }
+        }
+        for (const std::string& name : names) {
+            if (!name.empty())
+                m_byName.emplace(nameKey(name), index);
+        }
+        if (!country.capital.empty())
+            m_byCapital.emplace(nameKey(country.capital), index);
+    }
+    if (m_countries.empty()) {
+        error = countriesFile + " holds no countries";
+        return false;
+    }
+    return true;
+}
+
+const Country* CountrySource::find(std::string_view words) const {
+    if (words.size() > 5 && words.substr(0, 5) == "city ")
+        return nullptr;
+    const auto found = m_byName.find(std::string(words));
+    if (found == m_byName.end()) {
+        // "country of france", "republic of france" are not names; "france country" is.
+        if (words.size() > 8 && words.substr(words.size() - 8) == " country")
+            return find(words.substr(0, words.size() - 8));
+        return nullptr;
+    }
+    return &m_countries[found->second];
+}
+
+const Country* CountrySource::byCode(std::string_view code) const {
+    const auto found = m_byCode.find(std::string(code));
+    return found == m_byCode.end() ? nullptr : &m_countries[found->second];
+}
+
+const Country* CountrySource::byCapital(std::string_view words) const {
+    const auto found = m_byCapital.find(std::string(words));
+    return found == m_byCapital.end() ? nullptr : &m_countries[found->second];
+}
+
+std::string CountrySource::sentenceStart(std::string name) {
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+        name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+Finding CountrySource::answer(const Intent& intent) const {
+    switch (intent.ask) {
+    case Ask::CapitalOf: {
+        const Country* country = find(intent.a);
+        if (!country)
+            return unknown("capital.unknown", {titled(intent.a)});
+        if (country->capital.empty())
+            return unknown("capital.unknown", {country->name});
+        if (!country->capitalNote.empty())
+            return answered("capital.note", {country->capital, country->name, country->capitalNote},
+                            kCapitalData);
+        return answered("capital", {country->capital, country->name}, kCapitalData);
+    }
+    case Ask::CountryOfCapital: {
+        const Country* country = byCapital(intent.a);
+        if (!country)
+            return notMine();
+        return answered("capital", {country->capital, country->name}, kCapitalData);
+    }
+    case Ask::CurrencyOf: {
+        const Country* country = find(intent.a);
+        if (!country)
+            return unknown("currency.unknown", {titled(intent.a)});
+        if (country->currency.empty())
+            return unknown("currency.unknown", {country->name});
+        return answered("currency", {country->name, country->currency, country->currencyCode},
+                        kCountryData);
+    }
+    case Ask::LanguageOf: {
+        const Country* country = find(intent.a);
+        if (!country)
+            return unknown("language.unknown", {titled(intent.a)});
+        if (country->language.empty())
+            return unknown("language.unknown", {country->name});
+        return answered("language", {country->name, country->language}, kCountryData);
+    }
+    case Ask::WhereIs: {
+        const Country* country = find(intent.a);
+        if (!country || country->capital.empty())
+            return notMine();
+        return answered("country.where", {country->name, country->capital}, kCapitalData);
+    }
+    case Ask::PopulationOf: {
+        const Country* country = find(intent.a);
+        if (!country)
+            return notMine(); // perhaps a city
+        if (country->population <= 0)
+            return unknown("population.unknown", {country->name});
+        return answered("population.country", {country->name, roundedCount(country->population)},
+                        kPopulationData);
+    }
+    default:
+        return notMine();
+    }
+}
+
+} // namespace answerd

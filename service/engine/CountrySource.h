@@ -1,0 +1,48 @@
+// Countries: names and codes from iso-codes, capitals and populations from data/countries.tsv,
+// currency and main language of each territory from ICU's locale data.
+#pragma once
+
+#include "Finding.h"
+#include "Intent.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace answerd {
+
+struct Country {
+    std::string code;    // ISO 3166-1 alpha-2: "FR"
+    std::string name;    // as an answer shows it: "France", "the United States"
+    std::string capital; // empty when the country file has none
+    std::string capitalNote;
+    long long population = 0; // 0: unknown
+    std::string currency;     // "Euro"; empty when ICU has none
+    std::string currencyCode; // "EUR"
+    std::string language;     // "French"; empty when ICU has none
+};
+
+class CountrySource {
+public:
+    // isoCodesDir: iso-codes' json folder; countriesFile: data/countries.tsv.
+    bool load(const std::string& isoCodesDir, const std::string& countriesFile, std::string& error);
+
+    // The country a name means ("france", "usa", "the netherlands"), or null.
+    const Country* find(std::string_view words) const;
+    const Country* byCode(std::string_view code) const;
+    // The country whose capital has this name, or null.
+    const Country* byCapital(std::string_view words) const;
+
+    Finding answer(const Intent& intent) const;
+
+    // "the United States" -> "The United States": for the start of a sentence.
+    static std::string sentenceStart(std::string name);
+
+private:
+    std::vector<Country> m_countries;
+    std::unordered_map<std::string, std::size_t> m_byName;
+    std::unordered_map<std::string, std::size_t> m_byCode;
+    std::unordered_map<std::string, std::size_t> m_byCapital;
+};
+
+} // namespace answerd

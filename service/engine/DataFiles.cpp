@@ -1,0 +1,128 @@
+#include "DataFiles.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace answerd {
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::vector<std::string>> readTable(std::string_view text) {
+    std::vector<std::vector<std::string>> rows;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::vector<std::string> fields;
+        while (true) {
+            const std::size_t tab = line.find('\t');
+            fields.emplace_back(line.substr(0, tab));
+            if (tab == std::string_view::npos)
+                break;
+            line.remove_prefix(tab + 1);
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+namespace {
+
+void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Reads a JSON string starting after its opening quote; pos ends after the closing quote.
+std::string readString(std::string_view text, std::size_t& pos) {
+    std::string out;
+    while (pos < text.size() && text[pos] != '"') {
+        char c = text[pos++];
+        if (c != '\\' || pos >= text.size()) {
+            out += c;
+            continue;
+        }
+        c = text[pos++];
+        switch (c) {
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'u': {
+            unsigned cp = 0;
+            for (int i = 0; i < 4 && pos < text.size(); ++i, ++pos) {
+                const char h = text[pos];
+                cp = cp * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+            }
+            appendUtf8(out, cp);
+            break;
+        }
+        default:
+            out += c;
+        }
+    }
+    ++pos;
+    return out;
+}
+
+} // namespace
+
+std::vector<std::map<std::string, std::string>> readFlatJsonObjects(std::string_view text) {
+    std::vector<std::map<std::string, std::string>> objects;
+    std::map<std::string, std::string>* current = nullptr;
+    std::string key;
+    bool haveKey = false;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char c = text[pos++];
+        if (c == '{') {
+            objects.emplace_back();
+            current = &objects.back();
+            haveKey = false;
+        } else if (c == '}') {
+            current = nullptr;
+        } else if (c == '"') {
+            std::string value = readString(text, pos);
+            if (!current)
+                continue;
+            if (!haveKey) {
+                key = std::move(value);
+                haveKey = true;
+            } else {
+                (*current)[key] = std::move(value);
+                haveKey = false;
+            }
+        } else if (c == ',') {
+            haveKey = false;
+        }
+    }
+    // The outer object of the file holds only the array; drop it and empty ones.
+    std::vector<std::map<std::string, std::string>> filled;
+    for (auto& object : objects) {
+        if (!object.empty())
+            filled.push_back(std::move(object));
+    }
+    return filled;
+}
+
+} // namespace answerd

@@ -1,0 +1,81 @@
+// What a question asks, read from its words: one kind of question and the words of its slots.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace answerd {
+
+enum class Ask {
+    // the service itself
+    Greeting,
+    Help,
+    AboutService,
+    Thanks,
+    // words and people (WordNet)
+    Define,
+    WhoIs,
+    BornWhen,
+    DiedWhen,
+    IsKindOf,
+    // countries
+    CapitalOf,
+    CountryOfCapital,
+    CurrencyOf,
+    LanguageOf,
+    PopulationOf,
+    // cities
+    WhereIs,
+    LargestCityOf,
+    Distance,
+    TimeZoneOf,
+    // time and date
+    TodayDate,
+    CurrentYear,
+    CurrentMonth,
+    TimeHere,
+    LocalTime,
+    LocalDate,
+    DaysBetween,
+    DaysUntil,
+    WeekdayOf,
+    LeapYear,
+    Sunrise,
+    Sunset,
+    // numbers and units
+    Calculate,
+    ConvertUnits,
+    UnitsPerUnit,
+    Constant,
+    // planets and elements
+    PlanetCount,
+    PlanetList,
+    PlanetByOrder,
+    PlanetSuperlative,
+    PlanetOrder,
+    PlanetYear,
+    PlanetDay,
+    PlanetSize,
+    PlanetDistance,
+    PlanetMoons,
+    IsPlanet,
+    PlanetAbout,
+    ElementSymbol,
+    ElementNumber,
+    ElementBySymbol,
+    ElementByNumber,
+    ElementAbout,
+    ElementWeight,
+    ElementMelting,
+    ElementBoiling,
+};
+
+struct Intent {
+    Ask ask;
+    std::string a;         // the first slot, words joined by spaces; empty when the form has none
+    std::string b;         // the second slot
+    std::string_view form; // the question form that matched, for tests and messages
+};
+
+} // namespace answerd

@@ -1,0 +1,357 @@
+#include "SkySource.h"
+
+#include "DataFiles.h"
+#include "Words.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace answerd {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kOrdinals = {
+    "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
+
+int ordinalOf(std::string_view word) {
+    for (std::size_t i = 0; i < kOrdinals.size(); ++i) {
+        const std::string numeric = std::to_string(i + 1) + (i == 0   ? "st"
+                                                             : i == 1 ? "nd"
+                                                             : i == 2 ? "rd"
+                                                                      : "th");
+        if (word == kOrdinals[i] || word == numeric)
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+// Superlatives about the planets: the words that ask, the planet, the sentence.
+struct Superlative {
+    std::string_view words;
+    std::string_view sentence;
+};
+constexpr std::array<Superlative, 16> kSuperlatives = {{
+    {"largest", "Jupiter is the largest planet: 142,984 km across."},
+    {"biggest", "Jupiter is the largest planet: 142,984 km across."},
+    {"smallest", "Mercury is the smallest planet: 4,879 km across."},
+    {"hottest",
+     "Venus is the hottest planet: its thick clouds of carbon dioxide trap the Sun's heat."},
+    {"coldest", "Uranus has the coldest atmosphere of the planets, although Neptune lies farther "
+                "from the Sun."},
+    {"closest", "Mercury is the planet closest to the Sun."},
+    {"nearest", "Mercury is the planet closest to the Sun."},
+    {"closest to sun", "Mercury is the planet closest to the Sun."},
+    {"nearest to sun", "Mercury is the planet closest to the Sun."},
+    {"closest to earth", "Venus comes closest to Earth of all the planets."},
+    {"nearest to earth", "Venus comes closest to Earth of all the planets."},
+    {"farthest", "Neptune is the planet farthest from the Sun."},
+    {"furthest", "Neptune is the planet farthest from the Sun."},
+    {"red", "Mars is the Red Planet, a cold desert world with two small moons."},
+    {"most moons", "Saturn has the most known moons: 146 as of 2024."},
+    {"rings", "Saturn is a gas giant famous for its bright rings. Jupiter, Uranus and Neptune have "
+              "fainter rings too."},
+}};
+
+// "196.966570(4)" -> "196.96657"; "[1.00784, 1.00811]" -> "between 1.00784 and 1.00811"
+std::string weightText(const std::string& raw) {
+    if (raw.empty())
+        return {};
+    if (raw.front() == '[') {
+        const std::size_t comma = raw.find(',');
+        const std::size_t close = raw.find(']');
+        if (comma == std::string::npos || close == std::string::npos)
+            return {};
+        std::string high = raw.substr(comma + 1, close - comma - 1);
+        high.erase(0, high.find_first_not_of(' '));
+        return "between " + raw.substr(1, comma - 1) + " and " + high;
+    }
+    std::string value = raw.substr(0, raw.find('('));
+    if (value.find('.') != std::string::npos) {
+        while (value.back() == '0')
+            value.pop_back();
+        if (value.back() == '.')
+            value.pop_back();
+        return value;
+    }
+    // A whole number: the mass number of the longest-lived isotope.
+    return value + " (the mass number of its longest-lived isotope)";
+}
+
+// "1337.33" kelvin -> "1337.33 K (1064.18 °C)"
+std::string temperatureText(const std::string& kelvin) {
+    char* end = nullptr;
+    const double k = std::strtod(kelvin.c_str(), &end);
+    if (end == kelvin.c_str() || k <= 0)
+        return {};
+    char buffer[64];
+    if (*end != '\0')
+        return {}; // "350+/-30": an estimate, not a measured point
+    std::snprintf(buffer, sizeof buffer,
+                  " K (%.2f \xC2\xB0"
+                  "C)",
+                  k - 273.15);
+    return kelvin + buffer;
+}
+
+} // namespace
+
+bool SkySource::load(const std::string& planetsFile, const std::string& elementsFile,
+                     std::string& error) {
+    const auto planets = readWholeFile(planetsFile);
+    if (!planets) {
+        error = "cannot read " + planetsFile;
+        return false;
+    }
+    for (const auto& row : readTable(*planets)) {
+        if (row.size() < 7) {
+            error = planetsFile + ": a row with too few fields";
+            return false;
+        }
+        PlanetFacts p{
+            row[0], static_cast<int>(m_planets.size()) + 1, row[1], row[2], row[3], row[4], row[5],
+            row[6]};
+        m_planets.push_back(std::move(p));
+    }
+    const auto xml = readWholeFile(elementsFile);
+    if (!xml) {
+        error = "cannot read " + elementsFile + " (Debian package libqalculate-data)";
+        return false;
+    }
+    // <object symbol="H" number="1"> <name>Hydrogen</name> ...: the first name is English.
+    std::string_view text = *xml;
+    for (std::size_t pos = text.find("<object "); pos != std::string_view::npos;
+         pos = text.find("<object ", pos + 1)) {
+        const auto attribute = [&](std::string_view key) -> std::string {
+            const std::size_t at = text.find(std::string(key) + "=\"", pos);
+            const std::size_t end = text.find('>', pos);
+            if (at == std::string_view::npos || at > end)
+                return {};
+            const std::size_t start = at + key.size() + 2;
+            return std::string(text.substr(start, text.find('"', start) - start));
+        };
+        ElementFacts element;
+        element.symbol = attribute("symbol");
+        element.number = std::atoi(attribute("number").c_str());
+        const std::size_t name = text.find("<name>", pos);
+        if (name == std::string_view::npos)
+            break;
+        const std::size_t nameEnd = text.find("</name>", name);
+        element.name = std::string(text.substr(name + 6, nameEnd - name - 6));
+        // "!elements!Mercury": a marker that tells translators which Mercury this is.
+        if (element.name.size() > 1 && element.name[0] == '!')
+            element.name.erase(0, element.name.find('!', 1) + 1);
+        const std::size_t objectEnd = std::min(text.find("</object>", pos), text.size());
+        const auto field = [&](std::string_view tag) -> std::string {
+            const std::string open = "<" + std::string(tag) + ">";
+            const std::size_t at = text.find(open, pos);
+            if (at == std::string_view::npos || at > objectEnd)
+                return {};
+            const std::size_t start = at + open.size();
+            std::string value(text.substr(start, text.find('<', start) - start));
+            while (!value.empty() && value.back() == ' ')
+                value.pop_back();
+            return value;
+        };
+        element.weight = field("weight");
+        element.melting = field("melting");
+        element.boiling = field("boiling");
+        if (!element.symbol.empty() && element.number > 0 && !element.name.empty())
+            m_elements.push_back(std::move(element));
+    }
+    if (m_planets.size() != 8 || m_elements.size() < 100) {
+        error = "the planet or element table is incomplete";
+        return false;
+    }
+    return true;
+}
+
+const PlanetFacts* SkySource::planet(std::string_view words) const {
+    if (words.size() > 7 && words.substr(0, 7) == "planet ")
+        words.remove_prefix(7);
+    for (const PlanetFacts& p : m_planets) {
+        if (nameKey(p.name) == words)
+            return &p;
+    }
+    return nullptr;
+}
+
+const ElementFacts* SkySource::element(std::string_view words) const {
+    if (words.size() > 8 && words.substr(0, 8) == "element ")
+        words.remove_prefix(8);
+    for (const ElementFacts& e : m_elements) {
+        const std::string key = nameKey(e.name);
+        if (key == words || (key == "aluminium" && words == "aluminum") ||
+            (key == "caesium" && words == "cesium") || (key == "sulfur" && words == "sulphur"))
+            return &e;
+    }
+    return nullptr;
+}
+
+const ElementFacts* SkySource::elementBySymbol(std::string_view words) const {
+    for (const ElementFacts& e : m_elements) {
+        if (nameKey(e.symbol) == words)
+            return &e;
+    }
+    return nullptr;
+}
+
+// "distance between the earth and the moon", "how far is mars from the sun"
+Finding SkySource::bodyDistance(const Intent& intent) const {
+    const auto is = [&](std::string_view x, std::string_view y) {
+        return (intent.a == x && intent.b == y) || (intent.a == y && intent.b == x);
+    };
+    if (is("earth", "moon") || is("moon", "earth"))
+        return answered("sentence",
+                        {"The Moon is on average 384,400 km (238,855 miles) from Earth."},
+                        kPlanetData);
+    for (const PlanetFacts& p : m_planets) {
+        if (is(nameKey(p.name), "sun"))
+            return answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
+    }
+    return notMine();
+}
+
+Finding SkySource::planetAnswer(const Intent& intent) const {
+    if (intent.ask == Ask::Distance)
+        return bodyDistance(intent);
+    std::string list;
+    for (const PlanetFacts& p : m_planets)
+        list += (list.empty() ? "" : p.order == 8 ? " and " : ", ") + p.name;
+    switch (intent.ask) {
+    case Ask::PlanetCount:
+        return answered("planets.count", {list}, kPlanetData);
+    case Ask::PlanetList:
+        return answered("planets.list", {list}, kPlanetData);
+    case Ask::PlanetByOrder: {
+        const int order = ordinalOf(intent.a);
+        if (order == 0)
+            return notMine();
+        if (order > 8)
+            return answered("planets.nosuch", {}, kPlanetData);
+        return answered("planet.byorder",
+                        {std::string(kOrdinals[static_cast<std::size_t>(order - 1)]),
+                         m_planets[static_cast<std::size_t>(order - 1)].name},
+                        kPlanetData);
+    }
+    case Ask::PlanetSuperlative:
+        for (const Superlative& s : kSuperlatives) {
+            if (intent.a == s.words)
+                return answered("sentence", {std::string(s.sentence)}, kPlanetData);
+        }
+        return notMine();
+    case Ask::IsPlanet:
+        if (intent.a == "pluto")
+            return answered("pluto", {}, kPlanetData);
+        if (const PlanetFacts* p = planet(intent.a))
+            return answered(
+                "planet.is",
+                {p->name, std::string(kOrdinals[static_cast<std::size_t>(p->order - 1)])},
+                kPlanetData);
+        return notMine();
+    default:
+        break;
+    }
+    const PlanetFacts* p = planet(intent.a);
+    if (!p)
+        return notMine();
+    const std::string ordinal(kOrdinals[static_cast<std::size_t>(p->order - 1)]);
+    switch (intent.ask) {
+    case Ask::PlanetOrder:
+        return answered("planet.order", {p->name, ordinal}, kPlanetData);
+    case Ask::PlanetYear:
+        return answered("planet.year", {p->name, p->year}, kPlanetData);
+    case Ask::PlanetDay:
+        return answered("planet.day", {p->name, p->day}, kPlanetData);
+    case Ask::PlanetSize:
+        return answered("planet.size", {p->name, p->diameterKm}, kPlanetData);
+    case Ask::PlanetDistance:
+        return answered("planet.distance", {p->name, p->distanceMillionKm}, kPlanetData);
+    case Ask::PlanetMoons:
+        return answered(p->moons == "1" ? "planet.moon" : "planet.moons", {p->name, p->moons},
+                        kPlanetData);
+    case Ask::PlanetAbout:
+        if (p->name == "Mercury")
+            return answered("sentence",
+                            {"Mercury is the planet closest to the Sun; mercury is also the "
+                             "chemical element with the symbol Hg and the atomic number 80."},
+                            kPlanetData);
+        return answered("sentence",
+                        {p->portrait + " It is the " + ordinal + " planet from the Sun."},
+                        kPlanetData);
+    default:
+        return notMine();
+    }
+}
+
+Finding SkySource::elementAnswer(const Intent& intent) const {
+    switch (intent.ask) {
+    case Ask::ElementSymbol:
+    case Ask::ElementNumber:
+    case Ask::ElementAbout:
+    case Ask::ElementWeight:
+    case Ask::ElementMelting:
+    case Ask::ElementBoiling: {
+        const ElementFacts* e = element(intent.a);
+        if (!e)
+            return notMine();
+        if (intent.ask == Ask::ElementWeight || intent.ask == Ask::ElementMelting ||
+            intent.ask == Ask::ElementBoiling) {
+            std::string lowerName = e->name;
+            lowerName[0] = static_cast<char>(lowerName[0] | 0x20);
+            const std::string value = intent.ask == Ask::ElementWeight ? weightText(e->weight)
+                                      : intent.ask == Ask::ElementMelting
+                                          ? temperatureText(e->melting)
+                                          : temperatureText(e->boiling);
+            const std::string_view form = intent.ask == Ask::ElementWeight    ? "element.weight"
+                                          : intent.ask == Ask::ElementMelting ? "element.melting"
+                                                                              : "element.boiling";
+            if (value.empty())
+                return unknown("element.nodata", {lowerName});
+            return answered(form, {lowerName, value}, kElementData);
+        }
+        const std::string number = std::to_string(e->number);
+        std::string lower = e->name;
+        lower[0] = static_cast<char>(lower[0] | 0x20);
+        if (intent.ask == Ask::ElementSymbol)
+            return answered("element.symbol", {lower, e->symbol}, kElementData);
+        if (intent.ask == Ask::ElementNumber)
+            return answered("element.number", {lower, number}, kElementData);
+        return answered("element", {e->name, e->symbol, number}, kElementData);
+    }
+    case Ask::ElementBySymbol: {
+        const ElementFacts* e = elementBySymbol(intent.a);
+        if (!e || intent.a.size() > 3)
+            return notMine();
+        std::string lower = e->name;
+        lower[0] = static_cast<char>(lower[0] | 0x20);
+        return answered("element.bysymbol", {e->symbol, lower, std::to_string(e->number)},
+                        kElementData);
+    }
+    case Ask::ElementByNumber: {
+        if (intent.a.empty() || intent.a.size() > 3 ||
+            intent.a.find_first_not_of("0123456789") != std::string::npos)
+            return notMine();
+        const int number = std::atoi(intent.a.c_str());
+        for (const ElementFacts& e : m_elements) {
+            if (e.number == number) {
+                std::string lower = e.name;
+                lower[0] = static_cast<char>(lower[0] | 0x20);
+                return answered("element.bynumber", {intent.a, lower, e.symbol}, kElementData);
+            }
+        }
+        return unknown("element.nonumber", {intent.a});
+    }
+    default:
+        return notMine();
+    }
+}
+
+Finding SkySource::answer(const Intent& intent) const {
+    Finding f = planetAnswer(intent);
+    if (f.outcome != Outcome::NotMine)
+        return f;
+    return elementAnswer(intent);
+}
+
+} // namespace answerd

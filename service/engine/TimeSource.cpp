@@ -1,0 +1,377 @@
+#include "TimeSource.h"
+
+#include <date/tz.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace answerd {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> kMonths = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> kWeekdays = {
+    "Thursday", "Friday",  "Saturday", "Sunday",
+    "Monday",   "Tuesday", "Wednesday"}; // 1970-01-01 was a Thursday
+
+int monthOf(std::string_view word) {
+    for (std::size_t i = 0; i < kMonths.size(); ++i) {
+        std::string name(kMonths[i]);
+        for (char& c : name)
+            c = static_cast<char>(c | 0x20);
+        if (word == name ||
+            (word.size() >= 3 && word.size() <= name.size() &&
+             name.compare(0, word.size(), word) == 0 && (word.size() == 3 || word == "sept")))
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+bool leapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(int y, int m) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+}
+
+// "3rd" -> 3; 0 when no day number.
+int dayNumber(std::string_view word) {
+    for (std::string_view suffix : {"st", "nd", "rd", "th"}) {
+        if (word.size() > 2 && word.substr(word.size() - 2) == suffix)
+            word.remove_suffix(2);
+    }
+    if (word.empty() || word.size() > 2 ||
+        word.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::atoi(std::string(word).c_str());
+}
+
+int yearNumber(std::string_view word) {
+    if (word.size() < 3 || word.size() > 4 ||
+        word.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::atoi(std::string(word).c_str());
+}
+
+CivilDate civilFromDays(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+std::string dateText(const CivilDate& date) {
+    return std::to_string(date.day) + " " +
+           std::string(kMonths[static_cast<std::size_t>(date.month - 1)]) + " " +
+           std::to_string(date.year);
+}
+
+std::string_view weekdayOf(const CivilDate& date) {
+    const long long days = daysFromCivil(date);
+    return kWeekdays[static_cast<std::size_t>(((days % 7) + 7) % 7)];
+}
+
+std::string clock(int minutes) {
+    char buffer[8];
+    minutes = ((minutes % 1440) + 1440) % 1440;
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes / 60, minutes % 60);
+    return buffer;
+}
+
+std::string utcOffset(long long seconds) {
+    char buffer[48];
+    const char sign = seconds < 0 ? '-' : '+';
+    seconds = seconds < 0 ? -seconds : seconds;
+    if (seconds % 3600 == 0)
+        std::snprintf(buffer, sizeof buffer, "UTC%c%lld", sign, seconds / 3600);
+    else
+        std::snprintf(buffer, sizeof buffer, "UTC%c%lld:%02lld", sign, seconds / 3600,
+                      (seconds % 3600) / 60);
+    return seconds == 0 ? "UTC" : buffer;
+}
+
+struct ZoneMoment {
+    CivilDate date;
+    int minutes = 0; // after local midnight
+    long long offset = 0;
+    std::string abbreviation;
+};
+
+std::optional<ZoneMoment> inZone(const std::string& zoneName, std::time_t now) {
+    try {
+        const date::time_zone* zone = date::locate_zone(zoneName);
+        const auto moment = std::chrono::time_point_cast<std::chrono::seconds>(
+            std::chrono::system_clock::from_time_t(now));
+        const auto info = zone->get_info(moment);
+        const auto local = zone->to_local(moment);
+        const auto localDays = date::floor<date::days>(local);
+        ZoneMoment out;
+        out.date = civilFromDays(localDays.time_since_epoch().count());
+        out.minutes = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::minutes>(local - localDays).count());
+        out.offset = info.offset.count();
+        out.abbreviation = info.abbrev;
+        return out;
+    } catch (const std::exception&) {
+        return std::nullopt; // a zone name the database lacks
+    }
+}
+
+} // namespace
+
+long long daysFromCivil(const CivilDate& date) {
+    const long long y = date.year - (date.month <= 2);
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned mp = static_cast<unsigned>(date.month > 2 ? date.month - 3 : date.month + 9);
+    const unsigned doy = (153 * mp + 2) / 5 + static_cast<unsigned>(date.day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today) {
+    std::vector<std::string> words;
+    std::string current;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '/') {
+            if (!current.empty())
+                words.push_back(std::move(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        words.push_back(std::move(current));
+    // Holidays on a fixed day of the calendar.
+    static constexpr struct {
+        std::string_view name;
+        int month, day;
+    } holidays[] = {{"christmas", 12, 25},       {"christmas day", 12, 25},
+                    {"christmas eve", 12, 24},   {"new year", 1, 1},
+                    {"new year 's day", 1, 1},   {"new years day", 1, 1},
+                    {"new year 's eve", 12, 31}, {"halloween", 10, 31},
+                    {"valentine 's day", 2, 14}, {"valentines day", 2, 14}};
+    for (const auto& holiday : holidays) {
+        if (text == holiday.name)
+            return CivilDate{today.year, holiday.month, holiday.day};
+    }
+    if (words.size() == 1) {
+        const long long base = daysFromCivil(today);
+        if (words[0] == "today" || words[0] == "now")
+            return today;
+        if (words[0] == "tomorrow")
+            return civilFromDays(base + 1);
+        if (words[0] == "yesterday")
+            return civilFromDays(base - 1);
+        // 2024-06-01
+        int y = 0, m = 0, d = 0;
+        char tail = 0;
+        if (std::sscanf(words[0].c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 &&
+            m <= 12 && d >= 1 && d <= daysInMonth(y, m))
+            return CivilDate{y, m, d};
+        return std::nullopt;
+    }
+    int day = 0, month = 0, year = 0;
+    for (const std::string& word : words) {
+        if (word == "of" || word == "on")
+            continue;
+        if (const int m = monthOf(word); m && !month)
+            month = m;
+        else if (const int d = dayNumber(word); d && !day)
+            day = d;
+        else if (const int y = yearNumber(word); y && !year)
+            year = y;
+        else
+            return std::nullopt;
+    }
+    if (!month || !day)
+        return std::nullopt;
+    if (!year)
+        year = today.year;
+    if (day > daysInMonth(year, month))
+        return std::nullopt;
+    return CivilDate{year, month, day};
+}
+
+SunEvent sunEvent(const CivilDate& date, double latitude, double longitude, bool sunrise) {
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double rad = pi / 180.0;
+    // Julian day at noon UTC of the date, then NOAA's spreadsheet formulas.
+    const double julianDay = static_cast<double>(daysFromCivil(date)) + 2440587.5 + 0.5;
+    double minutes = 720;
+    for (int pass = 0; pass < 2; ++pass) {
+        const double jd = julianDay - 0.5 + minutes / 1440.0;
+        const double t = (jd - 2451545.0) / 36525.0;
+        const double meanLongitude =
+            std::fmod(280.46646 + t * (36000.76983 + t * 0.0003032), 360.0);
+        const double meanAnomaly = 357.52911 + t * (35999.05029 - 0.0001537 * t);
+        const double eccentricity = 0.016708634 - t * (0.000042037 + 0.0000001267 * t);
+        const double center =
+            std::sin(meanAnomaly * rad) * (1.914602 - t * (0.004817 + 0.000014 * t)) +
+            std::sin(2 * meanAnomaly * rad) * (0.019993 - 0.000101 * t) +
+            std::sin(3 * meanAnomaly * rad) * 0.000289;
+        const double trueLongitude = meanLongitude + center;
+        const double omega = 125.04 - 1934.136 * t;
+        const double apparent = trueLongitude - 0.00569 - 0.00478 * std::sin(omega * rad);
+        const double meanObliquity =
+            23.0 + (26.0 + (21.448 - t * (46.815 + t * (0.00059 - t * 0.001813))) / 60.0) / 60.0;
+        const double obliquity = meanObliquity + 0.00256 * std::cos(omega * rad);
+        const double declination =
+            std::asin(std::sin(obliquity * rad) * std::sin(apparent * rad)) / rad;
+        const double y = std::tan(obliquity / 2 * rad) * std::tan(obliquity / 2 * rad);
+        const double equationOfTime =
+            4 / rad *
+            (y * std::sin(2 * meanLongitude * rad) -
+             2 * eccentricity * std::sin(meanAnomaly * rad) +
+             4 * eccentricity * y * std::sin(meanAnomaly * rad) *
+                 std::cos(2 * meanLongitude * rad) -
+             0.5 * y * y * std::sin(4 * meanLongitude * rad) -
+             1.25 * eccentricity * eccentricity * std::sin(2 * meanAnomaly * rad));
+        const double cosHour =
+            std::cos(90.833 * rad) / (std::cos(latitude * rad) * std::cos(declination * rad)) -
+            std::tan(latitude * rad) * std::tan(declination * rad);
+        if (cosHour < -1)
+            return {SunEvent::AlwaysUp, 0};
+        if (cosHour > 1)
+            return {SunEvent::AlwaysDown, 0};
+        const double hourAngle = std::acos(cosHour) / rad;
+        const double noon = 720 - 4 * longitude - equationOfTime;
+        minutes = noon + (sunrise ? -4 * hourAngle : 4 * hourAngle);
+    }
+    return {SunEvent::At, minutes};
+}
+
+bool TimeSource::load(const CitySource& cities, std::string& error) {
+    m_cities = &cities;
+    try {
+        date::get_tzdb();
+        date::locate_zone("Europe/Paris");
+    } catch (const std::exception& e) {
+        error =
+            std::string("cannot read the time zone database (Debian package tzdata): ") + e.what();
+        return false;
+    }
+    return true;
+}
+
+Finding TimeSource::answer(const Intent& intent, std::time_t now, const std::tm& here) const {
+    const CivilDate today{here.tm_year + 1900, here.tm_mon + 1, here.tm_mday};
+    switch (intent.ask) {
+    case Ask::TodayDate:
+        return answered("today", {std::string(weekdayOf(today)), dateText(today)}, kCalendar);
+    case Ask::CurrentYear:
+        return answered("year", {std::to_string(today.year)}, kCalendar);
+    case Ask::CurrentMonth:
+        return answered("month",
+                        {std::string(kMonths[static_cast<std::size_t>(today.month - 1)]),
+                         std::to_string(today.year)},
+                        kCalendar);
+    case Ask::TimeHere:
+        return answered("time.here", {clock(here.tm_hour * 60 + here.tm_min)}, kService);
+    case Ask::DaysBetween: {
+        const auto from = readDate(intent.a, today);
+        const auto to = readDate(intent.b, today);
+        if (!from || !to)
+            return notMine();
+        const long long days = daysFromCivil(*to) - daysFromCivil(*from);
+        return answered("days",
+                        {std::to_string(days < 0 ? -days : days), dateText(*from), dateText(*to)},
+                        kCalendar);
+    }
+    case Ask::DaysUntil: {
+        auto date = readDate(intent.a, today);
+        if (!date)
+            return notMine();
+        // "until christmas": the next one, when this year's has passed and no year was said.
+        if (daysFromCivil(*date) < daysFromCivil(today) &&
+            intent.a.find(std::to_string(date->year)) == std::string::npos)
+            date->year += 1;
+        const long long days = daysFromCivil(*date) - daysFromCivil(today);
+        if (days == 0)
+            return answered("days.today", {"0", dateText(*date)}, kCalendar);
+        if (days < 0)
+            return answered("days", {std::to_string(-days), dateText(*date), dateText(today)},
+                            kCalendar);
+        return answered("days.until", {std::to_string(days), dateText(*date), dateText(today)},
+                        kCalendar);
+    }
+    case Ask::LeapYear: {
+        const int year = yearNumber(intent.a);
+        if (year == 0 && intent.a != "this year")
+            return notMine();
+        const int asked = year ? year : today.year;
+        return answered(leapYear(asked) ? "leap.yes" : "leap.no", {std::to_string(asked)},
+                        kCalendar);
+    }
+    case Ask::WeekdayOf: {
+        const auto date = readDate(intent.a, today);
+        if (!date)
+            return notMine();
+        const long long diff = daysFromCivil(*date) - daysFromCivil(today);
+        return answered(diff < 0    ? "weekday.past"
+                        : diff == 0 ? "weekday.today"
+                                    : "weekday.future",
+                        {dateText(*date), std::string(weekdayOf(*date))}, kCalendar);
+    }
+    case Ask::LocalTime:
+    case Ask::LocalDate:
+    case Ask::TimeZoneOf:
+    case Ask::Sunrise:
+    case Ask::Sunset: {
+        if (!m_cities)
+            return notMine();
+        const CityLookup place = m_cities->findPlace(intent.a);
+        if (!place.alternatives.empty() && intent.ask != Ask::TimeZoneOf)
+            return unknown("city.which",
+                           {place.alternatives[0]->name,
+                            m_cities->placeName(*place.alternatives[0], true) + " or another"});
+        if (!place.city)
+            return notMine();
+        const City& city = *place.city;
+        const auto moment = inZone(city.timeZone, now);
+        if (!moment)
+            return unknown("zone.unknown", {m_cities->placeName(city, false)});
+        const std::string name = m_cities->placeName(city, false);
+        const std::string offset = utcOffset(moment->offset);
+        if (intent.ask == Ask::TimeZoneOf)
+            return answered("zone", {name, city.timeZone, offset}, kTimeZones);
+        if (intent.ask == Ask::LocalTime)
+            return answered("time.there",
+                            {name, clock(moment->minutes), std::string(weekdayOf(moment->date)),
+                             dateText(moment->date), offset},
+                            kTimeZones);
+        if (intent.ask == Ask::LocalDate)
+            return answered("date.there",
+                            {name, std::string(weekdayOf(moment->date)), dateText(moment->date)},
+                            kTimeZones);
+        const bool rise = intent.ask == Ask::Sunrise;
+        const SunEvent event = sunEvent(moment->date, city.latitude, city.longitude, rise);
+        if (event.kind == SunEvent::AlwaysUp)
+            return answered("sun.up", {name, dateText(moment->date)}, kSunData);
+        if (event.kind == SunEvent::AlwaysDown)
+            return answered("sun.down", {name, dateText(moment->date)}, kSunData);
+        // The offset of that day's local time; a change of offset at night moves it by minutes.
+        const int local = static_cast<int>(
+            std::lround(event.utcMinutes + static_cast<double>(moment->offset) / 60.0));
+        return answered(rise ? "sunrise" : "sunset",
+                        {name, clock(local), dateText(moment->date), offset}, kSunData);
+    }
+    default:
+        return notMine();
+    }
+}
+
+} // namespace answerd

@@ -1,0 +1,55 @@
+// Words and people from WordNet 3.0 (Debian's wordnet-base): definitions, the people of its
+// instance entries with their years, and "is a X a Y" through its hypernyms.
+#pragma once
+
+#include "Finding.h"
+#include "Intent.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace answerd {
+
+class WordNetSource {
+public:
+    // dir: the folder of data.noun, index.noun and the other dictionary files.
+    bool load(const std::string& dir, std::string& error);
+
+    Finding answer(const Intent& intent) const;
+
+    enum Pos { Noun, Verb, Adjective, Adverb, PosCount };
+
+    struct Synset {
+        int lexFile = 0;
+        std::vector<std::string> words;                              // spaces for underscores
+        std::vector<std::pair<std::string, std::uint32_t>> pointers; // noun pointers only
+        std::string gloss;
+    };
+
+    struct Entry {
+        std::vector<std::uint32_t> offsets; // most frequent sense first
+        int taggedSenses = 0;
+    };
+
+    // The entry of a word or of its base form ("harps" -> "harp"), or null.
+    const Entry* entry(Pos pos, std::string_view words, std::string* lemma = nullptr) const;
+    Synset synset(Pos pos, std::uint32_t offset) const;
+
+private:
+    // preferNoun: the question asked what a thing is ("what is an eclipse").
+    Finding define(const std::string& words, bool preferNoun) const;
+    Finding person(const Intent& intent) const;
+    Finding kindOf(const std::string& a, const std::string& b) const;
+    // How an answer names one sense of lemma: its other words, else what it is a kind of.
+    std::string senseName(std::uint32_t offset, const std::string& lemma) const;
+    std::vector<std::uint32_t> people(const std::string& words) const;
+
+    std::array<std::string, PosCount> m_data;
+    std::array<std::unordered_map<std::string, Entry>, PosCount> m_index;
+    std::array<std::unordered_map<std::string, std::string>, PosCount> m_exceptions;
+};
+
+} // namespace answerd

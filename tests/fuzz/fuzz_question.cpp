@@ -1,0 +1,93 @@
+// The answer engine on any question bytes: reading them (UTF-8 or GBK), turning the words
+// into readings by the table of question forms, asking every source, writing the sentence and
+// the GBK page. Checks rules, not only that nothing crashed: every reading's slots are words
+// of the question; the answer is valid UTF-8 with no line break; a known answer names its
+// source and an unknown one none; the same question gets the same answer; the page ends with
+// the fixed tail, holds the back-link item once and no line break outside tags.
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "AnswerPage.h"
+#include "FuzzSupport.h"
+#include "KnowledgeBase.h"
+#include "engine/IntentParser.h"
+#include "engine/TextCodec.h"
+#include "engine/Words.h"
+#include "qa/core/QaSettings.h"
+
+namespace {
+
+std::tm fixedNow() {
+    std::tm now{};
+    now.tm_year = 126;
+    now.tm_mon = 11;
+    now.tm_mday = 22;
+    now.tm_hour = 4;
+    now.tm_wday = 2;
+    now.tm_yday = 355;
+    return now;
+}
+
+bool isWordsOf(const std::string& slot, const std::string& joined) {
+    return slot.empty() || (" " + joined + " ").find(" " + slot + " ") != std::string::npos;
+}
+
+bool breaksOutsideTags(std::string_view page) {
+    bool inTag = false;
+    for (char c : page) {
+        if (inTag || c == '<') {
+            inTag = c != '>';
+        } else if (c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    answerd::KnowledgeOptions options;
+    options.dataDir = ORNEX_DATA_DIR;
+    std::string error;
+    if (!answerd::loadKnowledge(options, error)) {
+        std::fprintf(stderr, "fuzz_question: %s\n", error.c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view question = fuzz::AsView(data, size);
+
+    const std::string text = answerd::questionToUtf8(question);
+    FUZZ_CHECK(answerd::isValidUtf8(text));
+    const std::vector<std::string> words = answerd::questionWords(answerd::foldForMatching(text));
+    const std::string joined = answerd::joinWords(words);
+    for (const answerd::Intent& intent : answerd::readIntents(words)) {
+        FUZZ_CHECK(isWordsOf(intent.a, joined));
+        FUZZ_CHECK(isWordsOf(intent.b, joined));
+    }
+
+    const std::tm now = fixedNow();
+    const answerd::Answer answer = answerd::answerQuestion(question, now);
+    FUZZ_CHECK(!answer.text.empty());
+    FUZZ_CHECK(answerd::isValidUtf8(answer.text));
+    FUZZ_CHECK(!fuzz::HoldsAny(answer.text, "\r\n"));
+    FUZZ_CHECK(answer.known == !answer.source.empty());
+    const answerd::Answer again = answerd::answerQuestion(question, now);
+    FUZZ_CHECK(again.text == answer.text && again.known == answer.known);
+
+    const std::string page =
+        answerd::renderPage(question, answer.text, answer.source,
+                            answer.known ? answerd::PageKind::Answer : answerd::PageKind::Unknown);
+    const std::string_view tail = answerd::pageTail();
+    FUZZ_CHECK(page.size() > tail.size() &&
+               page.compare(page.size() - tail.size(), tail.size(), tail) == 0);
+    const std::size_t item = page.find(qa::QA_BACKLINK_ITEM);
+    FUZZ_CHECK(item != std::string::npos &&
+               page.find(qa::QA_BACKLINK_ITEM, item + 1) == std::string::npos);
+    FUZZ_CHECK(!breaksOutsideTags(page));
+    return 0;
+}
