@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "TextEncoding.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -17,6 +19,7 @@ inline constexpr int IDC_CONNECT_FULLNAME = 1003;
 inline constexpr int IDC_CONNECT_SERVER = 1004;
 inline constexpr int IDC_CONNECT_ANSWER = 1005;
 inline constexpr int IDC_CONNECT_EMAIL = 1006;
+inline constexpr int IDC_CONNECT_ENCODING = 1007;
 
 class CConnectDlg : public QDialog {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
     QString m_strEmail;
     QString m_strNick;
     bool m_bAnswerQuestions = true;
+    irc::TextEncoding m_encoding = irc::TextEncoding::Gbk; // "编码": what is sent
     int m_nPort = 0;
     QString m_strFullName;
 
@@ -44,6 +48,7 @@ public:
     QLineEdit* FullNameEdit() const { return m_wndFullName; }
     QLineEdit* EmailEdit() const { return m_wndEmail; }
     QCheckBox* AnswerCheck() const { return m_wndAnswer; }
+    QComboBox* EncodingBox() const { return m_wndEncoding; }
     QPushButton* OkButton() const { return m_wndOk; }
     QPushButton* CancelButton() const { return m_wndCancel; }
 
@@ -61,4 +66,5 @@ private:
     QPushButton* m_wndOk;
     QPushButton* m_wndCancel;
     QLineEdit* m_wndEmail;
+    QComboBox* m_wndEncoding;
 };

@@ -31,7 +31,7 @@ void CIRCRView::OnCreate() {
     m_wndInput->SetMode(INPUT_MODE_CHANNEL);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         if (IrcSession* session = IrcSession::Current())
-            session->HandleInputLine(platform::ToGbk(line));
+            session->HandleInputLine(line);
         m_wndInput->clear();
     });
 

@@ -41,7 +41,7 @@ CIRCView::CIRCView(QWidget* parent) : CView(parent) {
     m_wndInput->SetMode(INPUT_MODE_SERVER);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         if (IrcSession* session = IrcSession::Current())
-            session->HandleInputLine(Gbk(line));
+            session->HandleInputLine(line);
         m_wndInput->clear();
     });
     m_wndOutput = new CChatRichEdit(this);
@@ -139,6 +139,7 @@ void CIRCView::OnConnectDialogDone(int result) {
     m_strFullName = Gbk(dialog->m_strFullName);
     m_nPort = dialog->m_nPort;
     m_bAnswerQuestions = dialog->m_bAnswerQuestions;
+    m_encoding = dialog->m_encoding;
 
     // One socket for every attempt of this window; it is not made anew after a failure.
     if (!m_pSocket) {

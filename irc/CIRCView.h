@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CView.h"
+#include "TextEncoding.h"
 
 #include <QPointer>
 #include <QString>
@@ -67,7 +68,9 @@ public:
     std::string m_strFullName; // GBK
     int m_nPort = 0;
     bool m_bAnswerQuestions = true; // the dialog's "开启ORNEX"
-    bool m_bConnected = false;      // from connected until the connection ends
+    // The dialog's "编码": what typed lines are sent in.
+    irc::TextEncoding m_encoding = irc::TextEncoding::Gbk;
+    bool m_bConnected = false; // from connected until the connection ends
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -40,15 +40,23 @@ std::string_view TargetOf(const CIRCRView* view) {
 
 } // namespace
 
-void IrcSession::HandleInputLine(const std::string& line) {
+// The panes take GBK; a text in UTF-8 is carried over character by character.
+std::string PaneBytes(const std::string& text, irc::TextEncoding encoding) {
+    return encoding == irc::TextEncoding::Gbk ? text
+                                              : platform::ToGbk(QString::fromStdString(text));
+}
+
+void IrcSession::HandleInputLine(const QString& typed) {
     CIRCRView* view = ActiveChannelWindow();
     CIRCView* server = ServerView();
     IrcDispatcher* dispatcher = server ? IrcDispatcher::ForView(server) : nullptr;
     static const irc::ServerSupport kNoServer;
     const std::string ownNick = server ? server->m_strNick : std::string();
-    const irc::CommandContext context{ownNick, TargetOf(view),
-                                      dispatcher ? dispatcher->Chat().Support() : kNoServer,
-                                      irc::TextEncoding::Gbk};
+    const irc::TextEncoding encoding = server ? server->m_encoding : irc::TextEncoding::Gbk;
+    const std::string line =
+        encoding == irc::TextEncoding::Utf8 ? typed.toStdString() : platform::ToGbk(typed);
+    const irc::CommandContext context{
+        ownNick, TargetOf(view), dispatcher ? dispatcher->Chat().Support() : kNoServer, encoding};
     const irc::ChatCommand command = irc::ParseChatCommand(line, context);
 
     const bool sends = !command.lines.empty();
@@ -82,7 +90,7 @@ void IrcSession::HandleInputLine(const std::string& line) {
         m_pIRCSocket->Send(wire);
 
     for (const irc::CommandOutput& output : command.shown) {
-        const std::string text = irc::WithLineEnd(output.text);
+        const std::string text = irc::WithLineEnd(PaneBytes(output.text, encoding));
         CIRCRView* window = nullptr;
         switch (output.place) {
         case irc::CommandOutput::ThisWindow:

@@ -61,10 +61,10 @@ public:
     // The active view when it is a channel window, else null.
     CIRCRView* ActiveChannelWindow() const;
 
-    // A line ended with Enter in the server or a channel window (GBK bytes): the JOIN
-    // command joins a channel, every other command is dropped, and any other line is a
-    // message to the channel of the active channel window.
-    void HandleInputLine(const std::string& line);
+    // A line ended with Enter in the server or a channel window: a command
+    // (irc::ParseChatCommand) or a message to the active window's channel or nick, sent in
+    // the encoding chosen for the connection.
+    void HandleInputLine(const QString& line);
 
 signals:
     void ConnectionChanged(bool connected);

@@ -30,6 +30,7 @@ private slots:
     void typedLine_data();
     void typedLine();
     void otherKeysEditAsUsual();
+    void utf8ChosenSendsUtf8();
 };
 
 void TestInputLine::typedLine_data() {
@@ -168,6 +169,24 @@ void TestInputLine::otherKeysEditAsUsual() {
     QTest::keyClick(input, Qt::Key_Enter); // the keypad's Enter counts as well
     QCOMPARE(connection.takeSent(), std::string("JOIN #e\r\n"));
     QCOMPARE(input->text(), QString());
+}
+
+void TestInputLine::utf8ChosenSendsUtf8() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    server->m_encoding = irc::TextEncoding::Utf8;
+    CIRCRView* channel = openChannelWindow(" #c");
+    channel->m_wndInput->setText(QStringLiteral("你好"));
+    QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(),
+             "PRIVMSG #c :" + kPrefix.toStdString() + "\xE4\xBD\xA0\xE5\xA5\xBD\r\n");
+    QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n"));
+    channel->m_wndInput->setText(QStringLiteral("/me 挥手"));
+    QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(), std::string("PRIVMSG #c :\x01"
+                                                "ACTION \xE6\x8C\xA5\xE6\x89\x8B\x01\r\n"));
+    QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n* me 挥手\n"));
 }
 
 ORNEX_GUI_TEST_MAIN(TestInputLine)
