@@ -1,10 +1,13 @@
 #include "CIRCRView.h"
 
 #include "CChatRichEdit.h"
+#include "CIRCView.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
 #include "ChatTexts.h"
 #include "Gbk.h"
+#include "InputComfort.h"
+#include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "NamesReply.h"
 
@@ -33,6 +36,19 @@ void CIRCRView::OnCreate() {
         if (IrcSession* session = IrcSession::Current())
             session->HandleInputLine(line);
         m_wndInput->clear();
+    });
+
+    // Up and Down recall what was typed here; Tab completes a member's nick.
+    new InputComfort(m_wndInput, [this] {
+        InputComfort::Nicks nicks;
+        IrcSession* session = IrcSession::Current();
+        CIRCView* server = session ? session->ServerView() : nullptr;
+        if (!server)
+            return nicks;
+        const irc::ChatState& chat = IrcDispatcher::ForView(server)->Chat();
+        nicks.nicks = chat.Lists().Nicks(m_strChannel, chat.Support());
+        nicks.mapping = chat.Support().Mapping();
+        return nicks;
     });
 
     m_wndOutput = new CChatRichEdit(this);

@@ -7,6 +7,7 @@
 #include "CMDIFrameWnd.h"
 #include "ChatTexts.h"
 #include "Gbk.h"
+#include "InputComfort.h"
 #include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "OutgoingLines.h"
@@ -44,6 +45,7 @@ CIRCView::CIRCView(QWidget* parent) : CView(parent) {
             session->HandleInputLine(line);
         m_wndInput->clear();
     });
+    new InputComfort(m_wndInput, nullptr); // Up and Down recall what was typed here
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

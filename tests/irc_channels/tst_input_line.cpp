@@ -7,7 +7,9 @@
 #include "ChannelTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
+#include "IrcDispatcher.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -31,6 +33,7 @@ private slots:
     void typedLine();
     void otherKeysEditAsUsual();
     void utf8ChosenSendsUtf8();
+    void upDownRecallAndTabCompletes();
 };
 
 void TestInputLine::typedLine_data() {
@@ -187,6 +190,45 @@ void TestInputLine::utf8ChosenSendsUtf8() {
     QCOMPARE(connection.takeSent(), std::string("PRIVMSG #c :\x01"
                                                 "ACTION \xE6\x8C\xA5\xE6\x89\x8B\x01\r\n"));
     QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n* me 挥手\n"));
+}
+
+void TestInputLine::upDownRecallAndTabCompletes() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    dispatcher()->StartConnection(
+        {":me!u@h JOIN :#c\r\n", ":srv 353 me = #c :me @bob bobby\r\n", ":srv 366 me #c :End\r\n"});
+    CIRCRView* channel = openChannelWindow("#c");
+    CInputEdit* input = channel->m_wndInput;
+    for (const char* line : {"first", "second"}) {
+        QTest::keyClicks(input, QString::fromLatin1(line));
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    QTest::keyClicks(input, "draft");
+    QTest::keyClick(input, Qt::Key_Up);
+    QCOMPARE(input->text(), QStringLiteral("second"));
+    QTest::keyClick(input, Qt::Key_Up);
+    QCOMPARE(input->text(), QStringLiteral("first"));
+    QTest::keyClick(input, Qt::Key_Up); // nothing older: stays
+    QCOMPARE(input->text(), QStringLiteral("first"));
+    QTest::keyClick(input, Qt::Key_Down);
+    QCOMPARE(input->text(), QStringLiteral("second"));
+    QTest::keyClick(input, Qt::Key_Down); // past the newest: what was being typed
+    QCOMPARE(input->text(), QStringLiteral("draft"));
+
+    // Tab completes a member's nick and keeps the focus; again for the next one that fits.
+    input->clear();
+    QTest::keyClicks(input, "BO");
+    QWidget* const focused = QApplication::focusWidget();
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bob: "));
+    QCOMPARE(QApplication::focusWidget(), focused); // the focus stayed where it was
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bobby: "));
+    QTest::keyClicks(input, "hi ");
+    QTest::keyClicks(input, "m");
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bobby: hi me "));
 }
 
 ORNEX_GUI_TEST_MAIN(TestInputLine)
