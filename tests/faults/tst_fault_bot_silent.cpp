@@ -83,8 +83,12 @@ public:
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
-        connect(&m_watch, &QTimer::timeout, this,
-                [this] { m_mostOpen = std::max(m_mostOpen, OpenConnectionsTo(port())); });
+        // The kernel lists the table in pieces, so one reading can catch a socket closing
+        // and the next one opening; two readings in a row agree on what really was open.
+        connect(&m_watch, &QTimer::timeout, this, [this] {
+            const int open = std::min(OpenConnectionsTo(port()), OpenConnectionsTo(port()));
+            m_mostOpen = std::max(m_mostOpen, open);
+        });
         m_watch.start(20);
     }
     quint16 port() const { return m_server.serverPort(); }

@@ -11,8 +11,15 @@
 #include "FormDecoding.h"
 #include "FuzzSupport.h"
 #include "QueryChecks.h"
+#include "ServiceFuzzing.h"
 #include "core/Limits.h"
 #include "qa/core/QaSettings.h"
+
+// The service answers from its knowledge, loaded before the first request as it is on start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::LoadServiceKnowledge("fuzz_answerd_request");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input = fuzz::AsView(data, size);
@@ -28,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     request.minorVersion = size % 2;
 
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 22;
-    const answerd::HttpResponse response = answerd::respond(request, now);
+    const answerd::HttpResponse response = answerd::respond(request, fuzz::FixedNow());
 
     const std::string_view tail = answerd::pageTail();
     FUZZ_CHECK(response.body.size() >= tail.size() &&

@@ -21,6 +21,7 @@
 #include "FuzzSupport.h"
 #include "HttpChecks.h"
 #include "KnowledgeBase.h"
+#include "ServiceFuzzing.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/BrowserPage.h"
 #include "qa/core/HttpResponseFramer.h"
@@ -37,24 +38,13 @@ namespace {
 constexpr int kAnswerGuardMs = 8000;
 constexpr int kRawGuardMs = 20;
 
-std::tm fixedNow() {
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 22;
-    now.tm_hour = 4;
-    now.tm_wday = 2;
-    now.tm_yday = 355;
-    return now;
-}
-
 answerd::AnswerServer& server(answerd::BodyFraming framing) {
     static auto make = [](answerd::BodyFraming f) {
         answerd::ServerOptions options;
         options.framing = f;
         options.threads = 2;
         options.idleTimeout = std::chrono::seconds(1);
-        options.clock = fixedNow;
+        options.clock = fuzz::FixedNow;
         auto s = std::make_unique<answerd::AnswerServer>(options);
         std::string error;
         if (!s->start(error))
@@ -150,13 +140,7 @@ bool KnownStatus(int status) {
 
 // The service answers from its knowledge, loaded before the first request as it is on start.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    answerd::KnowledgeOptions options;
-    options.dataDir = ORNEX_DATA_DIR;
-    std::string error;
-    if (!answerd::loadKnowledge(options, error)) {
-        std::fprintf(stderr, "fuzz_answerd_roundtrip: %s\n", error.c_str());
-        std::abort();
-    }
+    fuzz::LoadServiceKnowledge("fuzz_answerd_roundtrip");
     return 0;
 }
 
@@ -213,7 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (!raw) {
             const answerd::HttpResponse expected =
-                answerd::respond(answerd::HttpRequest{"GET", target, 1}, fixedNow());
+                answerd::respond(answerd::HttpRequest{"GET", target, 1}, fuzz::FixedNow());
             FUZZ_CHECK(framed.status == expected.status);
             FUZZ_CHECK(body == expected.body);
         }

@@ -11,23 +11,13 @@
 #include "AnswerPage.h"
 #include "FuzzSupport.h"
 #include "KnowledgeBase.h"
+#include "ServiceFuzzing.h"
 #include "engine/IntentParser.h"
 #include "engine/TextCodec.h"
 #include "engine/Words.h"
 #include "qa/core/QaSettings.h"
 
 namespace {
-
-std::tm fixedNow() {
-    std::tm now{};
-    now.tm_year = 126;
-    now.tm_mon = 11;
-    now.tm_mday = 22;
-    now.tm_hour = 4;
-    now.tm_wday = 2;
-    now.tm_yday = 355;
-    return now;
-}
 
 bool isWordsOf(const std::string& slot, const std::string& joined) {
     return slot.empty() || (" " + joined + " ").find(" " + slot + " ") != std::string::npos;
@@ -48,13 +38,7 @@ bool breaksOutsideTags(std::string_view page) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    answerd::KnowledgeOptions options;
-    options.dataDir = ORNEX_DATA_DIR;
-    std::string error;
-    if (!answerd::loadKnowledge(options, error)) {
-        std::fprintf(stderr, "fuzz_question: %s\n", error.c_str());
-        std::abort();
-    }
+    fuzz::LoadServiceKnowledge("fuzz_question");
     return 0;
 }
 
@@ -70,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(isWordsOf(intent.b, joined));
     }
 
-    const std::tm now = fixedNow();
+    const std::tm now = fuzz::FixedNow();
     const answerd::Answer answer = answerd::answerQuestion(question, now);
     FUZZ_CHECK(!answer.text.empty());
     FUZZ_CHECK(answerd::isValidUtf8(answer.text));
