@@ -88,6 +88,9 @@ inline constexpr milliseconds kRegistrationWait = seconds(60);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);
+// An attempt whose connection (TCP and the TLS handshake) is not up by then is given up, so a
+// server that accepts and stays silent never leaves the window waiting.
+inline constexpr milliseconds kConnectWait = seconds(30);
 // After QUIT, how long to wait for the server to close before closing ourselves.
 inline constexpr milliseconds kQuitWait = seconds(1);
 

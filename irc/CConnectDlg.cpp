@@ -4,6 +4,7 @@
 #include "IrcDialogSettings.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
+#include "TlsPort.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,19 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     m_wndEmail->setGeometry(du.rect(57, 99, 105, 14));
     MakeLabel(QStringLiteral("邮件地址："), this)->setGeometry(du.rect(6, 103, 41, 8));
 
+    // Ticking it swaps the usual plain and TLS ports; any other port typed stays.
+    m_wndSsl = new QCheckBox(QStringLiteral("使用SSL"), this);
+    m_wndSsl->setObjectName(QStringLiteral("check%1").arg(IDC_CONNECT_SSL));
+    m_wndSsl->setGeometry(du.rect(170, 9, 55, 10));
+    connect(m_wndSsl, &QCheckBox::toggled, this, [this](bool tls) {
+        int port = 0;
+        if (!ParseWholeNumber(m_wndPort->text(), port))
+            return;
+        const int next = irc::PortAfterTlsToggle(port, tls);
+        if (next != port)
+            m_wndPort->setText(QString::number(next));
+    });
+
     // After the other fields: what the lines typed in the chat windows are sent in.
     m_wndEncoding = new QComboBox(this);
     m_wndEncoding->setObjectName(QStringLiteral("combo%1").arg(IDC_CONNECT_ENCODING));
@@ -133,7 +147,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     MakeLabel(QStringLiteral("编码："), this)->setGeometry(du.rect(7, 123, 25, 8));
 
     QWidget* tabOrder[] = {m_wndServer, m_wndPort,   m_wndNick,  m_wndFullName, m_wndAnswer,
-                           m_wndOk,     m_wndCancel, m_wndEmail, m_wndEncoding};
+                           m_wndOk,     m_wndCancel, m_wndEmail, m_wndSsl,      m_wndEncoding};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     m_wndServer->setFocus();
@@ -150,8 +164,10 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
         m_wndPort->setText(QString::number(m_nPort));
         m_wndFullName->setText(m_strFullName);
         m_wndEncoding->setCurrentIndex(m_encoding == irc::TextEncoding::Utf8 ? 1 : 0);
+        m_wndSsl->setChecked(m_bUseSsl);
         return true;
     }
+    m_bUseSsl = m_wndSsl->isChecked();
     m_strServer = m_wndServer->currentText();
     m_strEmail = m_wndEmail->text();
     m_strNick = m_wndNick->text();

@@ -19,7 +19,8 @@ inline constexpr int IDC_CONNECT_FULLNAME = 1003;
 inline constexpr int IDC_CONNECT_SERVER = 1004;
 inline constexpr int IDC_CONNECT_ANSWER = 1005;
 inline constexpr int IDC_CONNECT_EMAIL = 1006;
-inline constexpr int IDC_CONNECT_ENCODING = 1007;
+inline constexpr int IDC_CONNECT_SSL = 1007;
+inline constexpr int IDC_CONNECT_ENCODING = 1008;
 
 class CConnectDlg : public QDialog {
     Q_OBJECT
@@ -35,6 +36,7 @@ public:
     irc::TextEncoding m_encoding = irc::TextEncoding::Gbk; // "编码": what is sent
     int m_nPort = 0;
     QString m_strFullName;
+    bool m_bUseSsl = false; // "使用SSL": the connection is made over TLS
 
     // The checks of "连接" (and Enter); closes the dialog when they pass.
     void OnOK();
@@ -48,6 +50,7 @@ public:
     QLineEdit* FullNameEdit() const { return m_wndFullName; }
     QLineEdit* EmailEdit() const { return m_wndEmail; }
     QCheckBox* AnswerCheck() const { return m_wndAnswer; }
+    QCheckBox* SslCheck() const { return m_wndSsl; }
     QComboBox* EncodingBox() const { return m_wndEncoding; }
     QPushButton* OkButton() const { return m_wndOk; }
     QPushButton* CancelButton() const { return m_wndCancel; }
@@ -66,5 +69,6 @@ private:
     QPushButton* m_wndOk;
     QPushButton* m_wndCancel;
     QLineEdit* m_wndEmail;
+    QCheckBox* m_wndSsl;
     QComboBox* m_wndEncoding;
 };

@@ -2,17 +2,23 @@
 
 #include "CChatRichEdit.h"
 #include "CConnectDlg.h"
+#include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
+#include "ChannelName.h"
 #include "ChatTexts.h"
+#include "ConnectionTexts.h"
 #include "Gbk.h"
 #include "InputComfort.h"
 #include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
+#include "core/Limits.h"
 
+#include <QCoreApplication>
+#include <QSslError>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -49,6 +55,20 @@ CIRCView::CIRCView(QWidget* parent) : CView(parent) {
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &CIRCView::OnReconnectTimer);
+    m_attemptTimer.setSingleShot(true);
+    m_attemptTimer.setInterval(ornex::limits::kConnectWait);
+    connect(&m_attemptTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::Connecting)
+            return;
+        OnUpkeepNotice(std::string("服务器 ") +
+                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                          ornex::limits::kConnectWait)
+                                          .count()) +
+                       " 秒内没有建立连接");
+        OnConnectFailed();
+    });
     OnSize();
 }
 
@@ -58,20 +78,24 @@ CIRCView::~CIRCView() {
         delete dialog;
     }
     if (m_pSocket) {
-        m_pSocket->disconnect(this);
-        const qintptr fd = m_pSocket->socketDescriptor();
-        if (fd >= 0) {
-            // Whatever is queued goes out first; then both directions are shut and what the
-            // server still had on its way is read and thrown away. No QUIT is sent.
-            m_pSocket->flush();
-            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
-            m_pSocket->readAll();
-            char discard[50];
-            while (::recv(static_cast<int>(fd), discard, sizeof discard, MSG_DONTWAIT) > 0) {
-            }
+        CIRCSocket* socket = m_pSocket.release();
+        socket->disconnect(this);
+        socket->Detach();
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            // The server hears why the client goes and gets kQuitWait to close; the socket
+            // outlives the window that long, as a child of the application, never the
+            // application itself.
+            socket->SendQuit();
+            socket->setParent(QCoreApplication::instance());
+            connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            QTimer::singleShot(ornex::limits::kQuitWait, socket, [socket] {
+                socket->abort();
+                socket->deleteLater();
+            });
+        } else {
+            socket->abort();
+            socket->deleteLater();
         }
-        m_pSocket->abort();
-        m_pSocket.reset();
     }
     m_bConnected = false;
     ClearMainFrameConnection();
@@ -115,11 +139,32 @@ void CIRCView::OnLineRefused(bool cut) {
 
 void CIRCView::ShowConnectDialog() {
     m_state = State::Dialog;
+    UpdateOpenCommand();
     // Without a parent of its own the dialog belongs to the main window.
     auto* dialog = new CConnectDlg(AfxGetMainWnd());
     m_pConnectDlg = dialog;
     connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
     dialog->open();
+}
+
+void CIRCView::OfferConnectDialog() {
+    if (!ConnectionActive() && m_state != State::Dialog)
+        ShowConnectDialog();
+}
+
+bool CIRCView::ConnectionActive() const {
+    return m_state == State::Connecting || m_state == State::Connected || m_state == State::Waiting;
+}
+
+void CIRCView::UpdateOpenCommand() {
+    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
+    if (!frame)
+        return;
+    const bool canOpen = m_state == State::Idle || m_state == State::Closed;
+    if (frame->m_bCanOpenIRC != canOpen) {
+        frame->m_bCanOpenIRC = canOpen;
+        frame->StateChanged();
+    }
 }
 
 void CIRCView::OnConnectDialogDone(int result) {
@@ -134,48 +179,80 @@ void CIRCView::OnConnectDialogDone(int result) {
         // Cancelled: any failure messages stay; no socket remains.
         DiscardSocket();
         m_state = State::Idle;
+        UpdateOpenCommand();
         return;
     }
     m_strServer = dialog->m_strServer;
-    m_strNick = Gbk(dialog->m_strNick);
+    m_strWantedNick = Gbk(dialog->m_strNick);
+    m_strNick = m_strWantedNick;
     m_strFullName = Gbk(dialog->m_strFullName);
     m_nPort = dialog->m_nPort;
     m_bAnswerQuestions = dialog->m_bAnswerQuestions;
     m_encoding = dialog->m_encoding;
+    m_bUseSsl = dialog->m_bUseSsl;
+    // A new connection: its own plan, and what an earlier server said no longer counts.
+    m_plan = irc::ReconnectPlan();
+    m_nServerNickLen = 0;
+    m_bReconnecting = false;
+    StartAttempt();
+}
 
-    // One socket for every attempt of this window; it is not made anew after a failure.
-    if (!m_pSocket) {
-        m_pSocket = std::make_unique<CIRCSocket>(this);
-        connect(m_pSocket.get(), &QAbstractSocket::connected, this, &CIRCView::OnConnected);
-        // Errors and the end of the connection are taken up from the event loop, never
-        // inside a call on the socket.
-        connect(m_pSocket.get(), &QAbstractSocket::errorOccurred, this,
-                [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
-        connect(m_pSocket.get(), &QAbstractSocket::disconnected, this,
-                [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
-    }
+void CIRCView::StartAttempt() {
     m_state = State::Connecting;
+    UpdateOpenCommand();
+    m_strTlsError.clear();
+    m_attemptTimer.start();
+    // One socket per attempt: a socket that has seen TLS errors is not used again.
+    DiscardSocket();
+    m_pSocket = std::make_unique<CIRCSocket>(this);
+    CIRCSocket* socket = m_pSocket.get();
+    // With TLS the connection is up once the handshake is over and the certificate passed.
+    if (m_bUseSsl)
+        connect(socket, &QSslSocket::encrypted, this, &CIRCView::OnConnected);
+    else
+        connect(socket, &QAbstractSocket::connected, this, &CIRCView::OnConnected);
+    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        QStringList reasons;
+        for (const QSslError& error : errors)
+            reasons << error.errorString();
+        m_strTlsError = reasons.join(QStringLiteral("；"));
+    });
+    // Errors and the end of the connection are taken up from the event loop, never inside a
+    // call on the socket.
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
+    connect(socket, &QAbstractSocket::disconnected, this,
+            [this] { QTimer::singleShot(0, this, &CIRCView::OnSocketError); });
     if (m_nPort < 1 || m_nPort > 65535) {
-        OnConnectFailed(); // no such port: the attempt fails as a refused one would
+        // No such port: the attempt fails as a refused one would.
+        QTimer::singleShot(0, this, &CIRCView::OnConnectFailed);
         return;
     }
-    m_pSocket->connectToHost(m_strServer, static_cast<quint16>(m_nPort));
+    // Against the system's trusted certificates, the host name checked (Qt's defaults); a
+    // certificate that fails is never accepted anyway.
+    if (m_bUseSsl)
+        socket->connectToHostEncrypted(m_strServer, static_cast<quint16>(m_nPort));
+    else
+        socket->connectToHost(m_strServer, static_cast<quint16>(m_nPort));
 }
 
 void CIRCView::OnConnected() {
     if (m_state != State::Connecting || !m_pSocket)
         return;
+    m_attemptTimer.stop();
     m_state = State::Connected;
     m_bConnected = true;
     if (IrcSession* session = IrcSession::Current())
         session->SetConnection(m_pSocket.get());
     m_pSocket->ResetFraming();
+    m_pSocket->StartUpkeep(m_strWantedNick, m_nServerNickLen, m_plan);
+    m_strNick = m_strWantedNick;
     m_pSocket->SetNextReadHandler(
         [this](const std::vector<std::string>& lines) { OnFirstReply(lines); });
     // Lines that do not fit their buffer are not sent.
-    if (auto nick = irc::BuildNickLine(m_strNick))
+    if (auto nick = irc::BuildNickLine(m_strWantedNick))
         m_pSocket->Send(*nick);
-    if (auto user = irc::BuildUserLine(m_strNick, m_strFullName))
+    if (auto user = irc::BuildUserLine(m_strWantedNick, m_strFullName))
         m_pSocket->Send(*user);
 }
 
@@ -186,29 +263,126 @@ void CIRCView::OnSocketError() {
     if (m_state == State::Connecting && state != QAbstractSocket::ConnectedState &&
         state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState)
         OnConnectFailed();
+    else if (m_state == State::Connecting && state == QAbstractSocket::ConnectedState &&
+             m_bUseSsl && !m_pSocket->isEncrypted() &&
+             m_pSocket->error() == QAbstractSocket::SslHandshakeFailedError)
+        OnConnectFailed(); // refused certificate: the socket may still be closing
     else if (m_state == State::Connected && state != QAbstractSocket::ConnectedState)
         OnConnectionClosed();
 }
 
 void CIRCView::OnConnectFailed() {
+    if (m_state != State::Connecting)
+        return;
+    m_attemptTimer.stop();
+    if (!m_strTlsError.isEmpty()) {
+        const QString shown = m_wndOutput->toPlainText();
+        std::string line = shown.isEmpty() || shown.endsWith(u'\n') ? std::string() : "\r\n";
+        line += Gbk(QString::fromStdString(irc::TlsRefusedText(m_strTlsError.toStdString())));
+        AppendColoredText(line + "\r\n");
+    } else if (m_bUseSsl && m_pSocket &&
+               m_pSocket->error() != QAbstractSocket::ConnectionRefusedError &&
+               m_pSocket->error() != QAbstractSocket::HostNotFoundError) {
+        // A server that closes during the handshake, or speaks no TLS at all.
+        AppendColoredText(Gbk(QStringLiteral("SSL连接失败：") + m_pSocket->errorString()) + "\r\n");
+    }
+    if (m_pSocket)
+        m_pSocket->abort();
+    if (m_bReconnecting) {
+        PlanNextAttempt();
+        return;
+    }
     // No line end: the messages of repeated failures follow each other on one line.
     AppendColoredText(
         Gbk(QStringLiteral("连接到服务器失败.请确认服务器地址及端口是否正确，并重连!")));
-    if (m_pSocket)
-        m_pSocket->abort();
+    DiscardSocket();
     ShowConnectDialog();
 }
 
 void CIRCView::OnConnectionClosed() {
     // What was received before the end is still shown.
     m_pSocket->OnReceive();
-    m_state = State::Closed;
+    if (!m_pSocket)
+        return;
+    if (const irc::ConnectionUpkeep* upkeep = m_pSocket->Upkeep())
+        m_nServerNickLen = upkeep->serverNickLength();
     m_bConnected = false;
     ClearMainFrameConnection();
     std::string notice = m_wndOutput->EndsWithLineEnd() ? std::string() : "\r\n";
     notice += Gbk(QStringLiteral("与服务器的连接已断开。")) + "\r\n";
     AppendColoredText(notice);
+    OnSendQueueText(std::string());
     DiscardSocket();
+    PlanNextAttempt();
+}
+
+void CIRCView::PlanNextAttempt() {
+    DiscardSocket();
+    const irc::ReconnectPlan::Decision decision = m_plan.onEnded();
+    OnUpkeepNotice(irc::ConnectionEndText(decision));
+    if (!decision.retryIn) {
+        m_state = State::Closed;
+        m_bReconnecting = false;
+        UpdateOpenCommand();
+        return;
+    }
+    m_state = State::Waiting;
+    m_bReconnecting = true;
+    UpdateOpenCommand();
+    m_reconnectTimer.start(static_cast<int>(decision.retryIn->count()));
+}
+
+void CIRCView::OnReconnectTimer() {
+    if (m_state != State::Waiting)
+        return;
+    OnUpkeepNotice(irc::ReconnectingText(m_strServer.toStdString(), m_nPort));
+    StartAttempt();
+}
+
+void CIRCView::OnUpkeepNotice(const std::string& utf8) {
+    const QString shown = m_wndOutput->toPlainText();
+    std::string line = shown.isEmpty() || shown.endsWith(u'\n') ? std::string() : "\r\n";
+    AppendColoredText(line + Gbk(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()))) +
+                      "\r\n");
+}
+
+void CIRCView::OnNickInUse(const std::string& nick) {
+    m_strNick = nick;
+}
+
+void CIRCView::OnRegistered() {
+    if (!m_bReconnecting)
+        return;
+    m_bReconnecting = false;
+    std::vector<std::string> channels;
+    if (IrcSession* session = IrcSession::Current()) {
+        for (CIRCRView* window : session->ChannelWindows()) {
+            // The window keeps the name as typed after /join, blanks included.
+            const std::string& typed = window->m_strChannel;
+            const std::size_t first = typed.find_first_not_of(' ');
+            if (first == std::string::npos)
+                continue;
+            const std::string name = typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
+            if (std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
+                    return irc::SameChannel(known, name);
+                }))
+                channels.push_back(name);
+        }
+    }
+    if (m_pSocket) {
+        for (const std::string& line : irc::RejoinLines(channels))
+            m_pSocket->Send(line);
+    }
+    OnUpkeepNotice(irc::RejoinedText(channels));
+}
+
+void CIRCView::OnSendQueueText(const std::string& utf8) {
+    const QString text = QString::fromStdString(utf8);
+    if (text == m_strQueueText)
+        return;
+    m_strQueueText = text;
+    if (platform::CMDIFrameWnd* frame = AfxGetMainWnd())
+        frame->StateChanged();
 }
 
 void CIRCView::DiscardSocket() {
@@ -216,6 +390,7 @@ void CIRCView::DiscardSocket() {
         return;
     CIRCSocket* socket = m_pSocket.release();
     socket->disconnect(this);
+    socket->Detach();
     socket->abort();
     // It may be inside one of its own notifications; it goes once that has returned.
     socket->deleteLater();
@@ -239,8 +414,11 @@ void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
     if (m_bConnected) {
-        ui->SetText(QStringLiteral("IRC服务器:%1,端口:%2").arg(m_strServer).arg(m_nPort));
-    } else if (m_state == State::Closed) {
+        QString text = QStringLiteral("IRC服务器:%1,端口:%2").arg(m_strServer).arg(m_nPort);
+        if (!m_strQueueText.isEmpty())
+            text += QStringLiteral(" ") + m_strQueueText;
+        ui->SetText(text);
+    } else if (m_state == State::Closed || m_state == State::Waiting || m_bReconnecting) {
         // The connection has gone: the pane reads as it does with no connection at all,
         // rather than naming a server that no longer listens.
         ui->SetText(IrcSession::UnknownStatusText());

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "CView.h"
+#include "Reconnect.h"
 #include "TextEncoding.h"
 
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -45,6 +47,22 @@ public:
     // The complete lines of the first read after NICK and USER: shown raw, in blue.
     void OnFirstReply(const std::vector<std::string>& lines);
 
+    // From the connection's upkeep: a line about the connection itself (UTF-8), shown in
+    // this pane; the nickname in use now (GBK), which the bot's trigger follows; the
+    // server's welcome, after which a reconnected window joins its channels again; and the
+    // send queue's text, empty while it is not to be shown.
+    void OnUpkeepNotice(const std::string& utf8);
+    void OnNickInUse(const std::string& nick);
+    void OnRegistered();
+    void OnSendQueueText(const std::string& utf8);
+    // "发送队列：N 行" while the queue is long, else empty.
+    QString SendQueueText() const { return m_strQueueText; }
+
+    // "开始IRC..." while the window has no connection up or being made: the dialog again.
+    void OfferConnectDialog();
+    // Whether a connection is up or being made (or a reconnect is waiting).
+    bool ConnectionActive() const;
+
     // The answer bot's results from its questions (irc/ServerAnswerHandlers.cpp), on the UI
     // thread: the worker's box if it had one, then the answer or "查询失败" goes back where
     // its question came from, and the own line is shown.
@@ -64,19 +82,21 @@ public:
     CChatRichEdit* m_wndOutput;            // id 102, above it; not read-only
     std::unique_ptr<CIRCSocket> m_pSocket; // null before a connection and after it ended
     QString m_strServer;
-    std::string m_strNick;     // GBK; also the USER line's user name and the own nickname
-    std::string m_strFullName; // GBK
+    std::string m_strNick;       // GBK; the nickname in use (the bot's trigger follows it)
+    std::string m_strWantedNick; // GBK; the one typed, also the USER line's user name
+    std::string m_strFullName;   // GBK
     int m_nPort = 0;
     bool m_bAnswerQuestions = true; // the dialog's "开启ORNEX"
+    bool m_bConnected = false;      // from connected until the connection ends
+    bool m_bUseSsl = false;         // the dialog's "使用SSL"
     // The dialog's "编码": what typed lines are sent in.
     irc::TextEncoding m_encoding = irc::TextEncoding::Gbk;
-    bool m_bConnected = false; // from connected until the connection ends
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum class State { Idle, Dialog, Connecting, Connected, Closed };
+    enum class State { Idle, Dialog, Connecting, Connected, Waiting, Closed };
 
     void OnSize();
     void ShowConnectDialog();
@@ -85,6 +105,13 @@ private:
     void OnSocketError();
     void OnConnectFailed();
     void OnConnectionClosed();
+    // Makes the socket for one attempt and starts it.
+    void StartAttempt();
+    // A connection ended or an attempt failed while reconnecting: the plan says what next.
+    void PlanNextAttempt();
+    void OnReconnectTimer();
+    // Pushes whether "开始IRC..." may be used to the main frame.
+    void UpdateOpenCommand();
     // Stops signals, lets the socket go after its current notification.
     void DiscardSocket();
     // Clears this connection from the main frame.
@@ -94,4 +121,11 @@ private:
 
     State m_state = State::Idle;
     QPointer<CConnectDlg> m_pConnectDlg;
+    irc::ReconnectPlan m_plan;        // for the connection the dialog asked for
+    bool m_bReconnecting = false;     // the attempt under way follows a lost connection
+    std::size_t m_nServerNickLen = 0; // the server's NICKLEN, from an earlier connection
+    QString m_strTlsError;            // why the certificate was refused, for this attempt
+    QString m_strQueueText;
+    QTimer m_reconnectTimer;
+    QTimer m_attemptTimer; // ends an attempt that takes longer than kConnectWait
 };

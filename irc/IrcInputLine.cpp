@@ -46,6 +46,10 @@ std::string PaneBytes(const std::string& text, irc::TextEncoding encoding) {
                                               : platform::ToGbk(QString::fromStdString(text));
 }
 
+void IrcSession::HandleInputLine(const std::string& gbkLine) {
+    HandleInputLine(platform::FromGbk(gbkLine));
+}
+
 void IrcSession::HandleInputLine(const QString& typed) {
     CIRCRView* view = ActiveChannelWindow();
     CIRCView* server = ServerView();

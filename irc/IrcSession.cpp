@@ -37,7 +37,8 @@ void IrcSession::SetConnection(CIRCSocket* socket) {
     emit ConnectionChanged(connected);
 }
 
-void IrcSession::SendChannelText(const std::string& target, const std::string& text) {
+void IrcSession::SendChannelText(const std::string& target, const std::string& text,
+                                 irc::SendKind kind) {
     if (!m_pIRCSocket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
@@ -48,7 +49,7 @@ void IrcSession::SendChannelText(const std::string& target, const std::string& t
             platform::ToGbk(QStringLiteral("名称过长或含有换行，未向其发送：")) + target + "\r\n");
     }
     for (const std::string& line : lines)
-        m_pIRCSocket->Send(line);
+        m_pIRCSocket->Send(line, kind);
 }
 
 void IrcSession::AppendCRLF(std::string& line) {

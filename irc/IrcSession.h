@@ -3,6 +3,8 @@
 // window does. The main frame owns one; the IRC windows reach it through Current().
 #pragma once
 
+#include "SendQueue.h"
+
 #include <QObject>
 #include <QString>
 
@@ -39,7 +41,10 @@ public:
     // IRC operations; every sender does nothing while m_pIRCSocket is null.
     void JoinChannel(const std::string& channel);
     void SendNames(const std::string& channel);
-    void SendChannelText(const std::string& target, const std::string& text);
+    // kind: SendKind::Bot for the bot's answers, which the send queue may drop when too
+    // many wait; every other text is never dropped.
+    void SendChannelText(const std::string& target, const std::string& text,
+                         irc::SendKind kind = irc::SendKind::Command);
     static void AppendCRLF(std::string& line);
 
     // Opens a new channel window (the main frame's newest channel frame); returns its view.
@@ -65,6 +70,9 @@ public:
     // (irc::ParseChatCommand) or a message to the active window's channel or nick, sent in
     // the encoding chosen for the connection.
     void HandleInputLine(const QString& line);
+    // The same for a line given as GBK bytes.
+    void HandleInputLine(const std::string& gbkLine);
+    void HandleInputLine(const char* gbkLine) { HandleInputLine(std::string(gbkLine)); }
 
 signals:
     void ConnectionChanged(bool connected);

@@ -6,10 +6,12 @@
 #include "CIRCRView.h"
 #include "ChannelName.h"
 #include "DisplayLines.h"
+#include "Gbk.h"
 #include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "MessageBoxes.h"
 #include "QuestionWorkers.h"
+#include "ServiceBox.h"
 
 #include <QPointer>
 
@@ -41,9 +43,11 @@ void CIRCView::OnChannelAnswer(const ChannelAnswer& answer) {
         return;
     }
     if (!answer.m_strBox.isEmpty()) {
-        // The failure goes out once the user has closed the box.
+        // The failure goes out once the user has closed the box. While another box about
+        // the service is showing, the server window says it instead.
         QPointer<CIRCView> self(this);
-        platform::AfxMessageBox(answer.m_strBox);
+        if (!qa::ShowServiceBox(answer.m_strBox) && self)
+            AppendColoredText(platform::ToGbk(answer.m_strBox) + "\r\n");
         if (!self)
             return;
     }
@@ -65,7 +69,7 @@ void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
 
 void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {
     if (IrcSession* session = IrcSession::Current())
-        session->SendChannelText(origin, text); // sends nothing without a connection
+        session->SendChannelText(origin, text, irc::SendKind::Bot); // nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
         window->AppendText(irc::WithLineEnd(irc::OwnLine(m_strNick, text)));

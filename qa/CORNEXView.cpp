@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
+#include "ServiceBox.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"
@@ -174,7 +175,7 @@ void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
     if (!outcome.m_strBox.isEmpty()) {
         // The view stays busy while the box shows, as it did while the worker waited for it.
         QPointer<CORNEXView> self(this);
-        platform::AfxMessageBox(outcome.m_strBox, this);
+        qa::ShowServiceBox(outcome.m_strBox, this);
         if (!self)
             return;
     }

@@ -260,6 +260,14 @@ void CMainFrame::OnOpenBrowser() {
 }
 
 void CMainFrame::OnOpenIRC() {
+    // A server window whose connection has ended (or was never made) asks again.
+    if (m_pServerFrame) {
+        if (auto* view = qobject_cast<CIRCView*>(m_pServerFrame->GetActiveView())) {
+            m_wndMDIClient->setActiveSubWindow(m_pServerFrame);
+            view->OfferConnectDialog();
+            return;
+        }
+    }
     OpenChild<CIRCView>(m_pServerFrame, IDR_IRCTYPE);
     // The connect procedure may already have closed the window again.
     if (m_pServerFrame)
@@ -277,6 +285,8 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
     if (!m_pIrc->m_bIRCConnected)
         ui->SetText(IrcSession::UnknownStatusText());
+    else if (CIRCView* server = m_pIrc->ServerView())
+        server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
 }
 
 void CMainFrame::CloseAllChildren() {

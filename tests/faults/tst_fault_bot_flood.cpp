@@ -75,9 +75,20 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     std::map<int, int> answers; // question N -> how many answers named it
     int failures = 0;
     QStringList wrong;
-    for (int i = 0; i < kQuestions; ++i) {
+    // The send queue paces the replies and holds at most kSendQueueBotLines of them: the
+    // oldest past that are dropped, and the server window says how many. Every question
+    // is answered on the wire or counted there.
+    static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
+    const auto dropped = [] {
+        int count = 0;
+        for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
+            count += it.next().captured(1).toInt();
+        return count;
+    };
+    for (int i = 0; i + dropped() < kQuestions; ++i) {
         const auto reply = m_session->waitForReply(kChannel, 30000);
-        QVERIFY2(reply, qPrintable(QStringLiteral("%1 answers came").arg(i)));
+        QVERIFY2(reply,
+                 qPrintable(QStringLiteral("%1 answers came, %2 dropped").arg(i).arg(dropped())));
         if (*reply == failed) {
             ++failures;
             continue;
@@ -103,9 +114,12 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     for (const auto& [n, count] : answers)
         QVERIFY2(count == 1,
                  qPrintable(QStringLiteral("question %1 answered %2 times").arg(n).arg(count)));
-    QCOMPARE(static_cast<int>(answers.size()) + failures, kQuestions);
-    // A failure comes with its box; none came without one.
-    QCOMPARE(m_boxes->texts().size(), failures);
+    QVERIFY(dropped() > 0);
+    QCOMPARE(static_cast<int>(answers.size()) + failures + dropped(), kQuestions);
+    // A failure comes with its box (dropped replies may have been failures too); none came
+    // without one.
+    QVERIFY(m_boxes->texts().size() >= failures);
+    QVERIFY(m_boxes->texts().size() <= failures + dropped());
 
     // The window shows an own line for each of them.
     QVERIFY(waitUntil(

@@ -4,6 +4,7 @@
 // window shows and every line the program writes are checked.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
+#include "CIRCSocket.h"
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "Gbk.h"
@@ -191,7 +192,13 @@ void TestFaultBotService::serviceFault() {
     const auto reply = m_session->waitForReply(kChannel, 40000);
     QVERIFY(reply);
     qInfo("answered after %lld ms", static_cast<long long>(clock.elapsed()));
-    // Let the rest of the answer's lines arrive.
+    // Let the rest of the answer's lines arrive: they are paced by the send queue.
+    QVERIFY(waitUntil(
+        [] {
+            const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
+            return socket && socket->Upkeep() && socket->Upkeep()->waiting() == 0;
+        },
+        60000));
     m_session->asker().collectFor(300);
 
     // On the wire: the answer, cut to the message buffer, in lines within the limits.

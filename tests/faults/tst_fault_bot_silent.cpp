@@ -4,6 +4,7 @@
 // connection keeps answering PING, every question that ran or waited ends by its deadline
 // with "查询失败", and once the service answers again a later question gets its answer.
 #include "CIRCRView.h"
+#include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMainFrame.h"
 #include "FaultTesting.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -165,18 +167,30 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
     QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, busy) == 1; }));
 
-    // Every question that was taken ends by its deadline with "查询失败", no box shown. At
-    // least the 8 running and 200 waiting were taken; on a slow machine a few more, when the
-    // first ended while the burst was still being read.
+    // Every question that was taken ends by its deadline with "查询失败", no box shown: sent,
+    // still waiting in the send queue, or among the oldest bot lines it dropped and said so.
+    // At least the 8 running and 200 waiting were taken; on a slow machine a few more, when
+    // the first ended while the burst was still being read.
     const int atLeast = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
                       static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
-    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, failed) >= atLeast; }));
-    QTest::qWait(500); // the last replies of the pool reach the server
-    const int taken = countSent(m_server->received(), mark, failed);
-    qInfo("%d questions taken, %d connections at most, UI thread held %lld ms at most", taken,
-          silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
+    QTest::qWait(500); // the last replies of the pool reach the send queue and the server
+    const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
+    QVERIFY(socket && socket->Upkeep());
+    static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
+    int dropped = 0;
+    for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
+        dropped += it.next().captured(1).toInt();
+    const int sent = countSent(m_server->received(), mark, failed);
+    const int taken = sent + static_cast<int>(socket->Upkeep()->waiting()) + dropped;
+    qInfo("%d questions taken (%d sent, %d dropped), %d connections at most, UI thread held "
+          "%lld ms at most",
+          taken, sent, dropped, silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
+    QVERIFY(taken >= atLeast);
+    QVERIFY(dropped > 0);
+    // The queue never holds more bot lines than its bound.
+    QVERIFY(socket->Upkeep()->waiting() <= std::size_t(ornex::limits::kSendQueueBotLines));
     QVERIFY(taken < kQuestions);
     QVERIFY(silent.mostOpen() > 0);
     QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
@@ -192,9 +206,15 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     });
     QVERIFY(answering.ready());
     m_server->send(kPeer + "PRIVMSG #c :me,are you back?\r\n");
-    QVERIFY(m_server->waitForLine([](const std::string& line) {
-        return line.rfind("PRIVMSG #c :", 0) == 0 && line.find("Back again.") != std::string::npos;
-    }));
+    // Behind what the send queue still holds, paced, but never dropped: it is the newest.
+    const int drain = static_cast<int>(ornex::limits::kSendInterval.count()) *
+                      (ornex::limits::kSendQueueBotLines + 5);
+    QVERIFY(m_server->waitForLine(
+        [](const std::string& line) {
+            return line.rfind("PRIVMSG #c :", 0) == 0 &&
+                   line.find("Back again.") != std::string::npos;
+        },
+        drain));
     QVERIFY(frame()->Irc()->m_bIRCConnected);
 }
 

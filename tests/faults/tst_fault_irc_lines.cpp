@@ -378,7 +378,7 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     m_server->closeClient();
 
     const QString closed = QStringLiteral("与服务器的连接已断开。\n");
-    QVERIFY(waitUntil([&] { return serverPane().endsWith(closed); }));
+    QVERIFY(waitUntil([&] { return serverPane().contains(closed); }));
     QVERIFY(waitUntil([&] {
         return channelPane(m_pChannel).endsWith(shown(QStringLiteral("the last whole line")));
     }));

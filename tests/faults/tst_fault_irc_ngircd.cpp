@@ -128,8 +128,8 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     }));
     m_session->ircServer().stop();
 
-    // The notice, on a line of its own, and a cleared state.
-    QVERIFY(waitUntil([] { return serverPane().endsWith(kClosed + u'\n'); }));
+    // The notice, on a line of its own (the reconnect plan follows it), and a cleared state.
+    QVERIFY(waitUntil([] { return serverPane().contains(kClosed + u'\n'); }));
     QVERIFY(!serverView()->m_bConnected);
     QVERIFY(!serverView()->m_pSocket);
     QVERIFY(!frame()->Irc()->m_bIRCConnected);

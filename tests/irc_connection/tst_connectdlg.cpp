@@ -33,6 +33,8 @@ private slots:
     void checks();
     void cancelChecksNothing();
     void enterRunsChecks();
+    void sslBoxSwapsUsualPorts_data();
+    void sslBoxSwapsUsualPorts();
 };
 
 void TestConnectDlg::templateAndDefaults() {
@@ -71,10 +73,12 @@ void TestConnectDlg::templateAndDefaults() {
     QCOMPARE(dlg.EncodingBox()->itemText(1), QStringLiteral("UTF-8"));
     QCOMPARE(dlg.EncodingBox()->currentIndex(), 0);
 
-    // Tab order is template order: the e-mail edit after the buttons, then the encoding.
+    // Tab order is template order: the e-mail edit after the buttons, then SSL and the
+    // encoding.
     const QList<QWidget*> expected = {dlg.ServerBox(),    dlg.PortEdit(),    dlg.NickEdit(),
                                       dlg.FullNameEdit(), dlg.AnswerCheck(), dlg.OkButton(),
-                                      dlg.CancelButton(), dlg.EmailEdit(),   dlg.EncodingBox()};
+                                      dlg.CancelButton(), dlg.EmailEdit(),   dlg.SslCheck(),
+                                      dlg.EncodingBox()};
     QWidget* w = dlg.ServerBox();
     for (int i = 1; i < expected.size(); ++i) {
         do
@@ -234,6 +238,45 @@ void TestConnectDlg::enterRunsChecks() {
     QTest::keyClick(dlg.FullNameEdit(), Qt::Key_Return);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(dlg.m_strNick, QStringLiteral("someone"));
+}
+
+void TestConnectDlg::sslBoxSwapsUsualPorts_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("ticked");   // the port after ticking "使用SSL"
+    QTest::addColumn<QString>("unticked"); // and after unticking it again
+    QTest::newRow("plain port") << "6667"
+                                << "6697"
+                                << "6667";
+    QTest::newRow("TLS port typed, then ticked") << "6697"
+                                                 << "6697"
+                                                 << "6667";
+    QTest::newRow("another port stays") << "7000"
+                                        << "7000"
+                                        << "7000";
+    QTest::newRow("no number stays") << "abc"
+                                     << "abc"
+                                     << "abc";
+}
+
+void TestConnectDlg::sslBoxSwapsUsualPorts() {
+    QFETCH(QString, typed);
+    QFETCH(QString, ticked);
+    QFETCH(QString, unticked);
+    CConnectDlg dlg;
+    QCOMPARE(dlg.SslCheck()->text(), QStringLiteral("使用SSL"));
+    QVERIFY(!dlg.SslCheck()->isChecked());
+    dlg.PortEdit()->setText(typed);
+    dlg.SslCheck()->click();
+    QCOMPARE(dlg.PortEdit()->text(), ticked);
+    dlg.SslCheck()->click();
+    QCOMPARE(dlg.PortEdit()->text(), unticked);
+    // Accepted with the box ticked, the dialog says so.
+    if (typed != QStringLiteral("abc")) {
+        dlg.SslCheck()->click();
+        dlg.OkButton()->click();
+        QVERIFY(dlg.m_bUseSsl);
+        QCOMPARE(dlg.m_nPort, ticked.toInt());
+    }
 }
 
 ORNEX_GUI_TEST_MAIN(TestConnectDlg)

@@ -137,8 +137,17 @@ void TestServerWindow::cancelFirstDialog() {
     QVERIFY(!view->m_pSocket);
     QVERIFY(!view->m_bConnected);
     QVERIFY(!frame()->Irc()->m_pIRCSocket);
-    // The window stays, and so does the command's disabled state.
+    // The window stays; with no connection up or being made the command may be used, and
+    // it brings the dialog back in the same window.
+    QVERIFY(ircCommandEnabled());
+    QPointer<CIRCView> same = view;
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* again = waitForDialog(dlg);
+    QVERIFY(again);
+    QCOMPARE(serverView(), same.data());
     QVERIFY(!ircCommandEnabled());
+    again->CancelButton()->click();
+    QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
 }
 
 void TestServerWindow::failedAttemptsThenCancel() {
@@ -170,7 +179,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     QCOMPARE(paneText(), kFailure + kFailure);
     QVERIFY(!serverView()->m_pSocket);
     QVERIFY(!frame()->Irc()->m_pIRCSocket);
-    QVERIFY(!ircCommandEnabled());
+    QVERIFY(ircCommandEnabled());
 }
 
 void TestServerWindow::connectRegisterAndWelcome() {
@@ -330,17 +339,23 @@ void TestServerWindow::serverStopsMidSession() {
     }));
 
     stopping.stop();
-    QVERIFY(waitUntil([] { return paneText().endsWith(kClosed + u'\n'); }));
+    QVERIFY(waitUntil([] { return paneText().contains(kClosed + u'\n'); }));
+    // A lost connection is retried, and the window says when.
+    QVERIFY(waitUntil([] {
+        return paneText().contains(QStringLiteral("连接已断开，1 秒后重新连接（第 1 次）"));
+    }));
     CIRCView* view = serverView();
     QVERIFY(!view->m_bConnected);
-    QVERIFY(!view->m_pSocket);
     QVERIFY(!frame()->Irc()->m_bIRCConnected);
     QVERIFY(!frame()->Irc()->m_pIRCSocket);
     // The status pane no longer names the server; the senders do nothing.
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
     frame()->Irc()->SendChannelText("#c", "nobody hears this");
-    // The window stays until the user closes it.
+    // Attempts fail while the server is away, each waiting longer.
+    QVERIFY(waitUntil(
+        [] { return paneText().contains(QStringLiteral("2 秒后重新连接（第 2 次）")); }, 15000));
+    // Reconnecting is a connection being made: the command stays disabled.
     QVERIFY(!ircCommandEnabled());
 }
 
@@ -359,10 +374,11 @@ void TestServerWindow::closingShutsConnectionDown() {
     closeServerWindow();
     QVERIFY(other.waitForText("PRIVMSG #closing :\x03"
                               "12bye for now\r\n"));
-    // The server sees the connection end without a QUIT of ours.
+    // The server hears the client's QUIT, and the connection ends.
     const auto quit = other.waitForText(" QUIT ");
     QVERIFY(quit);
-    QVERIFY2(quit->find("Client closed connection") != std::string::npos, quit->c_str());
+    QVERIFY2(quit->find(":ornexclose!") == 0, quit->c_str());
+    QVERIFY2(quit->find("ORNEX") != std::string::npos, quit->c_str());
 }
 
 ORNEX_GUI_TEST_MAIN(TestServerWindow)

@@ -1,0 +1,91 @@
+// What the program's network tests share: the server window, its pane and the connection
+// dialog, driven as a user drives them.
+#pragma once
+
+#include "CChatRichEdit.h"
+#include "CConnectDlg.h"
+#include "CIRCView.h"
+#include "CMainFrame.h"
+#include "CTheChildFrame.h"
+#include "IrcSession.h"
+#include "Resource.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+namespace testsupport {
+
+inline CMainFrame* frame() {
+    return AfxGetMainFrame();
+}
+
+inline CIRCView* serverView() {
+    CTheChildFrame* child = frame()->m_pServerFrame;
+    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+}
+
+inline QString paneText() {
+    CIRCView* view = serverView();
+    return view ? view->m_wndOutput->toPlainText() : QString();
+}
+
+inline bool ircCommandEnabled() {
+    frame()->UpdateCommandUI();
+    return frame()->CommandAction(ID_OPEN_IRC)->isEnabled();
+}
+
+// The dialog the server window shows next (not `previous`).
+inline CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous = {}) {
+    CConnectDlg* found = nullptr;
+    waitUntil([&] {
+        CIRCView* view = serverView();
+        found = view ? view->ConnectDialog() : nullptr;
+        return found && found != previous.data() && found->isVisible();
+    });
+    return found;
+}
+
+// Fills in the dialog (the box first, so the port typed is the one used) and confirms it.
+inline void confirm(CConnectDlg* dlg, quint16 port, const QString& nick, bool tls = false) {
+    dlg->SslCheck()->setChecked(tls);
+    dlg->PortEdit()->setText(QString::number(port));
+    dlg->NickEdit()->setText(nick);
+    dlg->OkButton()->click();
+}
+
+// Opens the server window and confirms its dialog; returns the dialog that was confirmed.
+inline QPointer<CConnectDlg> openAndConfirm(quint16 port, const QString& nick, bool tls = false) {
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> dlg = waitForDialog();
+    if (dlg)
+        confirm(dlg, port, nick, tls);
+    return dlg;
+}
+
+// Connected and welcomed to the end of the message of the day (376, or 422 without one).
+inline bool waitForWelcome() {
+    return waitUntil([] { return frame()->Irc()->m_bIRCConnected; }) && waitUntil([] {
+               const QString text = paneText();
+               return text.contains(QStringLiteral(" 376 ")) ||
+                      text.contains(QStringLiteral(" 422 "));
+           });
+}
+
+inline void closeServerWindow() {
+    QPointer<CTheChildFrame> child = frame()->m_pServerFrame;
+    if (!child)
+        return;
+    if (CIRCView* view = serverView()) {
+        if (CConnectDlg* dlg = view->ConnectDialog())
+            dlg->CancelButton()->click();
+    }
+    child->close();
+    QVERIFY(waitUntil([&] { return child.isNull(); }));
+}
+
+} // namespace testsupport
