@@ -73,7 +73,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     const DialogUnits du(this);
-    setFixedSize(du.size(229, 121));
+    setFixedSize(du.size(229, 141));
 
     // Controls in template order, which is also the tab order.
     m_wndServer = new QComboBox(this);
@@ -135,8 +135,19 @@ CConnectDlg::CConnectDlg(QWidget* parent)
             m_wndPort->setText(QString::number(next));
     });
 
+    // After the other fields: what the lines typed in the chat windows are sent in.
+    m_wndEncoding = new QComboBox(this);
+    m_wndEncoding->setObjectName(QStringLiteral("combo%1").arg(IDC_CONNECT_ENCODING));
+    m_wndEncoding->setEditable(false);
+    m_wndEncoding->addItem(QStringLiteral("GBK"));
+    m_wndEncoding->addItem(QStringLiteral("UTF-8"));
+    const QRect encodingRect = du.rect(57, 120, 60, 14);
+    m_wndEncoding->setGeometry(encodingRect.x(), encodingRect.y(), encodingRect.width(),
+                               m_wndEncoding->sizeHint().height());
+    MakeLabel(QStringLiteral("编码："), this)->setGeometry(du.rect(7, 123, 25, 8));
+
     QWidget* tabOrder[] = {m_wndServer, m_wndPort,   m_wndNick,  m_wndFullName, m_wndAnswer,
-                           m_wndOk,     m_wndCancel, m_wndEmail, m_wndSsl};
+                           m_wndOk,     m_wndCancel, m_wndEmail, m_wndSsl,      m_wndEncoding};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     m_wndServer->setFocus();
@@ -152,6 +163,7 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
         m_wndAnswer->setChecked(m_bAnswerQuestions);
         m_wndPort->setText(QString::number(m_nPort));
         m_wndFullName->setText(m_strFullName);
+        m_wndEncoding->setCurrentIndex(m_encoding == irc::TextEncoding::Utf8 ? 1 : 0);
         m_wndSsl->setChecked(m_bUseSsl);
         return true;
     }
@@ -160,6 +172,8 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
     m_strEmail = m_wndEmail->text();
     m_strNick = m_wndNick->text();
     m_bAnswerQuestions = m_wndAnswer->isChecked();
+    m_encoding =
+        m_wndEncoding->currentIndex() == 1 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk;
     if (!ParseWholeNumber(m_wndPort->text(), m_nPort)) {
         platform::AfxMessageBox(QStringLiteral("请输入一个整数。"), this);
         m_wndPort->setFocus();

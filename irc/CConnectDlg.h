@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "TextEncoding.h"
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,6 +20,7 @@ inline constexpr int IDC_CONNECT_SERVER = 1004;
 inline constexpr int IDC_CONNECT_ANSWER = 1005;
 inline constexpr int IDC_CONNECT_EMAIL = 1006;
 inline constexpr int IDC_CONNECT_SSL = 1007;
+inline constexpr int IDC_CONNECT_ENCODING = 1008;
 
 class CConnectDlg : public QDialog {
     Q_OBJECT
@@ -30,6 +33,7 @@ public:
     QString m_strEmail;
     QString m_strNick;
     bool m_bAnswerQuestions = true;
+    irc::TextEncoding m_encoding = irc::TextEncoding::Gbk; // "编码": what is sent
     int m_nPort = 0;
     QString m_strFullName;
     bool m_bUseSsl = false; // "使用SSL": the connection is made over TLS
@@ -47,6 +51,7 @@ public:
     QLineEdit* EmailEdit() const { return m_wndEmail; }
     QCheckBox* AnswerCheck() const { return m_wndAnswer; }
     QCheckBox* SslCheck() const { return m_wndSsl; }
+    QComboBox* EncodingBox() const { return m_wndEncoding; }
     QPushButton* OkButton() const { return m_wndOk; }
     QPushButton* CancelButton() const { return m_wndCancel; }
 
@@ -65,4 +70,5 @@ private:
     QPushButton* m_wndCancel;
     QLineEdit* m_wndEmail;
     QCheckBox* m_wndSsl;
+    QComboBox* m_wndEncoding;
 };

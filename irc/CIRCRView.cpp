@@ -1,28 +1,19 @@
 #include "CIRCRView.h"
 
 #include "CChatRichEdit.h"
+#include "CIRCView.h"
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
+#include "ChatTexts.h"
 #include "Gbk.h"
+#include "InputComfort.h"
+#include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "NamesReply.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QTextDocument>
-
-namespace {
-
-// Members sort as a list box sorts them: case does not count, then it does (for a stable order).
-class CMemberItem : public QListWidgetItem {
-public:
-    using QListWidgetItem::QListWidgetItem;
-    bool operator<(const QListWidgetItem& other) const override {
-        const int order = text().compare(other.text(), Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : text() < other.text();
-    }
-};
-
-} // namespace
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
     OnCreate();
@@ -43,8 +34,21 @@ void CIRCRView::OnCreate() {
     m_wndInput->SetMode(INPUT_MODE_CHANNEL);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         if (IrcSession* session = IrcSession::Current())
-            session->HandleInputLine(platform::ToGbk(line));
+            session->HandleInputLine(line);
         m_wndInput->clear();
+    });
+
+    // Up and Down recall what was typed here; Tab completes a member's nick.
+    new InputComfort(m_wndInput, [this] {
+        InputComfort::Nicks nicks;
+        IrcSession* session = IrcSession::Current();
+        CIRCView* server = session ? session->ServerView() : nullptr;
+        if (!server)
+            return nicks;
+        const irc::ChatState& chat = IrcDispatcher::ForView(server)->Chat();
+        nicks.nicks = chat.Lists().Nicks(m_strChannel, chat.Support());
+        nicks.mapping = chat.Support().Mapping();
+        return nicks;
     });
 
     m_wndOutput = new CChatRichEdit(this);
@@ -65,7 +69,7 @@ void CIRCRView::OnCreate() {
     m_wndMembers->setObjectName(QStringLiteral("members103"));
     m_wndMembers->setFrameShape(QFrame::Box);
     m_wndMembers->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_wndMembers->setSortingEnabled(true);
+    // Kept in the order it is given: ops, then voices, then the rest.
     m_wndMembers->setUniformItemSizes(true);
 
     OnSize();
@@ -94,6 +98,28 @@ void CIRCRView::SetScrollBackLines(int lines) {
     m_wndOutput->SetLineLimit(lines);
 }
 
+void CIRCRView::SetTarget(const std::string& target) {
+    m_strChannel = target;
+    const std::size_t start = target.find_first_not_of(' ');
+    const std::string name = start == std::string::npos ? std::string() : target.substr(start);
+    QWidget* frame = parentWidget();
+    if (!frame)
+        return;
+    frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(name.substr(0, name.find(' ')))));
+    if (!m_bWatchingFrame) {
+        m_bWatchingFrame = true;
+        frame->installEventFilter(this);
+    }
+}
+
+bool CIRCRView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Close && event->isAccepted()) {
+        if (IrcSession* session = IrcSession::Current())
+            session->LeaveWithWindow(this);
+    }
+    return CView::eventFilter(watched, event);
+}
+
 void CIRCRView::RefreshNames() {
     if (IrcSession* session = IrcSession::Current())
         session->SendNames(m_strChannel);
@@ -103,9 +129,10 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
     if (!m_pNames || m_pNames->Channel() != m_strChannel)
         m_pNames = std::make_unique<irc::NamesGatherer>(m_strChannel);
     std::optional<std::vector<std::string>> names = m_pNames->Feed(line);
+    // The list itself comes from the connection's member lists; the end of a reply only
+    // lets the greeting go out.
     if (!names)
         return;
-    SetMembers(*names);
     if (m_bGreetingPending) {
         m_bGreetingPending = false;
         if (IrcSession* session = IrcSession::Current())
@@ -114,13 +141,10 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
 }
 
 void CIRCRView::SetMembers(const std::vector<std::string>& names) {
-    // Filled unsorted and sorted once: a big channel has thousands of members.
+    // Filled with updates off: a big channel has thousands of members.
     m_wndMembers->setUpdatesEnabled(false);
-    m_wndMembers->setSortingEnabled(false);
     m_wndMembers->clear();
     for (const std::string& name : names)
-        m_wndMembers->addItem(new CMemberItem(platform::FromGbk(name)));
-    m_wndMembers->setSortingEnabled(true);
-    m_wndMembers->sortItems();
+        m_wndMembers->addItem(platform::FromGbk(name));
     m_wndMembers->setUpdatesEnabled(true);
 }

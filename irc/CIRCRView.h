@@ -1,9 +1,10 @@
 // A channel window's view: the channel's traffic in a read-only output pane, its members in a
-// sorted list at the right, an input line at the bottom.
+// list at the right (ops, then voices, then the rest), an input line at the bottom. A private
+// window is the same with a nick in place of the channel and an empty list.
 //
 // The window keeps the channel it was opened for (m_strChannel, GBK, exactly as the JOIN
 // command's argument gave it, leading space and all). Its member list is filled from the
-// server's names replies, which every channel window hears and takes when they are its own.
+// connection's member lists (the server window's dispatcher keeps them up to date).
 #pragma once
 
 #include "CView.h"
@@ -35,6 +36,10 @@ public:
     // Adds no line break: line ends come only from the text.
     void AppendText(std::string_view text);
 
+    // The channel or nick this window talks to; the window's title names it. Closing the
+    // last window of a joined channel leaves it ("PART #chan").
+    void SetTarget(const std::string& target);
+
     // Asks the server for the channel's members. Returns at once; the list is refilled when
     // the reply has arrived (OnNamesReplyLine).
     void RefreshNames();
@@ -47,7 +52,7 @@ public:
     // Lines kept by the output pane (ornex::limits::kPaneLines unless changed); 0 keeps all.
     void SetScrollBackLines(int lines);
 
-    // Replaces the member list: every name unchanged (GBK), sorted by the list.
+    // Replaces the member list with names, in their order (GBK).
     void SetMembers(const std::vector<std::string>& names);
 
     // The greeting is sent to the channel at the end of the next names reply (a join).
@@ -56,11 +61,13 @@ public:
 
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
-    QListWidget* m_wndMembers;  // id 103, sorted
+    QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
     std::string m_strChannel;   // empty until JoinChannel sets it
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The window's frame closing: the channel is left (see SetTarget).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCreate();
@@ -68,6 +75,7 @@ private:
 
     std::unique_ptr<irc::NamesGatherer> m_pNames; // for m_strChannel as it was when made
     bool m_bGreetingPending = false;
+    bool m_bWatchingFrame = false;
 };
 
 // The greeting a channel gets when the user joins it.

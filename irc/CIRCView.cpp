@@ -7,8 +7,11 @@
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
 #include "ChannelName.h"
+#include "ChatTexts.h"
 #include "ConnectionTexts.h"
 #include "Gbk.h"
+#include "InputComfort.h"
+#include "IrcDispatcher.h"
 #include "IrcSession.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
@@ -45,9 +48,10 @@ CIRCView::CIRCView(QWidget* parent) : CView(parent) {
     m_wndInput->SetMode(INPUT_MODE_SERVER);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         if (IrcSession* session = IrcSession::Current())
-            session->HandleInputLine(Gbk(line));
+            session->HandleInputLine(line);
         m_wndInput->clear();
     });
+    new InputComfort(m_wndInput, nullptr); // Up and Down recall what was typed here
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -186,6 +190,7 @@ void CIRCView::OnConnectDialogDone(int result) {
     m_strFullName = Gbk(dialog->m_strFullName);
     m_nPort = dialog->m_nPort;
     m_bAnswerQuestions = dialog->m_bAnswerQuestions;
+    m_encoding = dialog->m_encoding;
     m_bUseSsl = dialog->m_bUseSsl;
     // A new connection: its own plan, and what an earlier server said no longer counts.
     m_plan = irc::ReconnectPlan();
@@ -402,6 +407,11 @@ void CIRCView::OnFirstReply(const std::vector<std::string>& lines) {
     // A PING among them is shown raw like the rest; the socket has answered it already.
     for (const std::string& line : lines)
         AppendColoredText(line);
+    // A new connection: its chat state starts from what this reply says the server supports.
+    IrcDispatcher::ForView(this)->StartConnection(lines);
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(
+            platform::FromGbk(irc::WindowTitle(Gbk(m_strServer) + ":" + std::to_string(m_nPort))));
 }
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {

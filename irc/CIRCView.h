@@ -7,6 +7,7 @@
 
 #include "CView.h"
 #include "Reconnect.h"
+#include "TextEncoding.h"
 
 #include <QPointer>
 #include <QString>
@@ -88,6 +89,8 @@ public:
     bool m_bAnswerQuestions = true; // the dialog's "开启ORNEX"
     bool m_bConnected = false;      // from connected until the connection ends
     bool m_bUseSsl = false;         // the dialog's "使用SSL"
+    // The dialog's "编码": what typed lines are sent in.
+    irc::TextEncoding m_encoding = irc::TextEncoding::Gbk;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

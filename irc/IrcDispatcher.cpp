@@ -1,15 +1,19 @@
 #include "IrcDispatcher.h"
 
+#include "AddressedQuestion.h"
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
 #include "ChannelName.h"
+#include "Gbk.h"
+#include "IrcMessage.h"
 #include "IrcSession.h"
 #include "JoinReply.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
+#include "Ping.h"
 #include "QuestionWorkers.h"
 
 #include "core/Limits.h"
@@ -23,6 +27,17 @@ namespace {
 
 bool IsNamesReplyLine(std::string_view line) {
     return !line.empty() && line.front() == ':' && irc::IsNamesReply(line);
+}
+
+// The panes take GBK: a UTF-8 text is carried over character by character.
+std::string PaneBytes(std::string_view text, irc::TextEncoding encoding) {
+    if (encoding == irc::TextEncoding::Gbk)
+        return std::string(text);
+    return platform::ToGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string_view NickOf(std::string_view prefix) {
+    return prefix.substr(0, prefix.find('!'));
 }
 
 } // namespace
@@ -150,11 +165,10 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
 }
 
 void IrcDispatcher::HandleJoinReplyLine(const std::string& line, CIRCRView* window) {
-    // A PING among them is shown; the socket has answered it already.
-    if (window)
-        window->AppendText(line);
-    if (IsNamesReplyLine(line))
-        OfferNamesReply(line);
+    // The reply reads like any other traffic: the join and the topic in words in the
+    // channel's window, the names in its member list.
+    (void)window;
+    DispatchLine(line);
 }
 
 void IrcDispatcher::OfferNamesReply(std::string_view line) {
@@ -162,44 +176,80 @@ void IrcDispatcher::OfferNamesReply(std::string_view line) {
         window->OnNamesReplyLine(line);
 }
 
+void IrcDispatcher::StartConnection(const std::vector<std::string>& firstLines) {
+    m_chat.Reset();
+    for (const std::string& line : firstLines)
+        m_chat.Take(line, m_pServerView->m_strNick);
+}
+
 void IrcDispatcher::DispatchLine(const std::string& line) {
     // A names reply is an answer to a request of ours, not traffic of its own.
-    if (!IsNamesReplyLine(line))
+    const bool namesReply = IsNamesReplyLine(line);
+    if (!namesReply)
         ContinueBurst();
+    if (irc::IsPingLine(line)) // answered by the socket when it was framed
+        return;
 
-    const std::vector<CIRCRView*> windows = ChannelWindows();
-    irc::DispatchContext context;
-    context.ownNick = m_pServerView->m_strNick;
-    context.answerQuestions = m_pServerView->m_bAnswerQuestions;
-    context.channelWindows.reserve(windows.size());
-    auto* burstView = qobject_cast<CIRCRView*>(m_pBurstView.data());
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        const irc::ChannelWindowRef ref{static_cast<int>(i), windows[i]->m_strChannel};
-        context.channelWindows.push_back(ref);
-        if (windows[i] == burstView)
-            context.burstChannelView = ref;
-    }
+    IrcSession* session = IrcSession::Current();
+    const std::string ownNick = m_pServerView->m_strNick;
+    const irc::TakenLine taken = m_chat.Take(line, ownNick);
+    for (const irc::ShownEvent& event : taken.shown)
+        ShowEvent(event, taken.encoding);
 
-    irc::LineDecision decision = irc::DecideLine(line, context);
-    switch (decision.kind) {
-    case irc::LineDecision::Show:
-        if (decision.place == irc::LineDecision::ServerWindow) {
-            m_pServerView->AppendColoredText(std::move(decision.display));
-        } else {
-            CIRCRView* window = windows[static_cast<std::size_t>(decision.windowId)];
-            window->AppendText(decision.display);
-            if (decision.answer)
-                LaunchAnswerWorker(*decision.answer, window);
+    const irc::ServerSupport& support = m_chat.Support();
+    if (session) {
+        for (const std::string& channel : taken.listsChanged) {
+            if (CIRCRView* window = session->FindChannelWindow(channel))
+                window->SetMembers(m_chat.Lists().Names(channel, support));
         }
-        break;
-    case irc::LineDecision::Ping: // answered by the socket when it was framed
-        break;
-    case irc::LineDecision::NamesReply:
-        OfferNamesReply(line);
-        break;
-    case irc::LineDecision::Ignore:
-        break;
     }
+    if (taken.renamed) {
+        const irc::Renamed& renamed = *taken.renamed;
+        if (irc::SameName(renamed.from, ownNick, support.Mapping()))
+            m_pServerView->m_strNick = renamed.to;
+        if (CIRCRView* window = session ? session->FindPrivateWindow(renamed.from) : nullptr)
+            window->SetTarget(renamed.to);
+    }
+    // The greeting after a join waits for the end of the names reply.
+    if (namesReply)
+        OfferNamesReply(line);
+    AnswerIfAddressed(line, taken.encoding);
+}
+
+void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding encoding) {
+    std::string text = PaneBytes(event.text, encoding) + "\r\n";
+    IrcSession* session = IrcSession::Current();
+    CIRCRView* window = nullptr;
+    if (session && event.place == irc::ShownEvent::ChannelWindow)
+        window = session->FindChannelWindow(event.window);
+    else if (session && event.place == irc::ShownEvent::PrivateWindow)
+        window = session->PrivateWindow(event.window);
+    if (window)
+        window->AppendText(text);
+    else
+        m_pServerView->AppendColoredText(std::move(text));
+}
+
+void IrcDispatcher::AnswerIfAddressed(const std::string& line, irc::TextEncoding encoding) {
+    if (!m_pServerView->m_bAnswerQuestions)
+        return;
+    const irc::IrcMessage message = irc::SplitIrcMessage(line);
+    if (message.command != "PRIVMSG" || message.params.size() < 2 || message.prefix.empty())
+        return;
+    const std::string_view target = message.params[0];
+    const std::string_view text = message.params[1];
+    std::optional<std::string> question =
+        irc::AddressedQuestion(std::string(text) + std::string(message.lineEnd),
+                               m_pServerView->m_strNick, m_chat.Support().Mapping());
+    if (!question)
+        return;
+    irc::AnswerRequest request;
+    // The service reads GBK.
+    request.question = PaneBytes(*question, encoding);
+    request.replyTarget = std::string(irc::IsChannelName(target) ? target : NickOf(message.prefix));
+    IrcSession* session = IrcSession::Current();
+    LaunchAnswerWorker(request,
+                       session ? session->FindChannelWindow(request.replyTarget) : nullptr);
 }
 
 void IrcDispatcher::ContinueBurst() {
@@ -212,11 +262,9 @@ void IrcDispatcher::ContinueBurst() {
 }
 
 void IrcDispatcher::OnBurstEnd() {
+    // The member lists follow the traffic itself: nothing is asked for at the end of a burst.
     m_bInBurst = false;
-    CView* view = m_pBurstView.data();
     m_pBurstView = nullptr;
-    if (auto* channelView = qobject_cast<CIRCRView*>(view))
-        channelView->RefreshNames();
 }
 
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {

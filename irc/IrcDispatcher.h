@@ -2,17 +2,19 @@
 // first reply is shown where it belongs, answered or ignored. The decision per line is the
 // plain one of irc::DecideLine; this class applies it to the windows and the connection.
 //
-// - Each channel's messages and joins go to that channel's window, whichever is active; the
-//   rest goes into V, the view that was active at the first line of the current burst, when V
-//   is a channel window, else raw and blue into the server window.
-// - PINGs were answered by the socket. Names replies (353, 366) go to the channel windows'
-//   lists.
-// - A burst ends 3 seconds after its last line; then V, if it is still an open channel
-//   window, refreshes its member list. A names reply never starts a burst.
+// - Every line goes through the connection's chat state (irc::ChatState), which says in words
+//   what it shows in which window: a channel's events in the newest window of that channel, a
+//   private message in the window of its sender (opened for it), numerics and the rest raw
+//   and blue in the server window. Every shown line ends with a line break.
+// - Member lists follow joins, parts, quits, kicks, renames and mode changes; a names reply
+//   replaces the list of its channel. PINGs were answered by the socket.
+// - A burst ends 3 seconds after its last line (BurstView names the window that was active
+//   at its start). A names reply never starts a burst.
 // - Lines are handled in short slices so that a flood never holds the UI thread for long.
 #pragma once
 
 #include "BusyNotice.h"
+#include "ChatState.h"
 #include "core/Limits.h"
 
 #include <QObject>
@@ -64,6 +66,12 @@ public:
     // The first open channel window of channel (leading spaces and IRC case ignored).
     static CIRCRView* FindChannelWindow(std::string_view channel);
 
+    // A new connection: what the server supports and the lists start afresh, and the lines
+    // of the server's first reply (shown raw elsewhere) tell what it supports.
+    void StartConnection(const std::vector<std::string>& firstLines);
+    // What the server supports and who is in the joined channels.
+    const irc::ChatState& Chat() const { return m_chat; }
+
     bool InBurst() const { return m_bInBurst; }
     // V of the current burst; null outside a burst and once V has closed.
     CView* BurstView() const { return m_pBurstView.data(); }
@@ -92,6 +100,9 @@ private:
     // a private message); window is the channel window the message was shown in. Starts one
     // channel question on the question pool and returns at once; the server view sends its answer
     // to request.replyTarget and shows it in that channel's window, else the active one.
+    void ShowEvent(const irc::ShownEvent& event, irc::TextEncoding encoding);
+    void AnswerIfAddressed(const std::string& line, irc::TextEncoding encoding);
+
     void LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window);
 
     CIRCView* const m_pServerView;
@@ -104,4 +115,5 @@ private:
     QTimer m_burstTimer;
     bool m_bInBurst = false;
     QPointer<CView> m_pBurstView;
+    irc::ChatState m_chat;
 };

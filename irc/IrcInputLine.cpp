@@ -1,14 +1,20 @@
-// What a line ended by Enter in the server or a channel window does: the JOIN command joins a
-// channel, every other command is dropped, and any other line is a message to the channel of
-// the active channel window.
+// What a line ended by Enter in the server or a channel window does: plain text goes to the
+// window's channel or nick, a line that begins with "/" is a command (irc::ParseChatCommand).
+// The lines it builds go out through the session's socket; what it shows goes to the window
+// it names, each on a line of its own.
 #include "IrcSession.h"
 
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
+#include "CIRCSocket.h"
 #include "CIRCView.h"
+#include "ChatCommand.h"
 #include "DisplayLines.h"
 #include "Gbk.h"
-#include "InputCommand.h"
+#include "IrcDispatcher.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 
@@ -20,31 +26,90 @@ void ShowNotConnected(CIRCRView& view) {
     view.AppendText(notice);
 }
 
+// The channel or nick of a window without the space that may lead it or the key after it.
+std::string_view TargetOf(const CIRCRView* view) {
+    if (!view)
+        return {};
+    std::string_view target = view->m_strChannel;
+    const std::size_t start = target.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    target.remove_prefix(start);
+    return target.substr(0, target.find(' '));
+}
+
 } // namespace
 
-void IrcSession::HandleInputLine(const std::string& line) {
-    const irc::InputCommand command = irc::ParseInputLine(line);
-    switch (command.kind) {
-    case irc::InputCommand::Join:
-        JoinChannel(command.argument);
+// The panes take GBK; a text in UTF-8 is carried over character by character.
+std::string PaneBytes(const std::string& text, irc::TextEncoding encoding) {
+    return encoding == irc::TextEncoding::Gbk ? text
+                                              : platform::ToGbk(QString::fromStdString(text));
+}
+
+void IrcSession::HandleInputLine(const std::string& gbkLine) {
+    HandleInputLine(platform::FromGbk(gbkLine));
+}
+
+void IrcSession::HandleInputLine(const QString& typed) {
+    CIRCRView* view = ActiveChannelWindow();
+    CIRCView* server = ServerView();
+    IrcDispatcher* dispatcher = server ? IrcDispatcher::ForView(server) : nullptr;
+    static const irc::ServerSupport kNoServer;
+    const std::string ownNick = server ? server->m_strNick : std::string();
+    const irc::TextEncoding encoding = server ? server->m_encoding : irc::TextEncoding::Gbk;
+    const std::string line =
+        encoding == irc::TextEncoding::Utf8 ? typed.toStdString() : platform::ToGbk(typed);
+    const irc::CommandContext context{
+        ownNick, TargetOf(view), dispatcher ? dispatcher->Chat().Support() : kNoServer, encoding};
+    const irc::ChatCommand command = irc::ParseChatCommand(line, context);
+
+    const bool sends = !command.lines.empty();
+    if (sends && !m_pIRCSocket) {
+        if (view)
+            ShowNotConnected(*view);
         return;
-    case irc::InputCommand::Dropped:
-        return;
-    case irc::InputCommand::Message:
-        break;
     }
 
-    // The message goes to whichever channel window is active; from the server window (or
-    // any other) it is neither sent nor shown.
-    CIRCRView* view = ActiveChannelWindow();
-    if (!view)
-        return;
-    if (!m_pIRCSocket) {
-        ShowNotConnected(*view);
-        return;
+    if (command.kind == irc::ChatCommand::Join) {
+        // One window per channel: an open one is raised (and joined again when it has left
+        // the channel), a new one opened for the rest.
+        for (const std::string& channel : command.openWindows) {
+            const bool joined = dispatcher && dispatcher->Chat().Lists().IsJoined(
+                                                  channel, dispatcher->Chat().Support());
+            CIRCRView* window = FindChannelWindow(channel);
+            if (window) {
+                auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+                if (QMdiArea* area = sub ? sub->mdiArea() : nullptr)
+                    area->setActiveSubWindow(sub);
+            } else {
+                window = OpenChannelWindow();
+                if (window)
+                    window->SetTarget(channel);
+            }
+            if (window && !joined && dispatcher)
+                dispatcher->ExpectJoinReply(window);
+        }
     }
-    SendChannelText(view->m_strChannel, line);
-    // The own nickname comes from the server window (empty when it has gone).
-    const CIRCView* server = ServerView();
-    view->AppendText(irc::OwnLine(server ? server->m_strNick : std::string(), line));
+    for (const std::string& wire : command.lines)
+        m_pIRCSocket->Send(wire);
+
+    for (const irc::CommandOutput& output : command.shown) {
+        const std::string text = irc::WithLineEnd(PaneBytes(output.text, encoding));
+        CIRCRView* window = nullptr;
+        switch (output.place) {
+        case irc::CommandOutput::ThisWindow:
+            window = view;
+            break;
+        case irc::CommandOutput::ChannelWindow:
+            window = FindChannelWindow(output.window);
+            break;
+        case irc::CommandOutput::PrivateWindow:
+            window = PrivateWindow(output.window);
+            break;
+        }
+        if (window)
+            window->AppendText(text);
+        else if (server)
+            server->AppendColoredText(text);
+    }
 }

@@ -4,7 +4,9 @@
 #include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
+#include "CaseMapping.h"
 #include "ChannelName.h"
+#include "ChatLines.h"
 #include "Gbk.h"
 #include "IrcDispatcher.h"
 #include "OutgoingLines.h"
@@ -63,7 +65,7 @@ void IrcSession::JoinChannel(const std::string& channel) {
     CIRCRView* view = OpenChannelWindow();
     if (!view)
         return;
-    view->m_strChannel = channel;
+    view->SetTarget(channel);
     // A JOIN line that does not fit its buffer is not sent; then no reply is due either.
     std::optional<std::string> line = irc::BuildJoinLine(channel);
     if (!line)
@@ -102,11 +104,54 @@ std::vector<CIRCRView*> IrcSession::ChannelWindows() const {
 }
 
 CIRCRView* IrcSession::FindChannelWindow(std::string_view channel) const {
-    for (CIRCRView* window : ChannelWindows()) {
-        if (irc::SameChannel(window->m_strChannel, channel))
-            return window;
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (irc::SameChannel((*it)->m_strChannel, channel))
+            return *it;
     }
     return nullptr;
+}
+
+CIRCRView* IrcSession::FindPrivateWindow(std::string_view nick) const {
+    if (nick.empty() || irc::IsChannelName(nick))
+        return nullptr;
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!irc::IsChannelName((*it)->m_strChannel) &&
+            irc::SameName((*it)->m_strChannel, nick, irc::CaseMapping::Rfc1459))
+            return *it;
+    }
+    return nullptr;
+}
+
+CIRCRView* IrcSession::PrivateWindow(std::string_view nick) {
+    if (CIRCRView* window = FindPrivateWindow(nick))
+        return window;
+    if (nick.empty())
+        return nullptr;
+    CIRCRView* window = OpenChannelWindow();
+    if (window)
+        window->SetTarget(std::string(nick));
+    return window;
+}
+
+void IrcSession::LeaveWithWindow(CIRCRView* window) {
+    CIRCView* server = ServerView();
+    if (!m_pIRCSocket || !server)
+        return;
+    // The window keeps the channel as typed: leading space, maybe a key after it.
+    std::string_view channel = window->m_strChannel;
+    channel.remove_prefix(std::min(channel.find_first_not_of(' '), channel.size()));
+    channel = channel.substr(0, channel.find(' '));
+    const irc::ChatState& chat = IrcDispatcher::ForView(server)->Chat();
+    if (!irc::IsChannelName(channel) || !chat.Lists().IsJoined(channel, chat.Support()))
+        return;
+    for (CIRCRView* other : ChannelWindows()) {
+        if (other != window && irc::SameChannel(other->m_strChannel, channel))
+            return; // another window of the channel stays open
+    }
+    if (auto line = irc::BuildPartLine(channel, {}, irc::TextEncoding::Gbk))
+        m_pIRCSocket->Send(*line);
 }
 
 CIRCView* IrcSession::ServerView() const {

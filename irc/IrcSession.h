@@ -52,17 +52,27 @@ public:
 
     // Every open channel window, in the workspace's order.
     std::vector<CIRCRView*> ChannelWindows() const;
-    // The first open channel window of channel (leading spaces and IRC case ignored).
+    // The newest open channel window of channel (leading spaces and IRC case ignored): a
+    // channel's traffic goes there.
     CIRCRView* FindChannelWindow(std::string_view channel) const;
+    // The open private window of nick (IRC case ignored), or null.
+    CIRCRView* FindPrivateWindow(std::string_view nick) const;
+    // The private window of nick, opened for it when there is none.
+    CIRCRView* PrivateWindow(std::string_view nick);
     // The server window's view; null when there is none.
     CIRCView* ServerView() const;
+    // window is closing: when it is the last window of a joined channel, the channel is left.
+    void LeaveWithWindow(CIRCRView* window);
     // The active view when it is a channel window, else null.
     CIRCRView* ActiveChannelWindow() const;
 
-    // A line ended with Enter in the server or a channel window (GBK bytes): the JOIN
-    // command joins a channel, every other command is dropped, and any other line is a
-    // message to the channel of the active channel window.
-    void HandleInputLine(const std::string& line);
+    // A line ended with Enter in the server or a channel window: a command
+    // (irc::ParseChatCommand) or a message to the active window's channel or nick, sent in
+    // the encoding chosen for the connection.
+    void HandleInputLine(const QString& line);
+    // The same for a line given as GBK bytes.
+    void HandleInputLine(const std::string& gbkLine);
+    void HandleInputLine(const char* gbkLine) { HandleInputLine(std::string(gbkLine)); }
 
 signals:
     void ConnectionChanged(bool connected);

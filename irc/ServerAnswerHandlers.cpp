@@ -23,15 +23,16 @@ const char kQueryFailed[] = "\xB2\xE9\xD1\xAF\xCA\xA7\xB0\xDC";
 const char kQueryBusy[] = "\xB2\xE9\xD1\xAF\xB7\xB1\xC3\xA6\xA3\xAC\xC7\xEB\xC9\xD4\xBA\xF3"
                           "\xD4\xD9\xCE\xCA";
 
-// Where the own line of a reply to origin is shown: the window of that channel when one is
-// open, else the active channel window; null when there is neither.
+// Where the own line of a reply to origin is shown: the window of that channel, or the
+// private window of that nick, when one is open, else the active channel window; null when
+// there is none.
 CIRCRView* ReplyWindow(const std::string& origin) {
-    if (irc::IsChannelName(origin)) {
-        if (CIRCRView* own = IrcDispatcher::FindChannelWindow(origin))
-            return own;
-    }
     IrcSession* session = IrcSession::Current();
-    return session ? session->ActiveChannelWindow() : nullptr;
+    if (!session)
+        return nullptr;
+    CIRCRView* own = irc::IsChannelName(origin) ? session->FindChannelWindow(origin)
+                                                : session->FindPrivateWindow(origin);
+    return own ? own : session->ActiveChannelWindow();
 }
 
 } // namespace
@@ -71,5 +72,5 @@ void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& tex
         session->SendChannelText(origin, text, irc::SendKind::Bot); // nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
-        window->AppendText(irc::OwnLine(m_strNick, text));
+        window->AppendText(irc::WithLineEnd(irc::OwnLine(m_strNick, text)));
 }

@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "WindowMenu.h"
+
 #include "CChildFrame.h"
 #include "CIRCView.h"
 #include "CMDIClient.h"
@@ -9,6 +11,7 @@
 #include "IrcSession.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "WindowMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,6 +115,11 @@ void CMainFrame::BuildMenu() {
     control->addAction(MakeAction(ID_BROWSER_FORWARD, QStringLiteral("前进")));
     control->addAction(MakeAction(ID_BROWSER_BACK, QStringLiteral("后退")));
     control->addAction(MakeAction(ID_BROWSER_STOP, QStringLiteral("停止")));
+
+    QMenu* windows = bar->addMenu(QStringLiteral("窗口(&W)"));
+    windows->setObjectName(QStringLiteral("windowMenu"));
+    connect(windows, &QMenu::aboutToShow, this,
+            [this, windows] { FillWindowMenu(windows, m_wndMDIClient); });
 
     QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(MakeAction(ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")));

@@ -31,4 +31,10 @@ std::string QuitNotice(std::string_view nick, std::string_view text) {
     return Concat(nick, text, {});
 }
 
+std::string WithLineEnd(std::string text) {
+    if (text.empty() || (text.back() != '\n' && text.back() != '\r'))
+        text += "\r\n";
+    return text;
+}
+
 } // namespace irc

@@ -8,6 +8,7 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "QuestionWorkers.h"
 #include "TestSupport.h"
 
@@ -169,11 +170,7 @@ void TestAnswerBot::answerGoesToTheAskingChannelWhileAnotherIsActive() {
 }
 
 void TestAnswerBot::privateQuestionIsAnsweredPrivately() {
-    // A private message is shown in the channel window active at the start of its burst:
-    // let the present burst end, so that the one of this question starts in #a.
-    IrcDispatcher* dispatcher = IrcDispatcher::ForView(m_session->serverView());
-    QVERIFY(testsupport::waitUntil([&] { return !dispatcher->InBurst(); },
-                                   IrcDispatcher::kBurstQuietMs + 5000));
+    // A private message opens the window of its sender, which shows the answer too.
     CIRCRView* a = m_session->channelWindow(kChannelA);
     QVERIFY(AnswerBotSession::activate(a));
     const std::size_t mark = m_session->asker().received().size();
@@ -183,9 +180,14 @@ void TestAnswerBot::privateQuestionIsAnsweredPrivately() {
     QVERIFY(hasPrefix(reply));
     QVERIFY2(reply->find("Rome") != std::string::npos, reply->c_str());
     QCOMPARE(m_session->repliesSince(mark, kChannelA), std::size_t(0));
-    // Shown in the active channel window, the question's own window.
+    // Shown in the asker's private window, titled with the asker's nick.
+    IrcSession* session = IrcSession::Current();
+    CIRCRView* asker = session ? session->FindPrivateWindow(answerbot::kAsker) : nullptr;
+    QVERIFY(asker);
+    QCOMPARE(asker->parentWidget()->windowTitle(),
+             QStringLiteral("ORNEX for IRC - ") + QString::fromLatin1(answerbot::kAsker));
     QVERIFY(testsupport::waitUntil(
-        [&] { return paneText(a).endsWith(ownAnswerLine(answerOf(*reply))); }));
+        [&] { return paneText(asker).endsWith(ownAnswerLine(answerOf(*reply))); }));
 }
 
 void TestAnswerBot::notAnswered_data() {
@@ -280,7 +282,7 @@ void TestAnswerBot::serviceDownGivesQueryFailedInTheAskingChannel() {
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("连接到服务器失败!无法完成请求！")});
     // No line break: whatever comes next in the window goes on on the same line.
     QVERIFY(testsupport::waitUntil(
-        [&] { return paneText(a).endsWith(QStringLiteral("<me>>> 查询失败")); }));
+        [&] { return paneText(a).endsWith(QStringLiteral("<me>>> 查询失败\n")); }));
 
     QString why;
     QVERIFY2(m_session->startAnswerService(&why), qPrintable(why));

@@ -96,7 +96,7 @@ void TestFaultIrcLines::badLineThenMessage_data() {
 
     // The channel window is active: lines without a window of their own go there.
     QTest::newRow("100 KB message, shown cut")
-        << false << bytes(message(longText)) << QStringLiteral("^ <peer>>> A{100,1024}\n$")
+        << false << bytes(message(longText)) << QStringLiteral("^ <peer>>> A{100,65535}\n$")
         << nothing;
     QTest::newRow("100 KB of bytes that are no message")
         << false << bytes(longText + "\r\n") << nothing << nothing;
@@ -124,18 +124,18 @@ void TestFaultIrcLines::badLineThenMessage_data() {
         << false << bytes(kPeer + "PRIVMSG #c\r\n") << nothing << nothing;
     QTest::newRow("empty lines") << false << bytes("\r\n\n\r\n") << nothing << nothing;
 
-    // The server window is active: such lines are shown there raw.
-    QTest::newRow("server: prefix only")
-        << true << bytes(":x\r\n") << nothing << QStringLiteral("^:x\n$");
+    // The server window is active: a line without a command shows nowhere, a server's notice
+    // shows in the server window in words.
+    QTest::newRow("server: prefix only") << true << bytes(":x\r\n") << nothing << nothing;
     QTest::newRow("server: 100 KB notice, shown cut")
         << true << bytes(kNotice + longText + "\r\n") << nothing
-        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :A{1000,65535}\n$");
+        << QStringLiteral("^-irc\\.scripted\\.test- A{1000,65535}\n$");
     QTest::newRow("server: NUL in a notice")
         << true << bytes(kNotice + std::string("kept\0dropped\r\n", 14)) << nothing
-        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :kept\n$");
+        << QStringLiteral("^-irc\\.scripted\\.test- kept\n$");
     QTest::newRow("server: invalid GBK in a notice")
         << true << bytes(kNotice + "bad\xFF\x81\x30 end\r\n") << nothing
-        << QStringLiteral("^:irc\\.scripted\\.test NOTICE me :bad") + ffd + ffd + "0 end\n$";
+        << QStringLiteral("^-irc\\.scripted\\.test- bad") + ffd + ffd + "0 end\n$";
 }
 
 void TestFaultIrcLines::badLineThenMessage() {
@@ -245,18 +245,8 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
     // The reply itself is not shown: it fills the list.
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("user1999")));
 
-    // A refresh (after the burst) asks again and gets the same 2,001 entries.
-    const std::size_t mark = m_server->received().size();
-    QVERIFY(waitUntil(
-        [&] {
-            const auto& lines = m_server->received();
-            for (std::size_t i = mark; i < lines.size(); ++i) {
-                if (lines[i].rfind("NAMES", 0) == 0)
-                    return true;
-            }
-            return false;
-        },
-        IrcDispatcher::kBurstQuietMs * 3));
+    // A later reply replaces the list rather than adding to it: the same 2,001 entries.
+    m_server->send(reply);
     // The reply has come once a PING sent after it is answered, and is shown once the
     // dispatcher has nothing left.
     m_server->send("PING :after-names\r\n");
@@ -338,7 +328,7 @@ void TestFaultIrcLines::questionInTheJoinReadAnswered() {
     CIRCRView* joined = channelWindow("#d");
     QVERIFY(joined);
     QVERIFY(!channelPane(joined).contains(QStringLiteral("what is in the join read")));
-    QVERIFY(channelPane(joined).contains(QStringLiteral(" JOIN :#d")));
+    QVERIFY(channelPane(joined).contains(QStringLiteral("me 加入了 #d\n")));
 }
 
 void TestFaultIrcLines::questionDuringAFloodAnswered() {

@@ -9,6 +9,7 @@
 #include "FaultTesting.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "NgircdSession.h"
 #include "Resource.h"
 #include "TestSupport.h"
@@ -67,7 +68,7 @@ void TestFaultIrcNgircd::cleanupTestCase() {
 }
 
 void TestFaultIrcNgircd::markupShownLiterally_data() {
-    QTest::addColumn<bool>("toServerWindow"); // a private message, shown raw there
+    QTest::addColumn<bool>("toPrivateWindow"); // a private message, shown in the sender's window
     QTest::addColumn<QString>("text");
     const QStringList texts = {
         QStringLiteral("<b>x</b>"),
@@ -78,26 +79,27 @@ void TestFaultIrcNgircd::markupShownLiterally_data() {
     for (const QString& text : texts)
         QTest::addRow("channel: %s", qPrintable(text)) << false << text;
     for (const QString& text : texts)
-        QTest::addRow("server: %s", qPrintable(text)) << true << text;
+        QTest::addRow("private: %s", qPrintable(text)) << true << text;
 }
 
 void TestFaultIrcNgircd::markupShownLiterally() {
-    QFETCH(bool, toServerWindow);
+    QFETCH(bool, toPrivateWindow);
     QFETCH(QString, text);
     CIRCRView* window = m_session->window();
     QVERIFY(window);
-    QWidget* active = toServerWindow ? static_cast<QWidget*>(serverView()) : window;
-    if (static_cast<QWidget*>(frame()->GetActiveView()) != active) {
-        QVERIFY(activate(active));
+    if (static_cast<QWidget*>(frame()->GetActiveView()) != window) {
+        QVERIFY(activate(window));
         QVERIFY(waitForQuiet());
     }
 
-    CChatRichEdit* pane = toServerWindow ? serverView()->m_wndOutput : window->m_wndOutput;
-    const std::string target = toServerWindow ? kOwnNick : kChannel;
+    const std::string target = toPrivateWindow ? kOwnNick : kChannel;
     m_session->ask(target, text.toStdString());
-    const QString expected = toServerWindow
-                                 ? QStringLiteral(":bob!~bob@127.0.0.1 PRIVMSG me :%1\n").arg(text)
-                                 : QStringLiteral(" <bob>>> %1\n").arg(text);
+    if (toPrivateWindow) {
+        QVERIFY(waitUntil([] { return frame()->Irc()->FindPrivateWindow("bob") != nullptr; }));
+        window = frame()->Irc()->FindPrivateWindow("bob");
+    }
+    CChatRichEdit* pane = window->m_wndOutput;
+    const QString expected = QStringLiteral(" <bob>>> %1\n").arg(text);
     QVERIFY(waitUntil([&] { return pane->toPlainText().endsWith(expected); }));
 
     // Taken as text: no picture, no link, no formatting came of it.

@@ -31,7 +31,7 @@ private slots:
     void paneKeepsItsLastLinesInOrder_data();
     void paneKeepsItsLastLinesInOrder();
     void paneScrolledUpStaysWhereItIs();
-    void membersSortedAsAListBoxSortsThem();
+    void membersShownInTheirOrderAndReplaced();
     void closingClearsTheNewestChannelFrame();
 };
 
@@ -40,7 +40,8 @@ void TestChannelWindow::layoutAndStyles() {
     QVERIFY(view);
     QCOMPARE(view->m_wndInput->Mode(), INPUT_MODE_CHANNEL);
     QVERIFY(view->m_wndOutput->isReadOnly());
-    QVERIFY(view->m_wndMembers->isSortingEnabled());
+    // The member lists come ordered (ops, voices, the rest); the list keeps that order.
+    QVERIFY(!view->m_wndMembers->isSortingEnabled());
 
     for (const QSize size : {QSize(640, 400), QSize(300, 180)}) {
         view->parentWidget()->resize(size + QSize(40, 60));
@@ -146,12 +147,12 @@ void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
     QVERIFY(paneText(view).endsWith(QStringLiteral("line 549\n")));
 }
 
-void TestChannelWindow::membersSortedAsAListBoxSortsThem() {
+void TestChannelWindow::membersShownInTheirOrderAndReplaced() {
     CIRCRView* view = openChannelWindow(" #c");
-    view->SetMembers({"zed", "@X", "Bob", "+voice", "alice", "@op", "bob"});
-    QCOMPARE(members(view), (QStringList{"+voice", "@op", "@X", "alice", "Bob", "bob", "zed"}));
-    view->SetMembers({"\xC4\xE3", "me"}); // GBK names are shown decoded
-    QCOMPARE(members(view), (QStringList{"me", QStringLiteral("你")}));
+    view->SetMembers({"@op", "@X", "+voice", "alice", "Bob", "zed"});
+    QCOMPARE(members(view), (QStringList{"@op", "@X", "+voice", "alice", "Bob", "zed"}));
+    view->SetMembers({"\xC4\xE3", "me"}); // replaced, not added to; GBK names shown decoded
+    QCOMPARE(members(view), (QStringList{QStringLiteral("你"), "me"}));
 }
 
 void TestChannelWindow::closingClearsTheNewestChannelFrame() {

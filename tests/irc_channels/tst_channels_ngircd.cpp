@@ -9,6 +9,7 @@
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "Resource.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -57,7 +59,8 @@ private slots:
     void twoChannelsEachInItsOwnWindow();
     void quitNoticeInActiveChannelWindow();
     void pingsAnsweredWithChannelsOpen();
-    void namesRefreshedAfterBurst();
+    void membersAndEventsFollowTheTraffic();
+    void oneWindowPerChannelAndClosingLeaves();
 
 private:
     CIRCRView* m_pChat = nullptr;
@@ -105,16 +108,16 @@ void TestChannelsNgircd::joinOpensWindowShowsReplyFillsListAndGreets() {
     QCOMPARE(server->m_wndInput->text(), QString()); // the join has only been started
     QCOMPARE(channelWindowCount(), 1);
     m_pChat = newestChannelWindow();
-    QCOMPARE(m_pChat->m_strChannel, std::string(" #chat"));
+    QCOMPARE(m_pChat->m_strChannel, std::string("#chat"));
     QCOMPARE(frame()->GetActiveView(), m_pChat);
 
-    // The server's reply, raw; then the list from the names reply.
-    QVERIFY(
-        waitUntil([&] { return paneText(m_pChat).contains(QStringLiteral(" 366 dick #chat :")); }));
-    QVERIFY(paneText(m_pChat).startsWith(QStringLiteral(":dick!")));
-    QVERIFY(paneText(m_pChat).contains(QStringLiteral(" JOIN :#chat\n")));
-    QVERIFY(paneText(m_pChat).contains(QStringLiteral(" 353 dick = #chat :")));
+    // The join in words, on a line of its own; then the list from the names reply.
+    QCOMPARE(m_pChat->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #chat"));
+    QVERIFY(waitUntil(
+        [&] { return paneText(m_pChat).startsWith(QStringLiteral("dick 加入了 #chat\n")); }));
     QVERIFY(waitUntil([&] { return members(m_pChat) == QStringList{"@bob", "@X", "dick"}; }));
+    QVERIFY(!paneText(m_pChat).contains(QStringLiteral(" 353 ")));
+    QVERIFY(!paneText(m_pChat).contains(QStringLiteral(" 366 ")));
 
     // bob sees the join, then the greeting.
     QVERIFY(m_bob->waitForText("JOIN :#chat"));
@@ -149,7 +152,7 @@ void TestChannelsNgircd::twoChannelsEachInItsOwnWindow() {
     std::optional<std::string> got = m_bob->waitForText("hello chat");
     QVERIFY(got);
     QVERIFY(got->find(" PRIVMSG #chat :" + kPrefix + "hello chat\r\n") != std::string::npos);
-    QVERIFY(paneEndsWith(m_pChat, QStringLiteral("<dick>>> hello chat")));
+    QVERIFY(paneEndsWith(m_pChat, QStringLiteral("<dick>>> hello chat\n")));
 
     activate(m_pTwo);
     type(m_pTwo->m_wndInput, QStringLiteral("你好 two"));
@@ -157,7 +160,7 @@ void TestChannelsNgircd::twoChannelsEachInItsOwnWindow() {
     QVERIFY(got);
     QVERIFY(got->find(" PRIVMSG #two :" + kPrefix + "\xC4\xE3\xBA\xC3 two\r\n") !=
             std::string::npos);
-    QVERIFY(paneEndsWith(m_pTwo, QStringLiteral("<dick>>> 你好 two")));
+    QVERIFY(paneEndsWith(m_pTwo, QStringLiteral("<dick>>> 你好 two\n")));
 }
 
 void TestChannelsNgircd::quitNoticeInActiveChannelWindow() {
@@ -169,12 +172,18 @@ void TestChannelsNgircd::quitNoticeInActiveChannelWindow() {
     QVERIFY(carl.connectTo(m_server->port()));
     QVERIFY(carl.registerAs("carl"));
     QVERIFY(carl.join("#chat"));
-    QVERIFY(
-        waitUntil([&] { return paneText(m_pChat).contains(QStringLiteral("carl  加入#chat\n")); }));
-    // A quit names no channel: it goes to the window that was active when the burst began.
+    QVERIFY(waitUntil(
+        [&] { return paneText(m_pChat).contains(QStringLiteral("carl 加入了 #chat\n")); }));
+    QVERIFY(waitUntil([&] {
+        return members(m_pChat) == QStringList{"@bob", "@X", "carl", "dick"};
+    }));
+    // A quit is shown in the channels the nick was in, whichever window is active.
     activate(m_pTwo);
     carl.sendLine("QUIT :bye");
-    QVERIFY(waitUntil([&] { return paneEndsWith(m_pChat, QStringLiteral("carl  退出频道\n")); }));
+    // ngircd passes the reason on in quotes.
+    QVERIFY(waitUntil(
+        [&] { return paneEndsWith(m_pChat, QStringLiteral("\ncarl 退出 (\"bye\")\n")); }));
+    QVERIFY(waitUntil([&] { return members(m_pChat) == QStringList{"@bob", "@X", "dick"}; }));
     QVERIFY(!paneText(m_pTwo).contains(QStringLiteral("carl")));
 }
 
@@ -202,7 +211,7 @@ void TestChannelsNgircd::pingsAnsweredWithChannelsOpen() {
         [&] { return paneText(m_pTwo).endsWith(QStringLiteral(" <bob>>> still there?\n")); }));
 }
 
-void TestChannelsNgircd::namesRefreshedAfterBurst() {
+void TestChannelsNgircd::membersAndEventsFollowTheTraffic() {
     QVERIFY(m_pChat);
     activate(m_pChat);
     QVERIFY(waitForQuiet());
@@ -211,19 +220,64 @@ void TestChannelsNgircd::namesRefreshedAfterBurst() {
     QVERIFY(erin.connectTo(m_server->port()));
     QVERIFY(erin.registerAs("erin"));
     QVERIFY(erin.join("#chat"));
-    QVERIFY(
-        waitUntil([&] { return paneText(m_pChat).contains(QStringLiteral("erin  加入#chat\n")); }));
-    // A join is shown at once; the list follows when the burst is over.
-    QVERIFY(!members(m_pChat).contains(QStringLiteral("erin")));
-    QVERIFY(dispatcher()->InBurst());
     QVERIFY(waitUntil(
-        [&] {
-            return members(m_pChat) == QStringList{"@bob", "@X", "dick", "erin"};
-        },
-        IrcDispatcher::kBurstQuietMs * 3));
-    QVERIFY(!dispatcher()->InBurst());
-    // The window that was not V keeps its list.
-    QCOMPARE(members(m_pTwo), (QStringList{"@bob", "@X", "dick"}));
+        [&] { return paneText(m_pChat).contains(QStringLiteral("erin 加入了 #chat\n")); }));
+    // The list follows each event as it comes; no names request is needed for it.
+    QVERIFY(waitUntil([&] {
+        return members(m_pChat) == QStringList{"@bob", "@X", "dick", "erin"};
+    }));
+    QVERIFY(erin.join("#two"));
+    erin.sendLine("NICK erin2");
+    QVERIFY(waitUntil([&] { return paneEndsWith(m_pTwo, QStringLiteral("erin 改名为 erin2\n")); }));
+    QVERIFY(paneText(m_pChat).contains(QStringLiteral("erin 改名为 erin2\n")));
+    QVERIFY(waitUntil([&] {
+        return members(m_pChat) == QStringList{"@bob", "@X", "dick", "erin2"};
+    }));
+    // UTF-8 from another client reads as UTF-8; control codes are taken out.
+    erin.sendLine("PRIVMSG #chat :\x02\xE4\xBD\xA0\xE5\xA5\xBD\x02 \x03"
+                  "4red\x0F plain");
+    QVERIFY(waitUntil(
+        [&] { return paneEndsWith(m_pChat, QStringLiteral(" <erin2>>> 你好 red plain\n")); }));
+    erin.sendLine("PRIVMSG #two :\x01"
+                  "ACTION waves\x01");
+    QVERIFY(waitUntil([&] { return paneEndsWith(m_pTwo, QStringLiteral("* erin2 waves\n")); }));
+    erin.sendLine("PART #chat :later");
+    QVERIFY(waitUntil(
+        [&] { return paneEndsWith(m_pChat, QStringLiteral("erin2 离开了 #chat (later)\n")); }));
+    QVERIFY(waitUntil([&] { return members(m_pChat) == QStringList{"@bob", "@X", "dick"}; }));
+    QCOMPARE(members(m_pTwo), (QStringList{"@bob", "@X", "dick", "erin2"}));
+    // bob, an op, kicks erin2 out of #two.
+    m_bob->sendLine("KICK #two erin2 :enough");
+    QVERIFY(waitUntil([&] {
+        return paneEndsWith(m_pTwo, QStringLiteral("bob 把 erin2 踢出了 #two (enough)\n"));
+    }));
+    QVERIFY(waitUntil([&] { return members(m_pTwo) == QStringList{"@bob", "@X", "dick"}; }));
+}
+
+void TestChannelsNgircd::oneWindowPerChannelAndClosingLeaves() {
+    QVERIFY(m_pChat && m_pTwo);
+    activate(m_pTwo);
+    // Joining a channel whose window is open raises that window; none opens.
+    const int windows = channelWindowCount();
+    type(m_pTwo->m_wndInput, QStringLiteral("/join #chat"));
+    QCOMPARE(channelWindowCount(), windows);
+    QCOMPARE(frame()->GetActiveView(), m_pChat);
+    // A private message to bob opens bob's window; bob's answer goes there.
+    type(m_pChat->m_wndInput, QStringLiteral("/msg bob 你好"));
+    QVERIFY(m_bob->waitForText(" PRIVMSG bob :"));
+    CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
+    QVERIFY(bob);
+    QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - bob"));
+    m_bob->sendLine("PRIVMSG dick :\xE4\xBD\xA0\xE5\xA5\xBD");
+    QVERIFY(waitUntil([&] { return paneEndsWith(bob, QStringLiteral(" <bob>>> 你好\n")); }));
+    QVERIFY(paneText(bob).startsWith(QStringLiteral("<dick>>> 你好\n")));
+    // Closing the window of a channel leaves it.
+    QPointer<CIRCRView> two = m_pTwo;
+    m_pTwo->parentWidget()->close();
+    QVERIFY(waitUntil([&] { return two.isNull(); }));
+    m_pTwo = nullptr;
+    QVERIFY(m_bob->waitForText("PART #two"));
+    QVERIFY(waitUntil([&] { return !members(m_pChat).isEmpty(); }));
 }
 
 ORNEX_GUI_TEST_MAIN(TestChannelsNgircd)

@@ -1,13 +1,16 @@
-// The dispatcher of incoming traffic on a connection without network: where each line is
-// shown and what is sent back, with two channel windows open; names replies; the reply to a
-// JOIN; bursts and the names refresh that ends them.
+// The dispatcher of incoming traffic on a connection without network: what each line shows
+// in which window, in words, and what is sent back, with two joined channel windows open;
+// member lists; names replies; the reply to a JOIN; private windows; bursts.
+#include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
+#include "IrcSession.h"
 #include "TestSupport.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -19,8 +22,6 @@ namespace {
 
 enum Active { ServerActive, WindowAActive, WindowBActive };
 
-const QString kJoined = QStringLiteral("  加入");
-const QString kQuit = QStringLiteral("  退出频道\n");
 const QByteArray kPrefix("\x03"
                          "12");
 
@@ -34,6 +35,9 @@ struct Session {
         connection = std::make_unique<FakeConnection>(server);
         a = openChannelWindow(" #a");
         b = openChannelWindow(" #b");
+        // Both channels joined, as the server told it when the connection began: no burst,
+        // nothing shown, the lists still empty.
+        dispatcher()->StartConnection({":me!u@h JOIN :#a\r\n", ":me!u@h JOIN :#b\r\n"});
     }
     bool ok() const { return server && a && b; }
     void activate(int active) const {
@@ -59,11 +63,12 @@ private slots:
     void namesReply_data();
     void namesReply();
     void linesOfOneReadAreEachHandled();
-    void joinReplyShownRawThenNamesThenGreeting();
+    void joinReplyInWordsThenNamesThenGreeting();
     void joinsInARowTakeTheFollowingReads();
     void burstKeepsItsFirstActiveView();
-    void closedBurstViewFallsBackToServerWindow();
-    void burstEndRefreshesNamesOfItsView();
+    void newestWindowOfAChannelTakesItsTraffic();
+    void privateMessagesOpenTheSendersWindow();
+    void burstEndAsksForNothing();
 };
 
 void TestDispatcher::line_data() {
@@ -77,83 +82,98 @@ void TestDispatcher::line_data() {
     QTest::addColumn<bool>("burst");
 
     const QString none;
-    const QStringList noList;
+    const QStringList justX;
     auto row = [](const char* name, QByteArrayList lines, Active active) -> QTestData& {
         return QTest::newRow(name) << lines << int(active);
     };
 
-    // A channel's messages and joins go to its own window, whichever window is active.
+    // A channel's traffic goes to its own window, whichever window is active.
     row("message to a, server active", {":bob!u@h PRIVMSG #a :hi\r\n"}, ServerActive)
         << none << " <bob>>> hi\n"
-        << none << QByteArray() << noList << true;
+        << none << QByteArray() << justX << true;
     row("message to b, a active", {":bob!u@h PRIVMSG #b :hi\r\n"}, WindowAActive)
         << none << none << " <bob>>> hi\n"
-        << QByteArray() << noList << true;
+        << QByteArray() << justX << true;
     row("channel in other case", {":bob!u@h PRIVMSG #A :wow! really\r\n"}, WindowBActive)
         << none << " <bob>>> wow! really\n"
-        << none << QByteArray() << noList << true;
+        << none << QByteArray() << justX << true;
     row("join of b, server active", {":carl!u@h JOIN :#b\r\n"}, ServerActive)
-        << none << none << "carl" + kJoined + "#b\n"
-        << QByteArray() << noList << true;
+        << none << none << QStringLiteral("carl 加入了 #b\n") << QByteArray()
+        << QStringList{"@X", "carl", "me"} << true;
     row("message holding NAMES", {":bob!u@h PRIVMSG #a :list the NAMES\r\n"}, WindowBActive)
         << none << " <bob>>> list the NAMES\n"
-        << none << QByteArray() << noList << true;
-    row("addressed message", {":bob!u@h PRIVMSG #a :me,what is x?\r\n"}, WindowAActive)
-        << none << " <bob>>> me,what is x?\n"
-        << none << QByteArray() << noList << true;
-
-    // The rest goes to V when it is a channel window, else raw to the server window.
-    row("channel without window, a active", {":bob!u@h PRIVMSG #z :hi\r\n"}, WindowAActive)
-        << none << " <bob>>> hi\n"
-        << none << QByteArray() << noList << true;
-    row("channel without window, server active", {":bob!u@h PRIVMSG #z :hi\r\n"}, ServerActive)
-        << ":bob!u@h PRIVMSG #z :hi\n"
-        << none << none << QByteArray() << noList << true;
-    row("private message, b active", {":bob!u@h PRIVMSG me :psst\r\n"}, WindowBActive)
-        << none << none << " <bob>>> psst\n"
-        << QByteArray() << noList << true;
-    row("private message, server active", {":bob!u@h PRIVMSG me :psst\r\n"}, ServerActive)
-        << ":bob!u@h PRIVMSG me :psst\n"
-        << none << none << QByteArray() << noList << true;
-    row("quit, a active", {":bob!u@h QUIT :bye\r\n"}, WindowAActive)
-        << none << "bob" + kQuit << none << QByteArray() << noList << true;
-    row("quit, server active", {":bob!u@h QUIT :bye\r\n"}, ServerActive)
-        << ":bob!u@h QUIT :bye\n"
-        << none << none << QByteArray() << noList << true;
-    row("part, a active", {":bob!u@h PART #a\r\n"}, WindowAActive)
-        << none << none << none << QByteArray() << noList << true;
-    row("numeric, server active", {":srv 372 me :- motd\r\n"}, ServerActive)
-        << ":srv 372 me :- motd\n"
-        << none << none << QByteArray() << noList << true;
+        << none << QByteArray() << justX << true;
+    row("colours and bold taken out",
+        {":bob!u@h PRIVMSG #a :\x02"
+         "bold\x02 \x03"
+         "4,1red\x0F!\r\n"},
+        WindowBActive)
+        << none << " <bob>>> bold red!\n"
+        << none << QByteArray() << justX << true;
+    row("utf-8 text", {":bob!u@h PRIVMSG #b :\xE4\xBD\xA0\xE5\xA5\xBD\r\n"}, ServerActive)
+        << none << none << QStringLiteral(" <bob>>> 你好\n") << QByteArray() << justX << true;
     row("gbk text", {":bob!u@h PRIVMSG #b :\xC4\xE3\xBA\xC3\r\n"}, ServerActive)
-        << none << none << QStringLiteral(" <bob>>> 你好\n") << QByteArray() << noList << true;
+        << none << none << QStringLiteral(" <bob>>> 你好\n") << QByteArray() << justX << true;
+    row("action",
+        {":bob!u@h PRIVMSG #a :\x01"
+         "ACTION waves\x01\r\n"},
+        ServerActive)
+        << none << "* bob waves\n"
+        << none << QByteArray() << justX << true;
+    row("notice to a channel", {":bob!u@h NOTICE #b :heads up\r\n"}, WindowAActive)
+        << none << none << "-bob- heads up\n"
+        << QByteArray() << justX << true;
+    row("topic change", {":bob!u@h TOPIC #a :new topic\r\n"}, WindowBActive)
+        << none << QStringLiteral("bob 把话题改为：new topic\n") << none << QByteArray() << justX
+        << true;
+
+    // A channel without a window: its traffic goes to the server window.
+    row("channel without window, a active", {":bob!u@h PRIVMSG #z :hi\r\n"}, WindowAActive)
+        << " <bob>>> hi\n"
+        << none << none << QByteArray() << justX << true;
+    // Events of a nick show in every channel it is in, and nowhere else.
+    row("quit of a member of b", {":bob!u@h JOIN :#b\r\n", ":bob!u@h QUIT :bye\r\n"}, WindowAActive)
+        << none << none << QStringLiteral("bob 加入了 #b\nbob 退出 (bye)\n") << QByteArray()
+        << QStringList{"@X", "me"} << true;
+    row("rename of a member of b", {":bob!u@h JOIN :#b\r\n", ":bob!u@h NICK :rob\r\n"},
+        ServerActive)
+        << none << none << QStringLiteral("bob 加入了 #b\nbob 改名为 rob\n") << QByteArray()
+        << QStringList{"@X", "me", "rob"} << true;
+    row("part with a reason", {":bob!u@h JOIN :#b\r\n", ":bob!u@h PART #b :later\r\n"},
+        WindowAActive)
+        << none << none << QStringLiteral("bob 加入了 #b\nbob 离开了 #b (later)\n") << QByteArray()
+        << QStringList{"@X", "me"} << true;
+    row("kick", {":bob!u@h JOIN :#b\r\n", ":op!u@h KICK #b bob :spam\r\n"}, WindowAActive)
+        << none << none << QStringLiteral("bob 加入了 #b\nop 把 bob 踢出了 #b (spam)\n")
+        << QByteArray() << QStringList{"@X", "me"} << true;
+    row("op and voice", {":bob!u@h JOIN :#b\r\n", ":op!u@h MODE #b +ov bob me\r\n"}, WindowAActive)
+        << none << none << QStringLiteral("bob 加入了 #b\nop 设置了模式 +ov bob me\n")
+        << QByteArray() << QStringList{"@bob", "@X", "+me"} << true;
+    row("numeric, a active", {":srv 372 me :- motd\r\n"}, WindowAActive)
+        << ":srv 372 me :- motd\n"
+        << none << none << QByteArray() << justX << true;
 
     // A PING was answered by the socket when its line was framed: the dispatcher shows and
-    // sends nothing for it, whatever is active. Lines that are not from the server are
-    // ignored.
+    // sends nothing for it, whatever is active.
     row("ping, server active", {"PING :abc\r\n"}, ServerActive)
-        << none << none << none << QByteArray() << noList << true;
+        << none << none << none << QByteArray() << justX << true;
     row("ping with prefix, a active", {":srv PING :abc\r\n"}, WindowAActive)
-        << none << none << none << QByteArray() << noList << true;
-    row("notice auth", {"NOTICE AUTH :x\r\n"}, ServerActive)
-        << none << none << none << QByteArray() << noList << true;
+        << none << none << none << QByteArray() << justX << true;
     row("empty line", {"\r\n"}, ServerActive)
-        << none << none << none << QByteArray() << noList << true;
+        << none << none << none << QByteArray() << justX << true;
 
-    // Names replies fill their channel's list, show nothing and start no burst.
+    // Names replies replace their channel's list, show nothing and start no burst.
     row("names reply of b",
         {":srv 353 me = #b :me @X +bob\r\n", ":srv 366 me #b :End of /NAMES list.\r\n"},
         WindowAActive)
-        << none << none << none << QByteArray() << QStringList{"+bob", "@X", "me"} << false;
-    row("names reply of a channel without window",
+        << none << none << none << QByteArray() << QStringList{"@X", "+bob", "me"} << false;
+    row("names reply of a channel not joined",
         {":srv 353 me = #z :me bob\r\n", ":srv 366 me #z :End of /NAMES list.\r\n"}, ServerActive)
-        << none << none << none << QByteArray() << noList << false;
-    // Prefix without "!", and a malformed message: nothing that breaks.
-    row("message without text", {":bob!u@h PRIVMSG #a\r\n"}, WindowAActive)
-        << none << none << none << QByteArray() << noList << true;
+        << ":srv 353 me = #z :me bob\n:srv 366 me #z :End of /NAMES list.\n"
+        << none << none << QByteArray() << justX << false;
     row("prefix without user", {":srv.example PRIVMSG #a :notice\r\n"}, ServerActive)
         << none << " <srv.example>>> notice\n"
-        << none << QByteArray() << noList << true;
+        << none << QByteArray() << justX << true;
 }
 
 void TestDispatcher::line() {
@@ -191,7 +211,7 @@ void TestDispatcher::namesReply_data() {
                               << QStringList{"@X", "bob", "me"} << QString();
     QTest::newRow("split over reads")
         << QByteArrayList{":srv 353 me = #c :me @o", "p +v\r\n:srv 36", "6 me #c :End\r\n"}
-        << QStringList{"+v", "@op", "@X", "me"} << QString();
+        << QStringList{"@op", "@X", "+v", "me"} << QString();
     QTest::newRow("@X in the middle") << QByteArrayList{":srv 353 me = #c :zed @X bob\r\n" + end}
                                       << QStringList{"@X", "bob", "zed"} << QString();
     QTest::newRow("no names") << QByteArrayList{end} << QStringList{"@X"} << QString();
@@ -201,6 +221,9 @@ void TestDispatcher::namesReply_data() {
     QTest::newRow("other channel left out")
         << QByteArrayList{":srv 353 me = #d :dan\r\n:srv 353 me = #C :cat\r\n" + end}
         << QStringList{"@X", "cat"} << QString();
+    QTest::newRow("a second reply replaces the first")
+        << QByteArrayList{":srv 353 me = #c :ann bob\r\n" + end, ":srv 353 me = #c :cy\r\n" + end}
+        << QStringList{"@X", "cy"} << QString();
     QTest::newRow("message holding NAMES is no reply")
         << QByteArrayList{":bob!u@h PRIVMSG #c :the NAMES\r\n", ":srv 353 me = #c :bob\r\n" + end}
         << QStringList{"@X", "bob"} << QStringLiteral(" <bob>>> the NAMES\n");
@@ -215,14 +238,17 @@ void TestDispatcher::namesReply() {
     QVERIFY(server);
     FakeConnection connection(server);
     CIRCRView* channel = openChannelWindow(" #c");
+    dispatcher()->DispatchLine(":me!u@h JOIN :#c\r\n");
+    channel->m_wndOutput->clear();
     channel->SetMembers({"old"});
     for (const QByteArray& read : reads) {
         connection.serverSends(read.toStdString());
         QVERIFY(connection.waitUntilRead()); // this read is taken before the next one comes
     }
     QVERIFY(waitUntil([&] { return members(channel) == listed; }));
+    // A pane writes what it was given a moment later, in one go.
+    QVERIFY(waitUntil([&] { return paneText(channel) == shown; }));
     QCOMPARE(paneText(channel), shown);
-    QCOMPARE(serverPaneText(), QString());
 }
 
 void TestDispatcher::linesOfOneReadAreEachHandled() {
@@ -239,10 +265,10 @@ void TestDispatcher::linesOfOneReadAreEachHandled() {
     QVERIFY(waitUntil([&] { return !serverPaneText().isEmpty(); }));
     QCOMPARE(paneText(a), QStringLiteral(" <x>>> one\n"));
     QCOMPARE(paneText(b), QStringLiteral(" <y>>> two\n"));
-    QCOMPARE(serverPaneText(), QStringLiteral(":z!u@h PRIVMSG #z :three\n"));
+    QCOMPARE(serverPaneText(), QStringLiteral(" <z>>> three\n"));
 }
 
-void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
+void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
@@ -255,16 +281,16 @@ void TestDispatcher::joinReplyShownRawThenNamesThenGreeting() {
     QCOMPARE(connection.takeSent(), std::string("JOIN  #c\r\n"));
 
     const std::string reply = ":me!u@h JOIN :#c\r\n"
+                              ":srv 332 me #c :the topic\r\n"
                               ":srv 353 me = #c :me @bob\r\n"
                               ":srv 366 me #c :End of /NAMES list.\r\n"
                               "PING :tok\r\n";
     connection.serverSends(reply);
     QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES  #c\r\n"),
              std::string("PONG :tok\r\nNAMES  #c\r\n"));
-    // The reply raw, once: not dispatched again as a join notice. The PING in the same read
-    // is no part of the reply: answered, and dispatched as any PING (shown nowhere).
-    QCOMPARE(paneText(window), QStringLiteral(":me!u@h JOIN :#c\n:srv 353 me = #c :me @bob\n"
-                                              ":srv 366 me #c :End of /NAMES list.\n"));
+    // The reply in words, once; the names fill the list. The PING in the same read is no
+    // part of the reply: answered, and dispatched as any PING (shown nowhere).
+    QCOMPARE(paneText(window), QStringLiteral("me 加入了 #c\n#c 的话题：the topic\n"));
     QCOMPARE(members(window), (QStringList{"@bob", "@X", "me"}));
     QCOMPARE(serverPaneText(), QString());
 
@@ -300,8 +326,8 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     QVERIFY(waitUntil([&] { return !paneText(a).isEmpty(); }));
     connection.serverSends(":me!u@h JOIN :#b\r\n");
     QVERIFY(waitUntil([&] { return !paneText(b).isEmpty(); }));
-    QCOMPARE(paneText(a), QStringLiteral(":me!u@h JOIN :#a\n"));
-    QCOMPARE(paneText(b), QStringLiteral(":me!u@h JOIN :#b\n"));
+    QCOMPARE(paneText(a), QStringLiteral("me 加入了 #a\n"));
+    QCOMPARE(paneText(b), QStringLiteral("me 加入了 #b\n"));
     QCOMPARE(connection.waitForSent("NAMES  #a\r\nNAMES  #b\r\n"),
              std::string("NAMES  #a\r\nNAMES  #b\r\n"));
 }
@@ -310,57 +336,60 @@ void TestDispatcher::burstKeepsItsFirstActiveView() {
     Session session;
     QVERIFY(session.ok());
     session.activate(WindowAActive);
-    dispatcher()->DispatchLine(":bob!u@h QUIT :bye\r\n");
+    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #b :hi\r\n");
     QCOMPARE(dispatcher()->BurstView(), session.a);
-    // Activating another window during the burst does not move its traffic.
     session.activate(WindowBActive);
-    dispatcher()->DispatchLine(":carl!u@h QUIT :bye\r\n");
-    QCOMPARE(paneText(session.a), "bob" + kQuit + "carl" + kQuit);
-    QCOMPARE(paneText(session.b), QString());
+    dispatcher()->DispatchLine(":carl!u@h PRIVMSG #b :hi\r\n");
+    QCOMPARE(dispatcher()->BurstView(), session.a);
 }
 
-void TestDispatcher::closedBurstViewFallsBackToServerWindow() {
+void TestDispatcher::newestWindowOfAChannelTakesItsTraffic() {
+    Session session;
+    QVERIFY(session.ok());
+    CIRCRView* second = openChannelWindow(" #a");
+    QVERIFY(second);
+    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #a :to the newest\r\n");
+    QCOMPARE(paneText(second), QStringLiteral(" <bob>>> to the newest\n"));
+    QCOMPARE(paneText(session.a), QString());
+    // Once it has closed, the older one takes it again.
+    QPointer<CIRCRView> gone = second;
+    second->parentWidget()->close();
+    QVERIFY(waitUntil([&] { return gone.isNull(); }));
+    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #a :back\r\n");
+    QCOMPARE(paneText(session.a), QStringLiteral(" <bob>>> back\n"));
+}
+
+void TestDispatcher::privateMessagesOpenTheSendersWindow() {
     Session session;
     QVERIFY(session.ok());
     session.activate(WindowAActive);
-    dispatcher()->DispatchLine(":bob!u@h QUIT :bye\r\n");
-    QPointer<CIRCRView> a = session.a;
-    a->parentWidget()->close();
-    QVERIFY(waitUntil([&] { return a.isNull(); }));
-    QVERIFY(dispatcher()->InBurst());
-    QCOMPARE(dispatcher()->BurstView(), nullptr);
-    dispatcher()->DispatchLine(":carl!u@h QUIT :bye\r\n");
-    dispatcher()->DispatchLine(":dan!u@h PRIVMSG #b :still here\r\n");
-    QCOMPARE(serverPaneText(), QStringLiteral(":carl!u@h QUIT :bye\n"));
-    QCOMPARE(paneText(session.b), QStringLiteral(" <dan>>> still here\n"));
-    // Its burst ends without a names refresh.
-    QVERIFY(waitUntil([] { return !dispatcher()->InBurst(); }));
-    QCOMPARE(session.connection->takeSent(), std::string());
+    dispatcher()->DispatchLine(":bob!u@h PRIVMSG me :psst\r\n");
+    CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
+    QVERIFY(bob);
+    QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - bob"));
+    QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\n"));
+    QCOMPARE(paneText(session.a), QString());
+    QCOMPARE(serverPaneText(), QString());
+    // The same window takes the next one, in another case too; it follows a rename.
+    dispatcher()->DispatchLine(":BOB!u@h PRIVMSG me :again\r\n");
+    dispatcher()->DispatchLine(":bob!u@h NICK :rob\r\n");
+    dispatcher()->DispatchLine(":rob!u@h PRIVMSG me :renamed\r\n");
+    QCOMPARE(frame()->Irc()->FindPrivateWindow("rob"), bob);
+    QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - rob"));
+    QVERIFY(paneText(bob).startsWith(QStringLiteral(" <bob>>> psst\n <BOB>>> again\n")));
+    QVERIFY(paneText(bob).endsWith(QStringLiteral(" <rob>>> renamed\n")));
 }
 
-void TestDispatcher::burstEndRefreshesNamesOfItsView() {
+void TestDispatcher::burstEndAsksForNothing() {
     Session session;
     QVERIFY(session.ok());
     session.activate(WindowAActive);
     session.connection->serverSends(":bob!u@h PRIVMSG #b :hi\r\n");
     QVERIFY(waitUntil([&] { return dispatcher()->InBurst(); }));
-    QTest::qWait(IrcDispatcher::kBurstQuietMs / 2);
-    session.connection->serverSends("PING :keep\r\n"); // every line prolongs the burst
-    QCOMPARE(session.connection->waitForSent("PONG :keep\r\n"), std::string("PONG :keep\r\n"));
-    QTest::qWait(IrcDispatcher::kBurstQuietMs * 3 / 4);
-    QVERIFY(dispatcher()->InBurst());
-    QCOMPARE(session.connection->takeSent(), std::string());
-
-    // Three seconds after the last line: V (window a, whatever is active now) asks for names.
-    session.activate(ServerActive);
-    QCOMPARE(session.connection->waitForSent("NAMES  #a\r\n"), std::string("NAMES  #a\r\n"));
-    QVERIFY(!dispatcher()->InBurst());
-    // The reply fills the list and starts no burst of its own: no second refresh.
-    session.connection->serverSends(":srv 353 me = #a :me bob\r\n:srv 366 me #a :End\r\n");
-    QVERIFY(waitUntil([&] { return members(session.a) == QStringList{"@X", "bob", "me"}; }));
-    QVERIFY(!dispatcher()->InBurst());
-    QTest::qWait(IrcDispatcher::kBurstQuietMs + 500);
-    QCOMPARE(session.connection->takeSent(), std::string());
+    // The lists follow the traffic itself: the end of a burst sends no NAMES.
+    QVERIFY(waitUntil([] { return !dispatcher()->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3));
+    session.connection->serverSends("PING :after\r\n");
+    QCOMPARE(session.connection->waitForSent("PONG :after\r\n"), std::string("PONG :after\r\n"));
 }
 
 ORNEX_GUI_TEST_MAIN(TestDispatcher)

@@ -7,7 +7,9 @@
 #include "ChannelTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
+#include "IrcDispatcher.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -30,6 +32,8 @@ private slots:
     void typedLine_data();
     void typedLine();
     void otherKeysEditAsUsual();
+    void utf8ChosenSendsUtf8();
+    void upDownRecallAndTabCompletes();
 };
 
 void TestInputLine::typedLine_data() {
@@ -38,59 +42,76 @@ void TestInputLine::typedLine_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QByteArray>("sent");
     QTest::addColumn<QString>("shown");         // the channel window's pane afterwards
-    QTest::addColumn<QByteArray>("newChannel"); // m_strChannel of a window that opened
-    QTest::addColumn<bool>("opensWindow");
+    QTest::addColumn<QString>("serverShows");   // the server window's pane afterwards
+    QTest::addColumn<QByteArray>("newChannel"); // m_strChannel of the newest window opened
+    QTest::addColumn<int>("opened");            // windows that opened
 
-    // Commands: the word is cut at the first space, trimmed and upper-cased; the argument
-    // keeps its space and case. Only JOIN acts.
-    QTest::newRow("join lower case")
-        << int(InChannelWindow) << true << "/join #c" << QByteArray("JOIN  #c\r\n") << ""
-        << QByteArray(" #c") << true;
-    QTest::newRow("join keeps argument case")
-        << int(InChannelWindow) << true << "/JOIN #Chat" << QByteArray("JOIN  #Chat\r\n") << ""
-        << QByteArray(" #Chat") << true;
-    QTest::newRow("join alone") << int(InChannelWindow) << true << "/JOIN"
-                                << QByteArray("JOIN \r\n") << "" << QByteArray("") << true;
-    QTest::newRow("join word trimmed")
-        << int(InChannelWindow) << true << "/join\t #c" << QByteArray("JOIN  #c\r\n") << ""
-        << QByteArray(" #c") << true;
-    QTest::newRow("space before word") << int(InChannelWindow) << true << "/ JOIN #c"
-                                       << QByteArray() << "" << QByteArray() << false;
-    QTest::newRow("tab instead of space") << int(InChannelWindow) << true << "/JOIN\t#c"
-                                          << QByteArray() << "" << QByteArray() << false;
-    QTest::newRow("nick") << int(InChannelWindow) << true << "/NICK x" << QByteArray() << ""
-                          << QByteArray() << false;
-    QTest::newRow("privmsg command") << int(InChannelWindow) << true << "/PRIVMSG x hi"
-                                     << QByteArray() << "" << QByteArray() << false;
-    QTest::newRow("slash alone") << int(InChannelWindow) << true << "/" << QByteArray() << ""
-                                 << QByteArray() << false;
-    QTest::newRow("join from server window")
-        << int(InServerWindow) << true << "/join #d" << QByteArray("JOIN  #d\r\n") << ""
-        << QByteArray(" #d") << true;
-    QTest::newRow("join without connection") << int(InChannelWindow) << false << "/join #c"
-                                             << QByteArray() << "" << QByteArray() << false;
+    const QString none;
+    auto row = [](const char* name, TypedIn in, bool connected, const QString& line,
+                  const QByteArray& sent) -> QTestData& {
+        return QTest::newRow(name) << int(in) << connected << line << sent;
+    };
 
-    // Messages go to the active channel window's channel and show as the own line, with no
-    // line break of their own.
-    QTest::newRow("message") << int(InChannelWindow) << true << "hi"
-                             << QByteArray("PRIVMSG  #c :" + kPrefix + "hi\r\n") << "<me>>> hi"
-                             << QByteArray() << false;
-    QTest::newRow("empty line") << int(InChannelWindow) << true << ""
-                                << QByteArray("PRIVMSG  #c :" + kPrefix + "\r\n") << "<me>>> "
-                                << QByteArray() << false;
-    QTest::newRow("message with slash inside")
-        << int(InChannelWindow) << true << "a/join #x"
-        << QByteArray("PRIVMSG  #c :" + kPrefix + "a/join #x\r\n") << "<me>>> a/join #x"
-        << QByteArray() << false;
-    QTest::newRow("chinese message")
-        << int(InChannelWindow) << true << QStringLiteral("你好")
-        << QByteArray("PRIVMSG  #c :" + kPrefix + "\xC4\xE3\xBA\xC3\r\n")
-        << QStringLiteral("<me>>> 你好") << QByteArray() << false;
-    QTest::newRow("message in server window")
-        << int(InServerWindow) << true << "hi" << QByteArray() << "" << QByteArray() << false;
-    QTest::newRow("message without connection")
-        << int(InChannelWindow) << false << "hi" << QByteArray()
-        << QStringLiteral("未连接到服务器。\n") << QByteArray() << false;
+    // Commands: the word is matched without regard to case; the arguments keep theirs.
+    row("join a channel", InChannelWindow, true, "/join #d", "JOIN #d\r\n")
+        << none << none << QByteArray("#d") << 1;
+    row("join keeps argument case", InChannelWindow, true, "/JOIN #Chat", "JOIN #Chat\r\n")
+        << none << none << QByteArray("#Chat") << 1;
+    row("join of two with a key", InServerWindow, true, "/join #a,#b key", "JOIN #a,#b key\r\n")
+        << none << none << QByteArray("#b") << 2;
+    row("join of the open channel", InChannelWindow, true, "/join #C", "JOIN #C\r\n")
+        << none << none << QByteArray() << 0;
+    row("join without a channel", InChannelWindow, true, "/JOIN", "")
+        << QStringLiteral("缺少频道名。用法：/join #频道[,#频道...] [密码[,密码...]]\n") << none
+        << QByteArray() << 0;
+    row("join of a nick", InChannelWindow, true, "/join bob", "")
+        << QStringLiteral("不是频道名：bob\n") << none << QByteArray() << 0;
+    row("unknown command", InChannelWindow, true, "/frob x", "")
+        << QStringLiteral("未知命令：/frob\n") << none << QByteArray() << 0;
+    row("part of this channel", InChannelWindow, true, "/part", "PART #c\r\n")
+        << none << none << QByteArray() << 0;
+    row("part with a reason", InChannelWindow, true, "/part #c time to go",
+        "PART #c :time to go\r\n")
+        << none << none << QByteArray() << 0;
+    row("nick", InChannelWindow, true, "/NICK x", "NICK :x\r\n")
+        << none << none << QByteArray() << 0;
+    row("action", InChannelWindow, true, "/me waves",
+        "PRIVMSG #c :\x01"
+        "ACTION waves\x01\r\n")
+        << QStringLiteral("* me waves\n") << none << QByteArray() << 0;
+    row("private message opens its window", InChannelWindow, true, "/msg bob psst",
+        "PRIVMSG bob :" + kPrefix + "psst\r\n")
+        << none << none << QByteArray("bob") << 1;
+    row("whois", InServerWindow, true, "/whois bob", "WHOIS bob\r\n")
+        << none << none << QByteArray() << 0;
+    row("topic asked", InChannelWindow, true, "/topic", "TOPIC #c\r\n")
+        << none << none << QByteArray() << 0;
+    row("names", InChannelWindow, true, "/names", "NAMES #c\r\n")
+        << none << none << QByteArray() << 0;
+    row("quote", InServerWindow, true, "/quote MOTD", "MOTD\r\n")
+        << none << none << QByteArray() << 0;
+    row("quit", InChannelWindow, true, "/quit bye", "QUIT :bye\r\n")
+        << none << none << QByteArray() << 0;
+    row("join without connection", InChannelWindow, false, "/join #d", "")
+        << QStringLiteral("未连接到服务器。\n") << none << QByteArray() << 0;
+
+    // Messages go to the window's channel and show as the own line, ended with a line break
+    // so that what comes next starts a line of its own.
+    row("message", InChannelWindow, true, "hi", "PRIVMSG #c :" + kPrefix + "hi\r\n")
+        << "<me>>> hi\n"
+        << none << QByteArray() << 0;
+    row("message with slash inside", InChannelWindow, true, "a/join #x",
+        "PRIVMSG #c :" + kPrefix + "a/join #x\r\n")
+        << "<me>>> a/join #x\n"
+        << none << QByteArray() << 0;
+    row("chinese message", InChannelWindow, true, QStringLiteral("你好"),
+        "PRIVMSG #c :" + kPrefix + "\xC4\xE3\xBA\xC3\r\n")
+        << QStringLiteral("<me>>> 你好\n") << none << QByteArray() << 0;
+    row("message in server window", InServerWindow, true, "hi", "")
+        << none << QStringLiteral("消息未发送：请先用 /join 加入频道，或用 /msg 发送私聊。\n")
+        << QByteArray() << 0;
+    row("message without connection", InChannelWindow, false, "hi", "")
+        << QStringLiteral("未连接到服务器。\n") << none << QByteArray() << 0;
 }
 
 void TestInputLine::typedLine() {
@@ -99,8 +120,9 @@ void TestInputLine::typedLine() {
     QFETCH(QString, line);
     QFETCH(QByteArray, sent);
     QFETCH(QString, shown);
+    QFETCH(QString, serverShows);
     QFETCH(QByteArray, newChannel);
-    QFETCH(bool, opensWindow);
+    QFETCH(int, opened);
 
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
@@ -124,14 +146,15 @@ void TestInputLine::typedLine() {
     if (connection)
         QCOMPARE(QByteArray::fromStdString(connection->takeSent()), sent);
     QCOMPARE(paneText(channel), shown);
-    QCOMPARE(serverPaneText(), QString()); // the server window never shows a typed line
-    QCOMPARE(channelWindowCount(), windowsBefore + (opensWindow ? 1 : 0));
-    if (opensWindow) {
-        CIRCRView* opened = newestChannelWindow();
-        QVERIFY(opened && opened != channel);
-        QCOMPARE(QByteArray::fromStdString(opened->m_strChannel), newChannel);
-        QCOMPARE(frame()->GetActiveView(), opened);
-        QCOMPARE(paneText(opened), QString()); // nothing until the server replies
+    QCOMPARE(serverPaneText(), serverShows);
+    QCOMPARE(channelWindowCount(), windowsBefore + opened);
+    if (opened > 0) {
+        CIRCRView* newest = newestChannelWindow();
+        QVERIFY(newest && newest != channel);
+        QCOMPARE(QByteArray::fromStdString(newest->m_strChannel), newChannel);
+        QCOMPARE(newest->parentWidget()->windowTitle(),
+                 QStringLiteral("ORNEX for IRC - ") + QString::fromLatin1(newChannel));
+        QCOMPARE(frame()->GetActiveView(), newest);
     }
 }
 
@@ -147,8 +170,65 @@ void TestInputLine::otherKeysEditAsUsual() {
     QCOMPARE(input->text(), QStringLiteral("/join #e"));
     QCOMPARE(connection.takeSent(), std::string());
     QTest::keyClick(input, Qt::Key_Enter); // the keypad's Enter counts as well
-    QCOMPARE(connection.takeSent(), std::string("JOIN  #e\r\n"));
+    QCOMPARE(connection.takeSent(), std::string("JOIN #e\r\n"));
     QCOMPARE(input->text(), QString());
+}
+
+void TestInputLine::utf8ChosenSendsUtf8() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    server->m_encoding = irc::TextEncoding::Utf8;
+    CIRCRView* channel = openChannelWindow(" #c");
+    channel->m_wndInput->setText(QStringLiteral("你好"));
+    QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(),
+             "PRIVMSG #c :" + kPrefix.toStdString() + "\xE4\xBD\xA0\xE5\xA5\xBD\r\n");
+    QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n"));
+    channel->m_wndInput->setText(QStringLiteral("/me 挥手"));
+    QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(), std::string("PRIVMSG #c :\x01"
+                                                "ACTION \xE6\x8C\xA5\xE6\x89\x8B\x01\r\n"));
+    QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n* me 挥手\n"));
+}
+
+void TestInputLine::upDownRecallAndTabCompletes() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    dispatcher()->StartConnection(
+        {":me!u@h JOIN :#c\r\n", ":srv 353 me = #c :me @bob bobby\r\n", ":srv 366 me #c :End\r\n"});
+    CIRCRView* channel = openChannelWindow("#c");
+    CInputEdit* input = channel->m_wndInput;
+    for (const char* line : {"first", "second"}) {
+        QTest::keyClicks(input, QString::fromLatin1(line));
+        QTest::keyClick(input, Qt::Key_Return);
+    }
+    QTest::keyClicks(input, "draft");
+    QTest::keyClick(input, Qt::Key_Up);
+    QCOMPARE(input->text(), QStringLiteral("second"));
+    QTest::keyClick(input, Qt::Key_Up);
+    QCOMPARE(input->text(), QStringLiteral("first"));
+    QTest::keyClick(input, Qt::Key_Up); // nothing older: stays
+    QCOMPARE(input->text(), QStringLiteral("first"));
+    QTest::keyClick(input, Qt::Key_Down);
+    QCOMPARE(input->text(), QStringLiteral("second"));
+    QTest::keyClick(input, Qt::Key_Down); // past the newest: what was being typed
+    QCOMPARE(input->text(), QStringLiteral("draft"));
+
+    // Tab completes a member's nick and keeps the focus; again for the next one that fits.
+    input->clear();
+    QTest::keyClicks(input, "BO");
+    QWidget* const focused = QApplication::focusWidget();
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bob: "));
+    QCOMPARE(QApplication::focusWidget(), focused); // the focus stayed where it was
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bobby: "));
+    QTest::keyClicks(input, "hi ");
+    QTest::keyClicks(input, "m");
+    QTest::keyClick(input, Qt::Key_Tab);
+    QCOMPARE(input->text(), QStringLiteral("bobby: hi me "));
 }
 
 ORNEX_GUI_TEST_MAIN(TestInputLine)

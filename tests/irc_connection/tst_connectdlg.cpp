@@ -41,7 +41,8 @@ void TestConnectDlg::templateAndDefaults() {
     CConnectDlg dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("连接IRC服务器"));
     const DialogUnits du(&dlg);
-    QCOMPARE(dlg.size(), du.size(229, 121));
+    // The template's size, with one more row for the encoding below the other fields.
+    QCOMPARE(dlg.size(), du.size(229, 141));
 
     QCOMPARE(dlg.ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
     QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("6667"));
@@ -63,11 +64,21 @@ void TestConnectDlg::templateAndDefaults() {
     QCOMPARE(dlg.OkButton()->geometry(), du.rect(174, 63, 50, 14));
     QCOMPARE(dlg.CancelButton()->geometry(), du.rect(174, 84, 50, 14));
     QCOMPARE(dlg.ServerBox()->geometry().topLeft(), du.rect(57, 6, 105, 99).topLeft());
+    QCOMPARE(dlg.EncodingBox()->geometry().topLeft(), du.rect(57, 120, 60, 14).topLeft());
 
-    // Tab order is template order: the e-mail edit comes last, after the buttons.
+    // The encoding: a fixed choice of two, GBK first and chosen.
+    QVERIFY(!dlg.EncodingBox()->isEditable());
+    QCOMPARE(dlg.EncodingBox()->count(), 2);
+    QCOMPARE(dlg.EncodingBox()->itemText(0), QStringLiteral("GBK"));
+    QCOMPARE(dlg.EncodingBox()->itemText(1), QStringLiteral("UTF-8"));
+    QCOMPARE(dlg.EncodingBox()->currentIndex(), 0);
+
+    // Tab order is template order: the e-mail edit after the buttons, then SSL and the
+    // encoding.
     const QList<QWidget*> expected = {dlg.ServerBox(),    dlg.PortEdit(),    dlg.NickEdit(),
                                       dlg.FullNameEdit(), dlg.AnswerCheck(), dlg.OkButton(),
-                                      dlg.CancelButton(), dlg.EmailEdit()};
+                                      dlg.CancelButton(), dlg.EmailEdit(),   dlg.SslCheck(),
+                                      dlg.EncodingBox()};
     QWidget* w = dlg.ServerBox();
     for (int i = 1; i < expected.size(); ++i) {
         do

@@ -243,15 +243,14 @@ void TestServerWindow::layoutAndPlainText() {
     QVERIFY(!view->m_wndOutput->isReadOnly());
     QCOMPARE(view->m_wndInput->Mode(), INPUT_MODE_SERVER);
 
-    // A message from another user: GBK decoded, markup shown as typed, a bad byte replaced
-    // without losing the rest; everything blue.
+    // A notice from another user: in words, GBK decoded, markup shown as typed, a bad byte
+    // replaced without losing the rest; everything blue.
     IrcTestClient other;
     QVERIFY(other.connectTo(m_server->port()));
     QVERIFY(other.registerAs("panepeer"));
     const std::string gbk = platform::ToGbk(QStringLiteral("你好，世界"));
-    other.sendLine("PRIVMSG " + nick.toStdString() + " :" + gbk + " <b>bold</b> \xFF" + "end");
-    const QString expected =
-        QStringLiteral("PRIVMSG %1 :你好，世界 <b>bold</b> \uFFFDend").arg(nick);
+    other.sendLine("NOTICE " + nick.toStdString() + " :" + gbk + " <b>bold</b> \xFF" + "end");
+    const QString expected = QStringLiteral("-panepeer- 你好，世界 <b>bold</b> \uFFFDend");
     QVERIFY(waitUntil([&] { return paneText().contains(expected); }));
     QVERIFY(paneText().endsWith(expected + u'\n'));
 

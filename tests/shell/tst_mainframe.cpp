@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -71,6 +73,7 @@ private slots:
     void tileGeometry_data();
     void tileGeometry();
     void backgroundLoaded();
+    void windowMenuArrangesAndRaisesWindows();
 };
 
 void TestMainFrame::initTestCase() {
@@ -241,6 +244,47 @@ void TestMainFrame::backgroundLoaded() {
     client->resize(1200, 300);
     QImage shot = client->viewport()->grab().toImage();
     QCOMPARE(shot.pixelColor(510, 110), banner.pixelColor(10, 6));
+}
+
+void TestMainFrame::windowMenuArrangesAndRaisesWindows() {
+    auto* menu = frame()->findChild<QMenu*>(QStringLiteral("windowMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("窗口(&W)"));
+    QCOMPARE(childCount(), 0); // the earlier cases closed theirs
+    QMdiSubWindow* launch = frame()->MDIClient()->addSubWindow(new QWidget);
+    launch->setWindowTitle(QStringLiteral("ORNEX for IRC - 127.0.0.1:6667"));
+    launch->show();
+    QMdiSubWindow* other = frame()->MDIClient()->addSubWindow(new QWidget);
+    other->setWindowTitle(QStringLiteral("ORNEX for IRC - #c"));
+    other->show();
+    frame()->MDIClient()->setActiveSubWindow(other);
+    QCOMPARE(frame()->MDIClient()->activeSubWindow(), other);
+
+    emit menu->aboutToShow();
+    const QList<QAction*> items = menu->actions();
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items[0]->text(), QStringLiteral("层叠(&C)"));
+    QCOMPARE(items[1]->text(), QStringLiteral("平铺(&T)"));
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3]->text(), QStringLiteral("&1 ") + launch->windowTitle());
+    QCOMPARE(items[4]->text(), QStringLiteral("&2 ORNEX for IRC - #c"));
+    QVERIFY(!items[3]->isChecked());
+    QVERIFY(items[4]->isChecked());
+
+    // Tiling lays the two side by side; choosing a window makes it the active one.
+    items[1]->trigger();
+    QVERIFY(!launch->geometry().intersects(other->geometry()));
+    items[0]->trigger();
+    items[3]->trigger();
+    QCOMPARE(frame()->MDIClient()->activeSubWindow(), launch);
+
+    delete other;
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 4);
+    delete launch;
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+    QVERIFY(!menu->actions()[0]->isEnabled());
 }
 
 ORNEX_GUI_TEST_MAIN(TestMainFrame)

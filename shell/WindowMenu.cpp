@@ -1,0 +1,36 @@
+#include "WindowMenu.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
+    menu->clear();
+    QAction* cascade = menu->addAction(QStringLiteral("层叠(&C)"));
+    QAction* tile = menu->addAction(QStringLiteral("平铺(&T)"));
+    const QList<QMdiSubWindow*> windows = workspace->subWindowList();
+    cascade->setEnabled(!windows.isEmpty());
+    tile->setEnabled(!windows.isEmpty());
+    QObject::connect(cascade, &QAction::triggered, workspace, &QMdiArea::cascadeSubWindows);
+    QObject::connect(tile, &QAction::triggered, workspace, &QMdiArea::tileSubWindows);
+    if (windows.isEmpty())
+        return;
+    menu->addSeparator();
+    for (int i = 0; i < windows.size(); ++i) {
+        QMdiSubWindow* window = windows[i];
+        // The first nine get a digit to choose them with from the keyboard.
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(window == workspace->activeSubWindow());
+        // The window may close while the menu is open.
+        QObject::connect(item, &QAction::triggered, workspace,
+                         [workspace, target = QPointer<QMdiSubWindow>(window)] {
+                             if (target)
+                                 workspace->setActiveSubWindow(target);
+                         });
+    }
+}

@@ -1,0 +1,10 @@
+// The "窗口" menu: arrange the workspace's windows and go to any of them, as the menu of a
+// multiple-document program does.
+#pragma once
+
+class QMdiArea;
+class QMenu;
+
+// Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
+// active one checked. Called each time the menu opens.
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace);
