@@ -88,12 +88,8 @@ bool InspircdServer::startOnce(int timeoutMs) {
     while (!deadline.hasExpired()) {
         if (m_process->state() != QProcess::Running)
             return false;
-        QTcpSocket probe;
-        probe.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-        if (probe.waitForConnected(200)) {
-            probe.abort();
+        if (testsupport::acceptsOn(m_port))
             return true;
-        }
         QThread::msleep(20);
     }
     return false;
@@ -103,14 +99,7 @@ void InspircdServer::stop() {
     if (!m_process)
         return;
     log(); // keep what it printed
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
-    m_log += QString::fromUtf8(m_process->readAll());
+    testsupport::endServerProcess(*m_process, m_log);
     m_process.reset();
 }
 

@@ -86,14 +86,6 @@ bool NgircdServer::restart(int timeoutMs) {
     return false;
 }
 
-bool NgircdServer::acceptsOn(quint16 port) const {
-    QTcpSocket probe;
-    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool up = probe.waitForConnected(200);
-    probe.abort();
-    return up;
-}
-
 bool NgircdServer::startOnce(int timeoutMs) {
     const QString configPath = m_dir.filePath(QStringLiteral("ngircd.conf"));
     QFile config(configPath);
@@ -114,7 +106,7 @@ bool NgircdServer::startOnce(int timeoutMs) {
         if (m_process->state() != QProcess::Running)
             return false;
         // TLS setup comes before listening; the plain port answering is not enough.
-        if (acceptsOn(m_port) && (m_sslPort == 0 || acceptsOn(m_sslPort)))
+        if (testsupport::acceptsOn(m_port) && (m_sslPort == 0 || testsupport::acceptsOn(m_sslPort)))
             return true;
         QThread::msleep(20);
     }
@@ -125,14 +117,7 @@ void NgircdServer::stop() {
     if (!m_process)
         return;
     log(); // keep what it printed
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();
-        if (!m_process->waitForFinished(5000)) {
-            m_process->kill();
-            m_process->waitForFinished(5000);
-        }
-    }
-    m_log += QString::fromUtf8(m_process->readAll());
+    testsupport::endServerProcess(*m_process, m_log);
     m_process.reset();
 }
 

@@ -56,7 +56,6 @@ public:
 
 private:
     bool startOnce(int timeoutMs);
-    bool acceptsOn(quint16 port) const;
     bool tls() const;
     QString configText() const;
 

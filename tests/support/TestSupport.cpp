@@ -6,7 +6,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QMutex>
+#include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 
 namespace testsupport {
@@ -65,6 +67,25 @@ quint16 freeLoopbackPort() {
 
 QString builtProgram(const QString& relativePath) {
     return QDir(QStringLiteral(ORNEX_BINARY_DIR)).absoluteFilePath(relativePath);
+}
+
+bool acceptsOn(quint16 port) {
+    QTcpSocket probe;
+    probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool up = probe.waitForConnected(200);
+    probe.abort();
+    return up;
+}
+
+void endServerProcess(QProcess& process, QString& log) {
+    if (process.state() != QProcess::NotRunning) {
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    log += QString::fromUtf8(process.readAll());
 }
 
 } // namespace testsupport

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QProcess;
+
 namespace testsupport {
 
 // Records every message box instead of showing it, for as long as the object lives.
@@ -27,5 +29,12 @@ quint16 freeLoopbackPort();
 
 // Path of a program built in this build tree, e.g. "service/ornex-answerd".
 QString builtProgram(const QString& relativePath);
+
+// Something accepts connections on 127.0.0.1:port now (a 200 ms try).
+bool acceptsOn(quint16 port);
+
+// Ends a server process the tests started: SIGTERM, then SIGKILL if it lingers; what it
+// printed is appended to log. Nothing when it is not running.
+void endServerProcess(QProcess& process, QString& log);
 
 } // namespace testsupport
