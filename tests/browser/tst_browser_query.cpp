@@ -58,6 +58,7 @@ private slots:
     void emptyLineDoesNothing();
     void secondQuestionWhileBusy();
     void workerOutlivesItsWindow();
+    void backAfterHomeShowsTheAnswer();
 
 private:
     QHash<QString, QByteArray> m_bodies; // page after its leading spaces, by question
@@ -251,6 +252,28 @@ void TestBrowserQuery::workerOutlivesItsWindow() {
     QVERIFY(!reopened->IsBusy());
     QCOMPARE(reopened->Browser()->url(), homePage());
     QCOMPARE(qaPane(), kIdleText);
+}
+
+void TestBrowserQuery::backAfterHomeShowsTheAnswer() {
+    testsupport::AnswerService service;
+    QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+    CORNEXView* view = browserView();
+    LoadWatch loads(view->Browser());
+    askByEnter(view, QStringLiteral("what is the capital of Japan"));
+    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
+
+    view->OnInitialUpdate();
+    QVERIFY(loads.waitFor(homePage()));
+    // Back: the answer again, not an error page.
+    LoadWatch back(view->Browser());
+    view->OnBrowserBack();
+    QVERIFY(back.waitFor(tempPage()));
+    QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
+    // Forward: the home page.
+    LoadWatch forward(view->Browser());
+    view->OnBrowserForward();
+    QVERIFY(forward.waitFor(homePage()));
 }
 
 ORNEX_GUI_TEST_MAIN(TestBrowserQuery)
