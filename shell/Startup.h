@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <unistd.h>
 
@@ -26,4 +27,7 @@ inline void PrepareQtProcess() {
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The web engine describes its set-up at every start: no news for the user's console.
+    // (QT_LOGGING_RULES, when the user sets it, still decides.)
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
