@@ -49,6 +49,12 @@ inline constexpr milliseconds kStopCheckStep = milliseconds(50);
 // At most one "service busy" notice per channel in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
+// --- Browser window ---
+// Answer pages a browser window keeps a copy of, for Back and Forward: more than the web
+// view's own history holds (50 steps), so Back never reaches a copy that was removed; at the
+// largest page (kPageBytes) still well under a gigabyte, and answers are a few kilobytes.
+inline constexpr std::size_t kAnswerPagesKept = 100;
+
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
 inline constexpr int kPaneLines = 5000;

@@ -8,6 +8,7 @@
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "ServiceBox.h"
+#include "core/Limits.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"
@@ -78,7 +79,10 @@ void UpdateStatus() {
 
 } // namespace
 
-CORNEXView::CORNEXView(QWidget* parent) : CView(parent), m_wndInput(this) {
+CORNEXView::CORNEXView(QWidget* parent)
+    : CView(parent), m_wndInput(this),
+      m_history(platform::DataFilePath(QStringLiteral("history-XXXXXX")),
+                ornex::limits::kAnswerPagesKept) {
     m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
@@ -129,6 +133,10 @@ bool CORNEXView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) 
 
 void CORNEXView::Navigate(const QString& filePath) {
     m_pBrowser->setUrl(QUrl::fromLocalFile(filePath));
+}
+
+QUrl CORNEXView::AnswerUrl() const {
+    return m_strAnswerPath.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_strAnswerPath);
 }
 
 void CORNEXView::OnInitialUpdate() {
@@ -186,7 +194,13 @@ void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
 }
 
 void CORNEXView::OnPageReady() {
-    Navigate(platform::TempPagePath());
+    // The view is still busy, so no question of its own is saving over data/temp.htm while
+    // the copy is made.
+    const QString tempPage = platform::TempPagePath();
+    m_strAnswerPath = m_history.Keep(tempPage);
+    if (m_strAnswerPath.isEmpty())
+        m_strAnswerPath = tempPage; // no copy: the newest answer is shown, without history
+    Navigate(m_strAnswerPath);
     m_bBusy = false;
     UpdateStatus();
 }

@@ -1,11 +1,15 @@
 // The browser window's view: a web view that fills it, with the question line lying over its
 // bottom strip. Enter asks the question service on a worker thread; the answer page it saves
-// is then shown here.
+// is then shown here, from a copy of its own so that Back and Forward find each answer.
 #pragma once
 
+#include "AnswerHistory.h"
 #include "CInputEdit.h"
 #include "CView.h"
 #include "QuestionWorkers.h"
+
+#include <QString>
+#include <QUrl>
 
 #include <string>
 
@@ -32,7 +36,8 @@ public:
     // The question's end, on the UI thread: the worker's box if it had one, then the answer
     // page or the home page.
     void OnQueryDone(const BrowserQueryOutcome& outcome);
-    // Show the answer page or the home page, become idle.
+    // Show the answer page saved as data/temp.htm (from a copy in the view's history folder,
+    // or the file itself when no copy can be made), become idle.
     void OnPageReady();
     void OnQueryFailed();
 
@@ -56,6 +61,10 @@ public:
     CInputEdit* InputLine() { return &m_wndInput; }
     QWebEngineView* Browser() const { return m_pBrowser; }
     QWebEngineProfile* Profile() const { return m_pProfile; }
+    // The address the newest answer page was shown from; empty before the first answer.
+    QUrl AnswerUrl() const;
+    // The folder of this view's copies of its answer pages; empty before the first copy.
+    QString HistoryFolder() const { return m_history.Folder(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -71,6 +80,8 @@ private:
 
     CInputEdit m_wndInput;
     bool m_bBusy = false;
+    AnswerHistory m_history;
+    QString m_strAnswerPath; // the file the newest answer was shown from
 
     // Owned by this view (Qt parent). The web view and its page go first, in the destructor:
     // a profile must outlive the pages that use it.

@@ -31,13 +31,12 @@ const char* const kQuestions[] = {
 
 // One question; the time in milliseconds, or a negative value when the page never came.
 double askOnce(CORNEXView* view, int run) {
-    const QUrl answer = QUrl::fromLocalFile(platform::TempPagePath());
     browsertest::LoadWatch loads(view->Browser());
     view->InputLine()->setText(QString::fromLatin1(kQuestions[run % std::size(kQuestions)]));
     QElapsedTimer timer;
     timer.start();
     QTest::keyClick(view->InputLine(), Qt::Key_Return);
-    if (!loads.waitFor(answer, 30000))
+    if (!loads.waitForAnswer(view, 30000))
         return -1;
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }

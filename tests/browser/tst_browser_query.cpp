@@ -1,6 +1,7 @@
 // The browser window asking a real ornex-answerd: Enter, busy pane, the saved and shown answer
 // page, failures, and the questions that must not start a worker.
 #include "BrowserTesting.h"
+#include "CSavedPageGuard.h"
 #include "DataPaths.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
@@ -16,13 +17,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <vector>
+
 using namespace browsertest;
 
 namespace {
 
-QUrl tempPage() {
-    return QUrl::fromLocalFile(platform::TempPagePath());
-}
 QUrl homePage() {
     return QUrl::fromLocalFile(platform::HomePagePath());
 }
@@ -59,6 +59,7 @@ private slots:
     void secondQuestionWhileBusy();
     void workerOutlivesItsWindow();
     void backAfterHomeShowsTheAnswer();
+    void historyMovesThroughTheAnswers();
 
 private:
     QHash<QString, QByteArray> m_bodies; // page after its leading spaces, by question
@@ -120,7 +121,7 @@ void TestBrowserQuery::answerPage() {
     QCOMPARE(qaPane(), kBusyText);
     QCOMPARE(view->InputLine()->text(), QString());
 
-    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(loads.waitForAnswer(view));
     QVERIFY(!view->IsBusy());
     QCOMPARE(qaPane(), kIdleText);
 
@@ -203,7 +204,7 @@ void TestBrowserQuery::secondQuestionWhileBusy() {
         QCOMPARE(view->InputLine()->text(), QString());
         QVERIFY(view->IsBusy());
 
-        QVERIFY(loads.waitFor(tempPage()));
+        QVERIFY(loads.waitForAnswer(view));
         QVERIFY(!view->IsBusy());
         // The dropped question never reaches the service: no question is left on the pool,
         // one page, and it stays.
@@ -216,11 +217,11 @@ void TestBrowserQuery::secondQuestionWhileBusy() {
         QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Paris"); }));
     }
 
-    // Once idle, the next question is taken, and its page replaces the first at the same
-    // address.
+    // Once idle, the next question is taken, and its page is saved over the first and shown.
     LoadWatch loads(view->Browser());
     askByEnter(view, QStringLiteral("what is the capital of Japan"));
-    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(loads.waitForAnswer(view));
+    QVERIFY(fileBytes(platform::TempPagePath()).contains("Tokyo"));
     QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
     QCOMPARE(boxes.texts().size(), 1);
 }
@@ -260,7 +261,8 @@ void TestBrowserQuery::backAfterHomeShowsTheAnswer() {
     CORNEXView* view = browserView();
     LoadWatch loads(view->Browser());
     askByEnter(view, QStringLiteral("what is the capital of Japan"));
-    QVERIFY(loads.waitFor(tempPage()));
+    QVERIFY(loads.waitForAnswer(view));
+    const QUrl answer = view->AnswerUrl();
     QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
 
     view->OnInitialUpdate();
@@ -268,12 +270,102 @@ void TestBrowserQuery::backAfterHomeShowsTheAnswer() {
     // Back: the answer again, not an error page.
     LoadWatch back(view->Browser());
     view->OnBrowserBack();
-    QVERIFY(back.waitFor(tempPage()));
+    QVERIFY(back.waitFor(answer));
     QVERIFY(testsupport::waitUntil([&] { return shownText(view).contains("Tokyo"); }));
     // Forward: the home page.
     LoadWatch forward(view->Browser());
     view->OnBrowserForward();
     QVERIFY(forward.waitFor(homePage()));
+}
+
+void TestBrowserQuery::historyMovesThroughTheAnswers() {
+    testsupport::AnswerService service;
+    QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+    CORNEXView* view = browserView();
+    {
+        LoadWatch home(view->Browser());
+        view->OnInitialUpdate();
+        QVERIFY(home.waitFor(homePage()));
+    }
+
+    // The pages in the order shown, each with a text only it shows.
+    struct Page {
+        QString question;
+        QString text;
+        QUrl url;
+    };
+    std::vector<Page> pages = {
+        {QString(), QStringLiteral("欢迎使用 ORNEX"), homePage()},
+        {QStringLiteral("what is the capital of France"), QStringLiteral("Paris"), QUrl()},
+        {QStringLiteral("what is the capital of Japan"), QStringLiteral("Tokyo"), QUrl()},
+        {QStringLiteral("what is the biggest planet"), QStringLiteral("Jupiter"), QUrl()},
+    };
+    // Shows the page and no other: the text a page shows, not only the address it is at.
+    const auto shows = [&](std::size_t index) {
+        return testsupport::waitUntil([&] {
+            const QString text = shownText(view);
+            for (std::size_t i = 0; i < pages.size(); ++i) {
+                if (text.contains(pages[i].text) != (i == index))
+                    return false;
+            }
+            return true;
+        });
+    };
+    for (std::size_t i = 1; i < pages.size(); ++i) {
+        LoadWatch loads(view->Browser());
+        askByEnter(view, pages[i].question);
+        QVERIFY(loads.waitForAnswer(view));
+        QVERIFY2(shows(i), qPrintable(pages[i].question));
+        pages[i].url = view->AnswerUrl();
+        // Each answer in a file of its own, in the view's folder inside data/, which the
+        // guard lets the view load.
+        const QString copy = pages[i].url.toLocalFile();
+        QCOMPARE(QFileInfo(copy).absolutePath(), view->HistoryFolder());
+        QVERIFY(!CSavedPageGuard::IsRefused(pages[i].url, platform::DataFilePath(QString())));
+        for (std::size_t j = 1; j < i; ++j)
+            QVERIFY(pages[j].url != pages[i].url);
+    }
+    // Every page was saved over the one before: the copies keep what each answer was.
+    QVERIFY(!fileBytes(pages[1].url.toLocalFile()).contains("Tokyo"));
+
+    struct Step {
+        const char* name;
+        void (CORNEXView::*command)();
+        std::size_t shown; // index into pages
+    };
+    const Step steps[] = {
+        {"back to the second answer", &CORNEXView::OnBrowserBack, 2},
+        {"back to the first answer", &CORNEXView::OnBrowserBack, 1},
+        {"back to the home page", &CORNEXView::OnBrowserBack, 0},
+        {"forward to the first answer", &CORNEXView::OnBrowserForward, 1},
+        {"forward to the second answer", &CORNEXView::OnBrowserForward, 2},
+        {"forward to the third answer", &CORNEXView::OnBrowserForward, 3},
+        {"home", &CORNEXView::OnInitialUpdate, 0},
+        {"back after home: the last answer", &CORNEXView::OnBrowserBack, 3},
+        {"refresh keeps the last answer", &CORNEXView::OnBrowserRefresh, 3},
+        {"back again: the second answer", &CORNEXView::OnBrowserBack, 2},
+        {"refresh keeps the second answer", &CORNEXView::OnBrowserRefresh, 2},
+    };
+    for (const Step& step : steps) {
+        LoadWatch loads(view->Browser());
+        (view->*step.command)();
+        QVERIFY2(loads.waitFor(pages[step.shown].url), step.name);
+        QVERIFY2(shows(step.shown), step.name);
+        // No error page on the way: every load succeeded.
+        QVERIFY2(loads.failures() == 0, step.name);
+        QCOMPARE(view->Browser()->url(), pages[step.shown].url);
+    }
+
+    // The copies go with their window.
+    const QString folder = view->HistoryFolder();
+    QVERIFY(QFileInfo(folder).isDir());
+    QPointer<QMdiSubWindow> child = qobject_cast<QMdiSubWindow*>(view->parentWidget());
+    child->close();
+    QVERIFY(testsupport::waitUntil([&] { return child.isNull(); }));
+    QVERIFY(!QFileInfo::exists(folder));
+    frame()->OnCommand(ID_OPEN_BROWSER);
+    QVERIFY(browserView());
+    QCOMPARE(browserView()->HistoryFolder(), QString());
 }
 
 ORNEX_GUI_TEST_MAIN(TestBrowserQuery)

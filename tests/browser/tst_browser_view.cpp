@@ -205,7 +205,7 @@ void TestBrowserView::commandsFollowTheActiveWindow() {
     QVERIFY(silent.waitForNewConnection(10000));
     LoadWatch loads(m_view->Browser());
     silent.close(); // the worker sees the close and saves an empty page
-    QVERIFY(loads.waitFor(QUrl::fromLocalFile(platform::TempPagePath())));
+    QVERIFY(loads.waitForAnswer(m_view));
     QVERIFY(!m_view->IsBusy());
     frame()->UpdateCommandUI();
     QCOMPARE(qaPane(), kBusyText);
@@ -335,6 +335,10 @@ void TestBrowserView::savedPageRule_data() {
         << QUrl(saved.toString() + "?a=1#b") << false;
     QTest::newRow("the home page") << homePage() << false;
     QTest::newRow("a picture in data/") << banner << false;
+    QTest::newRow("an answer kept in a folder inside data/")
+        << QUrl::fromLocalFile(data + "/history-a1B2c3/answer-1.htm") << false;
+    QTest::newRow("climbing out of a folder inside data/")
+        << QUrl::fromLocalFile(data + "/history-a1B2c3/../../CMakeCache.txt") << true;
     QTest::newRow("a system file") << QUrl("file:///etc/hostname") << true;
     QTest::newRow("upper-case scheme") << QUrl("FILE:///etc/hostname") << true;
     QTest::newRow("climbing out of data/")
@@ -399,7 +403,7 @@ void TestBrowserView::pagesRunNoScript() {
         m_view->OnPageReady();
     else
         m_view->Browser()->setUrl(QUrl::fromLocalFile(page));
-    QVERIFY(loads.waitFor(QUrl::fromLocalFile(page)));
+    QVERIFY(savedPage ? loads.waitForAnswer(m_view) : loads.waitFor(QUrl::fromLocalFile(page)));
     QVERIFY(testsupport::waitUntil(
         [&] { return shownText(m_view).contains(QStringLiteral("script did not run")); }));
     QCOMPARE(m_view->Browser()->title(), QStringLiteral("still"));

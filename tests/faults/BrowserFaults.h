@@ -14,9 +14,6 @@
 
 namespace faulttest {
 
-inline QUrl tempPage() {
-    return QUrl::fromLocalFile(platform::TempPagePath());
-}
 inline QUrl homePage() {
     return QUrl::fromLocalFile(platform::HomePagePath());
 }

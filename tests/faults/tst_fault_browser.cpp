@@ -172,8 +172,8 @@ void TestFaultBrowser::serviceFault() {
     QVERIFY(view->IsBusy());
     QCOMPARE(qaPane(), kBusyText);
 
-    const QUrl expected = fault.shown.isEmpty() ? homePage() : tempPage();
-    const bool loaded = loads.waitFor(expected, 60000);
+    const bool loaded =
+        fault.shown.isEmpty() ? loads.waitFor(homePage(), 60000) : loads.waitForAnswer(view, 60000);
     platform::SetMessageBoxHook({});
     QVERIFY(loaded);
     qInfo("page shown after %lld ms; UI thread held %lld ms at most",

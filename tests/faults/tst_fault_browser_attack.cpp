@@ -135,7 +135,7 @@ void TestFaultBrowserAttack::attackReachesNothing() {
     QVERIFY(view);
     browsertest::LoadWatch loads(view->Browser());
     browsertest::askByEnter(view, QStringLiteral("attack %1").arg(index));
-    QVERIFY(loads.waitFor(tempPage(), 30000));
+    QVERIFY(loads.waitForAnswer(view, 30000));
     QVERIFY(testsupport::waitUntil(
         [&] { return browsertest::shownText(view).contains(QStringLiteral("attack")); }));
     settle();
@@ -143,7 +143,7 @@ void TestFaultBrowserAttack::attackReachesNothing() {
     QCOMPARE(listener.connections(), 0);
     QVERIFY(!listener.received().contains("root:"));
     // Still the answer page: the page did not take the view elsewhere.
-    QCOMPARE(view->Browser()->url(), tempPage());
+    QCOMPARE(view->Browser()->url(), view->AnswerUrl());
 }
 
 void TestFaultBrowserAttack::attackIsLiveInAPlainView() {
@@ -176,6 +176,11 @@ void TestFaultBrowserAttack::pagesCarryThePolicy() {
     const QByteArray policy = QByteArray::fromStdString(std::string(qa::kPageContentPolicy));
     QVERIFY(browsertest::fileBytes(platform::HomePagePath()).contains(policy));
     QVERIFY(browsertest::fileBytes(platform::TempPagePath()).contains(policy));
+    // The copy the view shows an answer from is the saved page, policy and all.
+    CORNEXView* view = readyBrowserView();
+    QVERIFY(view);
+    QVERIFY(!view->AnswerUrl().isEmpty());
+    QVERIFY(browsertest::fileBytes(view->AnswerUrl().toLocalFile()).contains(policy));
 }
 
 ORNEX_GUI_TEST_MAIN(TestFaultBrowserAttack)

@@ -48,10 +48,10 @@ void TestFaultBrowserIdle::silentServiceEndsAfterItsBound() {
     browsertest::askByEnter(view, QStringLiteral("what is the capital of Japan"));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Wait a moment please.I'm busy!")});
     QVERIFY(view->IsBusy());
-    QVERIFY(!loads.waitFor(tempPage(), 0));
+    QVERIFY(!loads.waitForAnswer(view, 0));
 
     // After the bound: the page of what arrived, which is nothing, and idle again.
-    QVERIFY(loads.waitFor(tempPage(), qa::QA_BROWSER_IDLE_TIMEOUT_MS + 15000));
+    QVERIFY(loads.waitForAnswer(view, qa::QA_BROWSER_IDLE_TIMEOUT_MS + 15000));
     qInfo("busy for %lld ms", static_cast<long long>(clock.elapsed()));
     QVERIFY(!view->IsBusy());
     QCOMPARE(qaPane(), kIdleText);

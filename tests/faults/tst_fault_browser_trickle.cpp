@@ -40,7 +40,7 @@ void TestFaultBrowserTrickle::trickledPageCompletes() {
     QElapsedTimer clock;
     clock.start();
     browsertest::askByEnter(view, QStringLiteral("what is slow"));
-    QVERIFY(loads.waitFor(tempPage(), 120000));
+    QVERIFY(loads.waitForAnswer(view, 120000));
     qInfo("%zu bytes trickled in %lld ms", response.size(),
           static_cast<long long>(clock.elapsed()));
     QVERIFY(!view->IsBusy());

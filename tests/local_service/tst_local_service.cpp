@@ -132,7 +132,7 @@ void TestLocalService::questionAskedBeforeReadyWaitsForIt() {
     askByEnter(view, QStringLiteral("what is the capital of Japan"));
     QVERIFY(view->IsBusy());
     QCOMPARE(ready.count(), 0);
-    QVERIFY(loads.waitFor(QUrl::fromLocalFile(platform::TempPagePath())));
+    QVERIFY(loads.waitForAnswer(view));
     QCOMPARE(ready.count(), 1);
     const QByteArray page = fileBytes(platform::TempPagePath());
     QVERIFY2(page.contains("Tokyo"), page.constData());

@@ -5,6 +5,7 @@
 #include "CMDIClient.h"
 #include "CMainFrame.h"
 #include "CORNEXView.h"
+#include "DataPaths.h"
 #include "TestSupport.h"
 
 #include <QFile>
@@ -43,6 +44,11 @@ inline QString qaPane() {
     return frame()->PaneText(57348);
 }
 
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Records every finished load of a web view with the address it finished at.
 class LoadWatch {
 public:
@@ -56,19 +62,38 @@ public:
     LoadWatch& operator=(const LoadWatch&) = delete;
     // Waits until a load of url finished with success after this watch was made.
     bool waitFor(const QUrl& url, int timeoutMs = 20000) {
+        return testsupport::waitUntil([&] { return loaded(url); }, timeoutMs);
+    }
+    // Waits until the view shows its newest answer page: a load of the file the view shows
+    // it from finished with success after this watch was made, and that file holds the page
+    // the worker saved as data/temp.htm.
+    bool waitForAnswer(CORNEXView* view, int timeoutMs = 20000) {
         return testsupport::waitUntil(
             [&] {
-                for (const auto& load : m_loads) {
-                    if (load.first && load.second == url)
-                        return true;
-                }
-                return false;
+                const QUrl answer = view->AnswerUrl();
+                return !answer.isEmpty() && loaded(answer) &&
+                       fileBytes(answer.toLocalFile()) == fileBytes(platform::TempPagePath());
             },
             timeoutMs);
     }
     int count() const { return static_cast<int>(m_loads.size()); }
+    // Loads that ended in failure (an error page) since this watch was made.
+    int failures() const {
+        int failed = 0;
+        for (const auto& load : m_loads)
+            failed += load.first ? 0 : 1;
+        return failed;
+    }
 
 private:
+    bool loaded(const QUrl& url) const {
+        for (const auto& load : m_loads) {
+            if (load.first && load.second == url)
+                return true;
+        }
+        return false;
+    }
+
     QPointer<QWebEngineView> m_view;
     QMetaObject::Connection m_connection;
     std::vector<std::pair<bool, QUrl>> m_loads;
@@ -92,11 +117,6 @@ inline QString shownText(CORNEXView* view) {
     return runJavaScript(view->Browser()->page(),
                          QStringLiteral("document.body ? document.body.innerText : ''"))
         .toString();
-}
-
-inline QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Brings the view's own frame to the front, so it is the main frame's active view.
