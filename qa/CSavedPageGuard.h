@@ -1,11 +1,12 @@
 // Keeps the pages of the browser window from reaching anything but the program's own files.
 //
-// The answer page is remote content saved as data/temp.htm and shown from there, so the web
-// view would treat it as a local file with local rights. The view shows only the program's
-// pages in data/ (the home page and the saved answer), so every request its profile makes
-// must be for a file in data/: anything else (other local files, blob: and data: frames,
-// ws:, wss:, ftp:, http:) is refused. The page's content policy and the view's settings
-// already forbid most of these; this is the last line that holds whatever they miss.
+// The answer page is remote content saved as data/temp.htm and shown from a copy in a folder
+// inside data/, so the web view would treat it as a local file with local rights. The view
+// shows only the program's pages in data/ (the home page and the saved answers), so every
+// request its profile makes must be for a file in data/ or a folder inside it: anything else
+// (other local files, blob: and data: frames, ws:, wss:, ftp:, http:) is refused. The page's
+// content policy and the view's settings already forbid most of these; this is the last line
+// that holds whatever they miss.
 #pragma once
 
 #include <QString>

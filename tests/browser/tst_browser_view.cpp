@@ -13,6 +13,7 @@
 #include "GuiTestMain.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
+#include "core/Limits.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/ServiceEndpoint.h"
 
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QWebEngineHistory>
 
 using namespace browsertest;
 
@@ -129,6 +131,7 @@ private slots:
     void pagesRunNoScript_data();
     void pagesRunNoScript();
     void homePagePictureShows();
+    void backThroughMoreAnswersThanAreKept();
     void closingAndReopening();
 
 private:
@@ -427,6 +430,40 @@ void TestBrowserView::homePagePictureShows() {
                        " return i.className === 'banner' && i.complete && i.naturalWidth > 0; })");
     QVERIFY(testsupport::waitUntil(
         [&] { return runJavaScript(m_view->Browser()->page(), script).toBool(); }));
+}
+
+void TestBrowserView::backThroughMoreAnswersThanAreKept() {
+    // More answers than the view keeps copies of, shown the way answer pages are.
+    const int answers = static_cast<int>(ornex::limits::kAnswerPagesKept) + 5;
+    const auto answerText = [](int n) { return QStringLiteral("answer %1").arg(n); };
+    for (int n = 1; n <= answers; ++n) {
+        QVERIFY(writeFile(platform::TempPagePath(), "<p>" + answerText(n).toUtf8() + "</p>"));
+        LoadWatch loads(m_view->Browser());
+        m_view->OnPageReady();
+        QVERIFY(loads.waitForAnswer(m_view));
+    }
+    QVERIFY(
+        testsupport::waitUntil([&] { return shownText(m_view).trimmed() == answerText(answers); }));
+    QCOMPARE(QDir(m_view->HistoryFolder()).entryList(QDir::Files).size(),
+             static_cast<int>(ornex::limits::kAnswerPagesKept));
+
+    // The web view's own history is shorter than the copies kept: Back as far as it goes
+    // finds each answer's copy, never an error page.
+    QWebEngineHistory* history = m_view->Browser()->history();
+    QVERIFY(history->count() < static_cast<int>(ornex::limits::kAnswerPagesKept));
+    int shown = answers;
+    while (history->canGoBack()) {
+        LoadWatch loads(m_view->Browser());
+        m_view->OnBrowserBack();
+        --shown;
+        QVERIFY(testsupport::waitUntil([&] { return loads.count() > 0; }));
+        QCOMPARE(loads.failures(), 0);
+        QVERIFY2(testsupport::waitUntil(
+                     [&] { return shownText(m_view).trimmed() == answerText(shown); }),
+                 qPrintable(answerText(shown)));
+    }
+    QCOMPARE(answers - shown, history->count() - 1);
+    QFile::remove(platform::TempPagePath());
 }
 
 void TestBrowserView::closingAndReopening() {
