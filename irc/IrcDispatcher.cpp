@@ -230,7 +230,7 @@ void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding en
     if (session && event.place == irc::ShownEvent::ChannelWindow)
         window = session->FindChannelWindow(event.window);
     else if (session && event.place == irc::ShownEvent::PrivateWindow)
-        window = session->PrivateWindow(event.window);
+        window = session->PrivateWindow(event.window, false);
     if (window)
         window->AppendUnicode(text);
     else
