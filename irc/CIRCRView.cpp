@@ -94,6 +94,10 @@ void CIRCRView::AppendText(std::string_view text) {
     ::AppendText(*m_wndOutput, text);
 }
 
+void CIRCRView::AppendUnicode(const QString& text) {
+    m_wndOutput->AppendPlain(text);
+}
+
 void CIRCRView::SetScrollBackLines(int lines) {
     m_wndOutput->SetLineLimit(lines);
 }

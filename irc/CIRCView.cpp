@@ -133,6 +133,10 @@ void CIRCView::AppendColoredText(std::string text) {
     m_wndOutput->AppendGbk(text, kServerTextColor);
 }
 
+void CIRCView::AppendColoredUnicode(const QString& text) {
+    m_wndOutput->AppendPlain(text, kServerTextColor);
+}
+
 void CIRCView::OnLineRefused(bool cut) {
     AppendColoredText(
         Gbk(cut ? QStringLiteral("发送的一行含有回车、换行或空字符，已在该处截断。\r\n")

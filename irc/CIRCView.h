@@ -35,6 +35,7 @@ public:
     // Appends GBK text at the end of the output pane, in blue (0x0000FF). Everything the
     // program puts into this pane goes through here.
     void AppendColoredText(std::string text);
+    void AppendColoredUnicode(const QString& text); // already decoded
 
     // Complete received lines (each with its CR LF), all those of one read notification, in
     // order. Called by the socket for every line after the server's first reply.

@@ -29,11 +29,18 @@ bool IsNamesReplyLine(std::string_view line) {
     return !line.empty() && line.front() == ':' && irc::IsNamesReply(line);
 }
 
-// The panes take GBK: a UTF-8 text is carried over character by character.
+// The service takes GBK: a UTF-8 text is carried over character by character.
 std::string PaneBytes(std::string_view text, irc::TextEncoding encoding) {
     if (encoding == irc::TextEncoding::Gbk)
         return std::string(text);
     return platform::ToGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// What a pane shows of a text read in encoding: a UTF-8 text keeps every character.
+QString PaneText(std::string_view text, irc::TextEncoding encoding) {
+    if (encoding == irc::TextEncoding::Gbk)
+        return platform::FromGbk(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string_view NickOf(std::string_view prefix) {
@@ -217,17 +224,17 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
 }
 
 void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding encoding) {
-    std::string text = PaneBytes(event.text, encoding) + "\r\n";
+    const QString text = PaneText(event.text, encoding) + u'\n';
     IrcSession* session = IrcSession::Current();
     CIRCRView* window = nullptr;
     if (session && event.place == irc::ShownEvent::ChannelWindow)
         window = session->FindChannelWindow(event.window);
     else if (session && event.place == irc::ShownEvent::PrivateWindow)
-        window = session->PrivateWindow(event.window);
+        window = session->PrivateWindow(event.window, false);
     if (window)
-        window->AppendText(text);
+        window->AppendUnicode(text);
     else
-        m_pServerView->AppendColoredText(std::move(text));
+        m_pServerView->AppendColoredUnicode(text);
 }
 
 void IrcDispatcher::AnswerIfAddressed(const std::string& line, irc::TextEncoding encoding) {
