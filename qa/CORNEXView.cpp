@@ -201,6 +201,7 @@ void CORNEXView::OnPageReady() {
     if (m_strAnswerPath.isEmpty())
         m_strAnswerPath = tempPage; // no copy: the newest answer is shown, without history
     Navigate(m_strAnswerPath);
+    ++m_nAnswersShown;
     m_bBusy = false;
     UpdateStatus();
 }

@@ -63,6 +63,8 @@ public:
     QWebEngineProfile* Profile() const { return m_pProfile; }
     // The address the newest answer page was shown from; empty before the first answer.
     QUrl AnswerUrl() const;
+    // Answer pages this view has shown since it was made.
+    int AnswersShown() const { return m_nAnswersShown; }
     // The folder of this view's copies of its answer pages; empty before the first copy.
     QString HistoryFolder() const { return m_history.Folder(); }
 
@@ -82,6 +84,7 @@ private:
     bool m_bBusy = false;
     AnswerHistory m_history;
     QString m_strAnswerPath; // the file the newest answer was shown from
+    int m_nAnswersShown = 0;
 
     // Owned by this view (Qt parent). The web view and its page go first, in the destructor:
     // a profile must outlive the pages that use it.

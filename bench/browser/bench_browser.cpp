@@ -34,11 +34,19 @@ double askOnce(CORNEXView* view, int run) {
     browsertest::LoadWatch loads(view->Browser());
     view->InputLine()->setText(QString::fromLatin1(kQuestions[run % std::size(kQuestions)]));
     QElapsedTimer timer;
+    // The time is that of the last load to finish before the view rests at the answer: the
+    // wait itself looks at the view only every few milliseconds.
+    qint64 loadedNs = -1;
+    const QMetaObject::Connection connection =
+        QObject::connect(view->Browser(), &QWebEngineView::loadFinished, view,
+                         [&](bool) { loadedNs = timer.nsecsElapsed(); });
     timer.start();
     QTest::keyClick(view->InputLine(), Qt::Key_Return);
-    if (!loads.waitForAnswer(view, 30000))
+    const bool shown = loads.waitForAnswer(view, 30000);
+    QObject::disconnect(connection);
+    if (!shown || loadedNs < 0)
         return -1;
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return static_cast<double>(loadedNs) / 1e6;
 }
 
 } // namespace

@@ -349,11 +349,14 @@ void TestBrowserQuery::historyMovesThroughTheAnswers() {
     for (const Step& step : steps) {
         LoadWatch loads(view->Browser());
         (view->*step.command)();
-        QVERIFY2(loads.waitFor(pages[step.shown].url), step.name);
+        // A load came, and the view rests at the page's address with the page's text.
+        QVERIFY2(testsupport::waitUntil([&] {
+                     return loads.count() > 0 && restsAt(view->Browser(), pages[step.shown].url);
+                 }),
+                 step.name);
         QVERIFY2(shows(step.shown), step.name);
         // No error page on the way: every load succeeded.
         QVERIFY2(loads.failures() == 0, step.name);
-        QCOMPARE(view->Browser()->url(), pages[step.shown].url);
     }
 
     // The copies go with their window.

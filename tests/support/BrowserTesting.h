@@ -49,6 +49,29 @@ inline QByteArray fileBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Runs a script of the test's own beside the page and waits for its value (invalid after the
+// time is up). It runs in a world apart from the page's, which runs no script of its own.
+inline QVariant runJavaScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
+    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                        [result](const QVariant& value) {
+                            result->first = true;
+                            result->second = value;
+                        });
+    testsupport::waitUntil([&] { return result->first; }, timeoutMs);
+    return result->second;
+}
+
+// True when the web view rests at url: no load under way, and the document it shows is the one
+// at url, loaded whole (not an error page in its place).
+inline bool restsAt(QWebEngineView* view, const QUrl& url) {
+    if (view->url() != url || view->page()->isLoading())
+        return false;
+    const QVariant shown = runJavaScript(
+        view->page(), QStringLiteral("document.readyState === 'complete' ? document.URL : ''"));
+    return QUrl(shown.toString()) == url;
+}
+
 // Records every finished load of a web view with the address it finished at.
 class LoadWatch {
 public:
@@ -56,6 +79,8 @@ public:
         m_connection = QObject::connect(view, &QWebEngineView::loadFinished, view, [this](bool ok) {
             m_loads.emplace_back(ok, m_view->url());
         });
+        if (auto* owner = qobject_cast<CORNEXView*>(view->parentWidget()))
+            m_nAnswersAtStart = owner->AnswersShown();
     }
     ~LoadWatch() { QObject::disconnect(m_connection); }
     LoadWatch(const LoadWatch&) = delete;
@@ -64,15 +89,18 @@ public:
     bool waitFor(const QUrl& url, int timeoutMs = 20000) {
         return testsupport::waitUntil([&] { return loaded(url); }, timeoutMs);
     }
-    // Waits until the view shows its newest answer page: a load of the file the view shows
-    // it from finished with success after this watch was made, and that file holds the page
-    // the worker saved as data/temp.htm.
+    // Waits until the view shows an answer page newer than the one it showed when this watch
+    // was made: it rests at the file it shows the answer from, and that file holds the page
+    // the worker saved as data/temp.htm. Judged by what the view shows rather than by its
+    // load reports: a load that starts before the one before it has ended is reported as one,
+    // under either address.
     bool waitForAnswer(CORNEXView* view, int timeoutMs = 20000) {
         return testsupport::waitUntil(
             [&] {
                 const QUrl answer = view->AnswerUrl();
-                return !answer.isEmpty() && loaded(answer) &&
-                       fileBytes(answer.toLocalFile()) == fileBytes(platform::TempPagePath());
+                return view->AnswersShown() > m_nAnswersAtStart &&
+                       fileBytes(answer.toLocalFile()) == fileBytes(platform::TempPagePath()) &&
+                       restsAt(view->Browser(), answer);
             },
             timeoutMs);
     }
@@ -96,21 +124,9 @@ private:
 
     QPointer<QWebEngineView> m_view;
     QMetaObject::Connection m_connection;
+    int m_nAnswersAtStart = 0; // of the browser window the web view is in
     std::vector<std::pair<bool, QUrl>> m_loads;
 };
-
-// Runs a script of the test's own beside the page and waits for its value (invalid after the
-// time is up). It runs in a world apart from the page's, which runs no script of its own.
-inline QVariant runJavaScript(QWebEnginePage* page, const QString& script, int timeoutMs = 10000) {
-    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                        [result](const QVariant& value) {
-                            result->first = true;
-                            result->second = value;
-                        });
-    testsupport::waitUntil([&] { return result->first; }, timeoutMs);
-    return result->second;
-}
 
 // The text the web view shows.
 inline QString shownText(CORNEXView* view) {
