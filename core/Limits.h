@@ -51,8 +51,8 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
 // --- Browser window ---
 // Answer pages a browser window keeps a copy of, for Back and Forward: more than the web
-// view's own history holds (50 steps), so Back never reaches a copy that was removed; at the
-// largest page (kPageBytes) still well under a gigabyte, and answers are a few kilobytes.
+// view's own history holds (50 steps), so Back never reaches a copy that was removed. Answers
+// are a few kilobytes; even at the largest page (kPageBytes) this is 800 MB at most.
 inline constexpr std::size_t kAnswerPagesKept = 100;
 
 // --- Panes ---
