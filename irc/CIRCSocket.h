@@ -51,6 +51,8 @@ public:
     // "the server's first reply" (after NICK and USER, after a JOIN). Lines of later reads
     // of the same notification still reach the view after it.
     void SetNextReadHandler(LinesHandler handler);
+    // A handler waits for the next read.
+    bool HasNextReadHandler() const { return static_cast<bool>(m_nextReadHandler); }
 
     // Discards the unfinished line kept from earlier reads.
     void ResetFraming() { m_framer.Reset(); }
