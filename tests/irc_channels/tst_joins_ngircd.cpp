@@ -60,7 +60,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void oneLineJoinsThreeChannelsEachInItsWindow();
-    void refusedJoinSaysWhyAndGreetsNobody();
+    void refusedJoinSaysWhyAndGreetsNobodyTheOtherJoins();
     void privateWindowFollowsRenameAndQuit();
 
 private:
@@ -79,7 +79,7 @@ void TestJoinsNgircd::initTestCase() {
     m_bob = std::make_unique<IrcTestClient>();
     QVERIFY(m_bob->connectTo(m_server->port()));
     QVERIFY(m_bob->registerAs("bob"));
-    for (const char* channel : {"#a", "#b", "#c", "#shut"})
+    for (const char* channel : {"#a", "#b", "#c", "#d", "#shut"})
         QVERIFY(m_bob->join(channel));
     m_bob->sendLine("TOPIC #b :all about b");
     QVERIFY(m_bob->waitForText("TOPIC #b :all about b"));
@@ -157,27 +157,33 @@ void TestJoinsNgircd::oneLineJoinsThreeChannelsEachInItsWindow() {
     QVERIFY(!serverPaneText().contains(QStringLiteral(" 404 ")));
 }
 
-void TestJoinsNgircd::refusedJoinSaysWhyAndGreetsNobody() {
+void TestJoinsNgircd::refusedJoinSaysWhyAndGreetsNobodyTheOtherJoins() {
     CIRCRView* a = channelWindow("#a");
     QVERIFY(a);
     activate(a);
-    type(a->m_wndInput, QStringLiteral("/join #shut"));
+    type(a->m_wndInput, QStringLiteral("/join #shut,#d"));
     CIRCRView* shut = channelWindow("#shut");
-    QVERIFY(shut);
-    QCOMPARE(frame()->GetActiveView(), shut);
-    // ngircd refuses: the channel is invite only. The window says so, as the server window.
+    CIRCRView* d = channelWindow("#d");
+    QVERIFY(shut && d);
+    // ngircd refuses #shut: it is invite only. Its window says so, as the server window does.
     const QString refusal = QStringLiteral(" 473 dick #shut :Cannot join channel (+i)");
     QVERIFY(waitUntil([&] { return paneText(shut).contains(refusal); }));
     QVERIFY(waitUntil([&] { return serverPaneText().contains(refusal); }));
+    // #d, answered after it, is joined and greeted.
+    QVERIFY(waitUntil([&] { return paneText(d).startsWith(QStringLiteral("dick 加入了 #d\n")); }));
+    QVERIFY(waitUntil([&] { return members(d) == QStringList{"@bob", "@X", "dick"}; }));
+    QVERIFY(waitUntil([&] { return countFromDick(*m_bob, greetingIn("#d")) == 1; }));
 
-    // Neither names nor a greeting follow: the server has answered everything the program
-    // sent before the round trip, and nothing of it concerned #shut.
+    // Neither names nor a greeting follow for #shut: the server has answered everything the
+    // program sent before the round trip, and nothing of it concerned #shut.
     QVERIFY(roundTrip("second"));
     QCOMPARE(countFromDick(*m_bob, " #shut"), 0L);
+    QCOMPARE(countFromDick(*m_bob, greetingIn("#d")), 1L);
     QVERIFY(!serverPaneText().contains(QStringLiteral(" 366 dick #shut ")));
     QVERIFY(!serverPaneText().contains(QStringLiteral(" 404 ")));
     QVERIFY(members(shut).isEmpty());
     QVERIFY(!paneText(shut).contains(QStringLiteral("加入了")));
+    QCOMPARE(shut->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #shut"));
 }
 
 void TestJoinsNgircd::privateWindowFollowsRenameAndQuit() {
