@@ -10,6 +10,8 @@
 //   replaces the list of its channel. PINGs were answered by the socket.
 // - A burst ends 3 seconds after its last line (BurstView names the window that was active
 //   at its start). A names reply never starts a burst.
+// - A window that joins waits for its channel's own JOIN or a refusal naming it, in
+//   whichever read it comes (irc::JoinWaits); the reads meanwhile are dispatched as usual.
 // - Lines are handled in short slices so that a flood never holds the UI thread for long.
 #pragma once
 
