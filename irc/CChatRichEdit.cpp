@@ -38,7 +38,11 @@ void CChatRichEdit::SetLineLimit(int lines) {
 }
 
 void CChatRichEdit::AppendGbk(std::string_view gbkText, const QColor& color) {
-    QString text = PaneTextOf(gbkText);
+    AppendPlain(platform::FromGbk(gbkText), color);
+}
+
+void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
+    text = PaneLineEnds(std::move(text));
     if (text.isEmpty())
         return;
     m_pendingLines += static_cast<int>(text.count(u'\n'));
@@ -200,7 +204,10 @@ void AppendText(CChatRichEdit& pane, std::string_view gbkText) {
 }
 
 QString PaneTextOf(std::string_view gbkText) {
-    QString text = platform::FromGbk(gbkText);
+    return PaneLineEnds(platform::FromGbk(gbkText));
+}
+
+QString PaneLineEnds(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;

@@ -32,6 +32,8 @@ public:
     // user's cursor and selection stay; a pane scrolled to its end follows the new text, a
     // pane the user has scrolled up stays where it is.
     void AppendGbk(std::string_view gbkText, const QColor& color = QColor());
+    // The same for text already decoded (a line read as UTF-8 keeps what GBK lacks).
+    void AppendPlain(QString text, const QColor& color = QColor());
 
     // Writes all the text that waits.
     void Flush();
@@ -80,3 +82,5 @@ void AppendText(CChatRichEdit& pane, std::string_view gbkText);
 
 // The pane's text for display: GBK decoded (bad bytes become U+FFFD), line ends as "\n".
 QString PaneTextOf(std::string_view gbkText);
+// Line ends of a decoded text as the pane keeps them: CR LF and a lone CR become "\n".
+QString PaneLineEnds(QString text);

@@ -35,6 +35,7 @@ public:
     // Appends GBK text at the end of the output pane, as plain text in the default colour.
     // Adds no line break: line ends come only from the text.
     void AppendText(std::string_view text);
+    void AppendUnicode(const QString& text); // already decoded: keeps what GBK lacks
 
     // The channel or nick this window talks to; the window's title names it. Closing the
     // last window of a joined channel leaves it ("PART #chan").

@@ -28,11 +28,18 @@ bool IsNamesReplyLine(std::string_view line) {
     return !line.empty() && line.front() == ':' && irc::IsNamesReply(line);
 }
 
-// The panes take GBK: a UTF-8 text is carried over character by character.
+// The service takes GBK: a UTF-8 text is carried over character by character.
 std::string PaneBytes(std::string_view text, irc::TextEncoding encoding) {
     if (encoding == irc::TextEncoding::Gbk)
         return std::string(text);
     return platform::ToGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+// What a pane shows of a text read in encoding: a UTF-8 text keeps every character.
+QString PaneText(std::string_view text, irc::TextEncoding encoding) {
+    if (encoding == irc::TextEncoding::Gbk)
+        return platform::FromGbk(text);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string_view NickOf(std::string_view prefix) {
@@ -180,7 +187,7 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
         if (CIRCRView* window = entry.window.data()) {
             for (const irc::ShownEvent& event : taken.shown) {
                 if (event.place == irc::ShownEvent::ServerWindow)
-                    window->AppendText(PaneBytes(event.text, taken.encoding) + "\r\n");
+                    window->AppendUnicode(PaneText(event.text, taken.encoding) + u'\n');
             }
         }
         break;
@@ -248,13 +255,13 @@ irc::TakenLine IrcDispatcher::Dispatch(const std::string& line) {
 }
 
 void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding encoding) {
-    std::string text = PaneBytes(event.text, encoding) + "\r\n";
+    const QString text = PaneText(event.text, encoding) + u'\n';
     IrcSession* session = IrcSession::Current();
     CIRCRView* window = nullptr;
     if (session && event.place == irc::ShownEvent::ChannelWindow)
         window = session->FindChannelWindow(event.window);
     else if (session && event.place == irc::ShownEvent::PrivateWindow)
-        window = session->PrivateWindow(event.window);
+        window = session->PrivateWindow(event.window, false);
     else if (event.place == irc::ShownEvent::PrivateWindowIfOpen) {
         // Only for a window that is open: nowhere else, not even the server window.
         window = session ? session->FindPrivateWindow(event.window) : nullptr;
@@ -262,9 +269,9 @@ void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding en
             return;
     }
     if (window)
-        window->AppendText(text);
+        window->AppendUnicode(text);
     else
-        m_pServerView->AppendColoredText(std::move(text));
+        m_pServerView->AppendColoredUnicode(text);
 }
 
 void IrcDispatcher::AnswerIfAddressed(const std::string& line, irc::TextEncoding encoding) {

@@ -38,13 +38,14 @@ std::string_view TargetOf(const CIRCRView* view) {
     return target.substr(0, target.find(' '));
 }
 
-} // namespace
-
-// The panes take GBK; a text in UTF-8 is carried over character by character.
-std::string PaneBytes(const std::string& text, irc::TextEncoding encoding) {
-    return encoding == irc::TextEncoding::Gbk ? text
-                                              : platform::ToGbk(QString::fromStdString(text));
+// What a pane shows of a text in the connection's encoding: a UTF-8 text keeps every
+// character.
+QString PaneText(const std::string& text, irc::TextEncoding encoding) {
+    return encoding == irc::TextEncoding::Gbk ? platform::FromGbk(text)
+                                              : QString::fromStdString(text);
 }
+
+} // namespace
 
 void IrcSession::HandleInputLine(const std::string& gbkLine) {
     HandleInputLine(platform::FromGbk(gbkLine));
@@ -94,7 +95,7 @@ void IrcSession::HandleInputLine(const QString& typed) {
         m_pIRCSocket->Send(wire);
 
     for (const irc::CommandOutput& output : command.shown) {
-        const std::string text = irc::WithLineEnd(PaneBytes(output.text, encoding));
+        const QString text = PaneText(irc::WithLineEnd(output.text), encoding);
         CIRCRView* window = nullptr;
         switch (output.place) {
         case irc::CommandOutput::ThisWindow:
@@ -108,8 +109,8 @@ void IrcSession::HandleInputLine(const QString& typed) {
             break;
         }
         if (window)
-            window->AppendText(text);
+            window->AppendUnicode(text);
         else if (server)
-            server->AppendColoredText(text);
+            server->AppendColoredUnicode(text);
     }
 }

@@ -13,6 +13,8 @@
 #include "Resource.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 IrcSession::IrcSession(platform::CMDIFrameWnd* frame) : QObject(frame), m_pFrame(frame) {
     setObjectName(QStringLiteral("ircSession"));
@@ -124,14 +126,18 @@ CIRCRView* IrcSession::FindPrivateWindow(std::string_view nick) const {
     return nullptr;
 }
 
-CIRCRView* IrcSession::PrivateWindow(std::string_view nick) {
+CIRCRView* IrcSession::PrivateWindow(std::string_view nick, bool raise) {
     if (CIRCRView* window = FindPrivateWindow(nick))
         return window;
     if (nick.empty())
         return nullptr;
+    QMdiArea* area = m_pFrame->Workspace();
+    QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
     CIRCRView* window = OpenChannelWindow();
     if (window)
         window->SetTarget(std::string(nick));
+    if (!raise && active && area)
+        area->setActiveSubWindow(active);
     return window;
 }
 

@@ -57,8 +57,10 @@ public:
     CIRCRView* FindChannelWindow(std::string_view channel) const;
     // The open private window of nick (IRC case ignored), or null.
     CIRCRView* FindPrivateWindow(std::string_view nick) const;
-    // The private window of nick, opened for it when there is none.
-    CIRCRView* PrivateWindow(std::string_view nick);
+    // The private window of nick, opened for it when there is none. A window opened for
+    // traffic (raise false) opens behind the active one, so that it does not take the
+    // user's typing away.
+    CIRCRView* PrivateWindow(std::string_view nick, bool raise = true);
     // The server window's view; null when there is none.
     CIRCView* ServerView() const;
     // window is closing: when it is the last window of a joined channel, the channel is left.

@@ -5,7 +5,36 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQuickWindow>
+#include <QString>
 #include <unistd.h>
+
+namespace startup_detail {
+
+inline QtMessageHandler g_previousHandler = nullptr;
+
+// What Qt and its web engine say at every start on a machine without a GPU, or for root under
+// a bare X server: descriptions of the set-up chosen below, not faults, and nothing the user
+// can act on.
+inline constexpr const char* kSetupNotices[] = {
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+    "QXcbIntegration: Cannot create platform OpenGL context",
+    "Sandboxing disabled by user.",
+    "No suitable graphics backend found",
+};
+
+inline void QuietSetupNotices(QtMsgType type, const QMessageLogContext& context,
+                              const QString& message) {
+    if (type == QtWarningMsg || type == QtInfoMsg) {
+        for (const char* notice : kSetupNotices) {
+            if (message.startsWith(QLatin1String(notice)))
+                return;
+        }
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace startup_detail
 
 inline void PrepareQtProcess() {
     // Qt WebEngine's sandbox cannot run as root; only then is it switched off, and only for
@@ -27,7 +56,11 @@ inline void PrepareQtProcess() {
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    // The web engine describes its set-up at every start: no news for the user's console.
-    // (QT_LOGGING_RULES, when the user sets it, still decides.)
+    // The web engine describes its set-up at every start, and Qt warns of the set-up chosen
+    // above: no news for the user's console. (When the user sets QT_LOGGING_RULES, every
+    // message shows as the rules say.)
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES") && !startup_detail::g_previousHandler)
+        startup_detail::g_previousHandler =
+            qInstallMessageHandler(startup_detail::QuietSetupNotices);
 }

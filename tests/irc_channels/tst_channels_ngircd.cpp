@@ -238,6 +238,10 @@ void TestChannelsNgircd::membersAndEventsFollowTheTraffic() {
                   "4red\x0F plain");
     QVERIFY(waitUntil(
         [&] { return paneEndsWith(m_pChat, QStringLiteral(" <erin2>>> 你好 red plain\n")); }));
+    // Characters GBK lacks are kept too.
+    erin.sendLine("PRIVMSG #chat :coffee \xE2\x98\x95 \xF0\x9F\x98\x80 \xC4\x89");
+    QVERIFY(waitUntil(
+        [&] { return paneEndsWith(m_pChat, QStringLiteral(" <erin2>>> coffee ☕ 😀 ĉ\n")); }));
     erin.sendLine("PRIVMSG #two :\x01"
                   "ACTION waves\x01");
     QVERIFY(waitUntil([&] { return paneEndsWith(m_pTwo, QStringLiteral("* erin2 waves\n")); }));

@@ -430,6 +430,8 @@ void TestDispatcher::privateMessagesOpenTheSendersWindow() {
     QVERIFY(bob);
     QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - bob"));
     QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\n"));
+    // It opens behind the window the user is in.
+    QCOMPARE(frame()->GetActiveView(), session.a);
     QCOMPARE(paneText(session.a), QString());
     QCOMPARE(serverPaneText(), QString());
     // The same window takes the next one, in another case too; it follows a rename.

@@ -183,6 +183,8 @@ void TestJoinsNgircd::refusedJoinSaysWhyAndGreetsNobodyTheOtherJoins() {
     QVERIFY(!serverPaneText().contains(QStringLiteral(" 404 ")));
     QVERIFY(members(shut).isEmpty());
     QVERIFY(!paneText(shut).contains(QStringLiteral("加入了")));
+    QVERIFY(!paneText(shut).contains(QString::fromLatin1(kChannelGreeting)));
+    QVERIFY(paneText(d).contains(QString::fromLatin1(kChannelGreeting)));
     QCOMPARE(shut->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #shut"));
 }
 
