@@ -22,6 +22,9 @@ inline constexpr std::size_t kChannelMembers = 65536;
 inline constexpr std::size_t kJoinedChannels = 1000;
 // Lines an input line remembers for Up and Down: a long session's worth, little memory.
 inline constexpr std::size_t kInputHistoryLines = 200;
+// A JOIN not answered by then never will be: its window stops waiting for the reply. Long
+// enough for a JOIN that waited behind a full send queue (50 lines at one per 2 s).
+inline constexpr seconds kJoinReplyWait = seconds(180);
 
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a

@@ -5,6 +5,7 @@
 #include "CInputEdit.h"
 #include "CMDIFrameWnd.h"
 #include "ChatTexts.h"
+#include "DisplayLines.h"
 #include "Gbk.h"
 #include "InputComfort.h"
 #include "IrcDispatcher.h"
@@ -139,8 +140,13 @@ void CIRCRView::OnNamesReplyLine(std::string_view line) {
         return;
     if (m_bGreetingPending) {
         m_bGreetingPending = false;
-        if (IrcSession* session = IrcSession::Current())
-            session->SendChannelText(m_strChannel, kChannelGreeting);
+        IrcSession* session = IrcSession::Current();
+        if (!session)
+            return;
+        session->SendChannelText(m_strChannel, kChannelGreeting);
+        // Said in the user's name, so shown as the user's own line.
+        if (CIRCView* server = session->ServerView())
+            AppendText(irc::WithLineEnd(irc::OwnLine(server->m_strNick, kChannelGreeting)));
     }
 }
 

@@ -48,9 +48,11 @@ public:
     void Detach();
 
     // The complete lines of the next read go to handler instead of the view's dispatcher:
-    // "the server's first reply" (after NICK and USER, after a JOIN). Lines of later reads
-    // of the same notification still reach the view after it.
+    // "the server's first reply" (after NICK and USER), each read while a JOIN's reply is
+    // due. Lines of later reads of the same notification still reach the view after it.
     void SetNextReadHandler(LinesHandler handler);
+    // A handler waits for the next read.
+    bool HasNextReadHandler() const { return static_cast<bool>(m_nextReadHandler); }
 
     // Discards the unfinished line kept from earlier reads.
     void ResetFraming() { m_framer.Reset(); }

@@ -200,6 +200,8 @@ void CIRCView::OnConnectDialogDone(int result) {
     m_plan = irc::ReconnectPlan();
     m_nServerNickLen = 0;
     m_bReconnecting = false;
+    m_rejoinChannels.clear();
+    m_bRejoinPending = false;
     StartAttempt();
 }
 
@@ -313,6 +315,10 @@ void CIRCView::OnConnectionClosed() {
     if (const irc::ConnectionUpkeep* upkeep = m_pSocket->Upkeep())
         m_nServerNickLen = upkeep->serverNickLength();
     m_bConnected = false;
+    if (!m_bRejoinPending) {
+        m_rejoinChannels = JoinedChannels();
+        m_bRejoinPending = true;
+    }
     ClearMainFrameConnection();
     std::string notice = m_wndOutput->EndsWithLineEnd() ? std::string() : "\r\n";
     notice += Gbk(QStringLiteral("与服务器的连接已断开。")) + "\r\n";
@@ -320,6 +326,28 @@ void CIRCView::OnConnectionClosed() {
     OnSendQueueText(std::string());
     DiscardSocket();
     PlanNextAttempt();
+}
+
+std::vector<std::string> CIRCView::JoinedChannels() {
+    // The channels of open windows that the connection is in, in the windows' order: not a
+    // channel the user has left, nor a private window.
+    std::vector<std::string> channels;
+    IrcSession* session = IrcSession::Current();
+    if (!session)
+        return channels;
+    const irc::ChatState& chat = IrcDispatcher::ForView(this)->Chat();
+    for (CIRCRView* window : session->ChannelWindows()) {
+        // The window keeps the name as typed after /join: blanks around it, maybe a key.
+        std::string_view name = window->m_strChannel;
+        name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+        name = name.substr(0, name.find(' '));
+        if (name.empty() || !chat.Lists().IsJoined(name, chat.Support()))
+            continue;
+        if (std::none_of(channels.begin(), channels.end(),
+                         [&](const std::string& known) { return irc::SameChannel(known, name); }))
+            channels.emplace_back(name);
+    }
+    return channels;
 }
 
 void CIRCView::PlanNextAttempt() {
@@ -360,21 +388,9 @@ void CIRCView::OnRegistered() {
     if (!m_bReconnecting)
         return;
     m_bReconnecting = false;
-    std::vector<std::string> channels;
-    if (IrcSession* session = IrcSession::Current()) {
-        for (CIRCRView* window : session->ChannelWindows()) {
-            // The window keeps the name as typed after /join, blanks included.
-            const std::string& typed = window->m_strChannel;
-            const std::size_t first = typed.find_first_not_of(' ');
-            if (first == std::string::npos)
-                continue;
-            const std::string name = typed.substr(first, typed.find_last_not_of(' ') + 1 - first);
-            if (std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
-                    return irc::SameChannel(known, name);
-                }))
-                channels.push_back(name);
-        }
-    }
+    const std::vector<std::string> channels = std::move(m_rejoinChannels);
+    m_rejoinChannels.clear();
+    m_bRejoinPending = false;
     if (m_pSocket) {
         for (const std::string& line : irc::RejoinLines(channels))
             m_pSocket->Send(line);

@@ -119,11 +119,16 @@ private:
     void ClearMainFrameConnection();
     // Sends text to origin and shows it as the own line (ServerAnswerHandlers.cpp).
     void ReplyToQuestion(const std::string& origin, const std::string& text);
+    std::vector<std::string> JoinedChannels();
 
     State m_state = State::Idle;
     QPointer<CConnectDlg> m_pConnectDlg;
-    irc::ReconnectPlan m_plan;        // for the connection the dialog asked for
-    bool m_bReconnecting = false;     // the attempt under way follows a lost connection
+    irc::ReconnectPlan m_plan;    // for the connection the dialog asked for
+    bool m_bReconnecting = false; // the attempt under way follows a lost connection
+    // The channels the lost connection was in, joined again once a new one is registered;
+    // kept over failed attempts until then.
+    std::vector<std::string> m_rejoinChannels;
+    bool m_bRejoinPending = false;
     std::size_t m_nServerNickLen = 0; // the server's NICKLEN, from an earlier connection
     QString m_strTlsError;            // why the certificate was refused, for this attempt
     QString m_strQueueText;

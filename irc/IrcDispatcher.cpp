@@ -10,7 +10,6 @@
 #include "Gbk.h"
 #include "IrcMessage.h"
 #include "IrcSession.h"
-#include "JoinReply.h"
 #include "LineDispatch.h"
 #include "NamesReply.h"
 #include "Ping.h"
@@ -91,35 +90,57 @@ void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
 }
 
 void IrcDispatcher::ExpectJoinReply(CIRCRView* window) {
-    m_joinsWaiting.emplace_back(window);
-    if (m_joinsWaiting.size() == 1)
-        ArmJoinReply();
+    if (!window)
+        return;
+    // A window joining again waits once, under the id it had.
+    auto known = std::find_if(m_joinWindows.begin(), m_joinWindows.end(),
+                              [window](const auto& entry) { return entry.second == window; });
+    const irc::JoinWaits::Id id = known != m_joinWindows.end() ? known->first : m_nextJoinId++;
+    m_joinWindows[id] = window;
+    m_joinWaits.Expect(id, window->m_strChannel, irc::JoinWaits::Clock::now());
+    ArmJoinReply();
 }
 
 void IrcDispatcher::ArmJoinReply() {
-    if (CIRCSocket* socket = m_pServerView->m_pSocket.get()) {
-        QPointer<IrcDispatcher> self(this);
-        socket->SetNextReadHandler([self](const std::vector<std::string>& lines) {
-            if (self)
-                self->OnJoinRead(lines);
-        });
-    }
+    CIRCSocket* socket = m_pServerView->m_pSocket.get();
+    // A handler already waiting is either this one or the connection's first reply, which
+    // must not be taken from the view (a JOIN before it is refused anyway).
+    if (!socket || socket->HasNextReadHandler())
+        return;
+    QPointer<IrcDispatcher> self(this);
+    socket->SetNextReadHandler([self](const std::vector<std::string>& lines) {
+        if (self)
+            self->OnJoinRead(lines);
+    });
 }
 
 void IrcDispatcher::OnJoinRead(const std::vector<std::string>& lines) {
-    if (m_joinsWaiting.empty())
-        return;
-    const QPointer<CIRCRView> window = m_joinsWaiting.front();
-    m_joinsWaiting.pop_front();
-    // Queued behind what came before, so the order of the wire is kept. Only the reply's own
-    // lines are the join reply; other traffic in the same read is dispatched as usual.
-    for (const std::string& line : lines) {
-        const bool inReply = irc::IsJoinReplyLine(line, m_pServerView->m_strNick);
-        m_queue.push_back(
-            Entry{inReply ? Entry::JoinReplyLine : Entry::Line, line, inReply ? window : nullptr});
+    const std::vector<irc::JoinWaits::Ended> ended = m_joinWaits.TakeRead(
+        lines, m_pServerView->m_strNick, m_chat.Support().Mapping(), irc::JoinWaits::Clock::now());
+    std::vector<QPointer<CIRCRView>> refusedAt(lines.size());
+    std::vector<QPointer<CIRCRView>> joined;
+    for (const irc::JoinWaits::Ended& end : ended) {
+        const auto found = m_joinWindows.find(end.id);
+        if (found == m_joinWindows.end())
+            continue;
+        const QPointer<CIRCRView> window = found->second;
+        m_joinWindows.erase(found);
+        if (end.outcome == irc::JoinWaits::Ended::Joined)
+            joined.push_back(window);
+        else if (end.outcome == irc::JoinWaits::Ended::Refused)
+            refusedAt[end.line] = window;
     }
-    m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
-    if (!m_joinsWaiting.empty())
+    // Queued behind what came before, so the order of the wire is kept; every line is
+    // dispatched as usual, the joined windows go on once the whole read has been.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (refusedAt[i])
+            m_queue.push_back(Entry{Entry::JoinRefusal, lines[i], refusedAt[i]});
+        else
+            m_queue.push_back(Entry{Entry::Line, lines[i], nullptr});
+    }
+    for (const QPointer<CIRCRView>& window : joined)
+        m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
+    if (!m_joinWaits.Empty())
         ArmJoinReply();
     ScheduleQueue();
 }
@@ -159,9 +180,18 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
     case Entry::Line:
         DispatchLine(entry.line);
         break;
-    case Entry::JoinReplyLine:
-        HandleJoinReplyLine(entry.line, entry.window.data());
+    case Entry::JoinRefusal: {
+        // The refusal stays raw in the server window like every numeric; the window that
+        // was opened for the channel says it too, so the user sees why it stays empty.
+        const irc::TakenLine taken = Dispatch(entry.line);
+        if (CIRCRView* window = entry.window.data()) {
+            for (const irc::ShownEvent& event : taken.shown) {
+                if (event.place == irc::ShownEvent::ServerWindow)
+                    window->AppendUnicode(PaneText(event.text, taken.encoding) + u'\n');
+            }
+        }
         break;
+    }
     case Entry::JoinReplyEnd:
         if (CIRCRView* window = entry.window.data()) {
             window->SetGreetingPending(true);
@@ -171,13 +201,6 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
     }
 }
 
-void IrcDispatcher::HandleJoinReplyLine(const std::string& line, CIRCRView* window) {
-    // The reply reads like any other traffic: the join and the topic in words in the
-    // channel's window, the names in its member list.
-    (void)window;
-    DispatchLine(line);
-}
-
 void IrcDispatcher::OfferNamesReply(std::string_view line) {
     for (CIRCRView* window : ChannelWindows())
         window->OnNamesReplyLine(line);
@@ -185,17 +208,24 @@ void IrcDispatcher::OfferNamesReply(std::string_view line) {
 
 void IrcDispatcher::StartConnection(const std::vector<std::string>& firstLines) {
     m_chat.Reset();
+    // No reply is due on a new connection (a JOIN sent before it was welcomed is refused).
+    m_joinWaits.Clear();
+    m_joinWindows.clear();
     for (const std::string& line : firstLines)
         m_chat.Take(line, m_pServerView->m_strNick);
 }
 
 void IrcDispatcher::DispatchLine(const std::string& line) {
+    Dispatch(line);
+}
+
+irc::TakenLine IrcDispatcher::Dispatch(const std::string& line) {
     // A names reply is an answer to a request of ours, not traffic of its own.
     const bool namesReply = IsNamesReplyLine(line);
     if (!namesReply)
         ContinueBurst();
     if (irc::IsPingLine(line)) // answered by the socket when it was framed
-        return;
+        return {};
 
     IrcSession* session = IrcSession::Current();
     const std::string ownNick = m_pServerView->m_strNick;
@@ -221,6 +251,7 @@ void IrcDispatcher::DispatchLine(const std::string& line) {
     if (namesReply)
         OfferNamesReply(line);
     AnswerIfAddressed(line, taken.encoding);
+    return taken;
 }
 
 void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding encoding) {
@@ -231,6 +262,12 @@ void IrcDispatcher::ShowEvent(const irc::ShownEvent& event, irc::TextEncoding en
         window = session->FindChannelWindow(event.window);
     else if (session && event.place == irc::ShownEvent::PrivateWindow)
         window = session->PrivateWindow(event.window, false);
+    else if (event.place == irc::ShownEvent::PrivateWindowIfOpen) {
+        // Only for a window that is open: nowhere else, not even the server window.
+        window = session ? session->FindPrivateWindow(event.window) : nullptr;
+        if (!window)
+            return;
+    }
     if (window)
         window->AppendUnicode(text);
     else

@@ -10,11 +10,14 @@
 //   replaces the list of its channel. PINGs were answered by the socket.
 // - A burst ends 3 seconds after its last line (BurstView names the window that was active
 //   at its start). A names reply never starts a burst.
+// - A window that joins waits for its channel's own JOIN or a refusal naming it, in
+//   whichever read it comes (irc::JoinWaits); the reads meanwhile are dispatched as usual.
 // - Lines are handled in short slices so that a flood never holds the UI thread for long.
 #pragma once
 
 #include "BusyNotice.h"
 #include "ChatState.h"
+#include "JoinWaits.h"
 #include "core/Limits.h"
 
 #include <QObject>
@@ -23,6 +26,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,11 +55,12 @@ public:
     // The complete lines of one read notification, in order (CR LF kept).
     void OnSocketLines(const std::vector<std::string>& lines);
 
-    // The connection's next read holds the reply to window's JOIN: the reply's own lines
-    // (irc::IsJoinReplyLine) are shown raw in the window, a names reply among them still
-    // fills the lists; every other line of that read is dispatched as usual. Then the window
-    // asks for its names and greets the channel once they have come.
-    // Several joins in a row take the following reads in order.
+    // The reply to window's JOIN is due. Whichever read brings the own JOIN of its channel
+    // (or a refusal naming it) ends the wait: after that read's lines, which are dispatched as
+    // usual in wire order, the window asks for its names and greets the channel once they
+    // have come. A refused join greets nobody; the refusal is shown in the window too.
+    // Windows whose channel a read does not answer keep waiting, at most
+    // ornex::limits::kJoinReplyWait.
     void ExpectJoinReply(CIRCRView* window);
 
     // Handles one line now, as if it had been received (lines still queued are not passed).
@@ -80,9 +85,13 @@ public:
 
 private:
     struct Entry {
-        enum Kind { Line, JoinReplyLine, JoinReplyEnd } kind = Line;
+        enum Kind {
+            Line,         // dispatched as usual
+            JoinRefusal,  // dispatched, and its text shown in window too
+            JoinReplyEnd, // window's channel is joined: its names, then the greeting
+        } kind = Line;
         std::string line;
-        QPointer<CIRCRView> window; // the joined window, for the join reply's entries
+        QPointer<CIRCRView> window; // the joined or refused window
     };
 
     void ArmJoinReply();
@@ -90,7 +99,7 @@ private:
     void ScheduleQueue();
     void ProcessQueue();
     void HandleEntry(const Entry& entry);
-    void HandleJoinReplyLine(const std::string& line, CIRCRView* window);
+    irc::TakenLine Dispatch(const std::string& line);
     void OfferNamesReply(std::string_view line);
     void ContinueBurst();
     void OnBurstEnd();
@@ -110,7 +119,9 @@ private:
     std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
     bool m_bScheduled = false;
     QTimer m_sliceTimer;
-    std::deque<QPointer<CIRCRView>> m_joinsWaiting; // windows whose JOIN reply is still due
+    irc::JoinWaits m_joinWaits{ornex::limits::kJoinReplyWait};
+    std::map<irc::JoinWaits::Id, QPointer<CIRCRView>> m_joinWindows; // the windows waiting
+    irc::JoinWaits::Id m_nextJoinId = 1;
     irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};
     QTimer m_burstTimer;
     bool m_bInBurst = false;

@@ -73,8 +73,8 @@ void IrcSession::JoinChannel(const std::string& channel) {
     if (!line)
         return;
     socket->Send(*line);
-    // The next read is the server's reply: shown raw in the new window, then the names
-    // request and, once its reply is in, the greeting.
+    // The reply to it, in whatever read it comes, is shown in words in the new window; then
+    // the names request and, once its reply is in, the greeting.
     if (IrcDispatcher* dispatcher = IrcDispatcher::ForView(socket->m_pView))
         dispatcher->ExpectJoinReply(view);
 }

@@ -22,6 +22,12 @@ bool SameChannel(std::string_view a, std::string_view b) {
     return !a.empty() && ornex::text::EqualsRfc1459NoCase(a, b);
 }
 
+bool SameChannel(std::string_view a, std::string_view b, CaseMapping mapping) {
+    a = NamePart(a);
+    b = NamePart(b);
+    return !a.empty() && SameName(a, b, mapping);
+}
+
 bool IsChannelName(std::string_view target) {
     return !target.empty() &&
            std::string_view("#&+!").find(target.front()) != std::string_view::npos;

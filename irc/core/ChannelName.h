@@ -1,6 +1,8 @@
 // Comparing channel names as IRC servers do.
 #pragma once
 
+#include "CaseMapping.h"
+
 #include <string_view>
 
 namespace irc {
@@ -10,6 +12,8 @@ namespace irc {
 // a JOIN argument, such as a key, is not part of the name). Compared in IRC case. An empty
 // name matches nothing.
 bool SameChannel(std::string_view a, std::string_view b);
+// The same under the case rules the server announced (CASEMAPPING).
+bool SameChannel(std::string_view a, std::string_view b, CaseMapping mapping);
 
 // True when target names a channel rather than a user: it begins with "#", "&", "+" or "!".
 bool IsChannelName(std::string_view target);

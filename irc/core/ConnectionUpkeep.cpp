@@ -4,6 +4,7 @@
 #include "Ctcp.h"
 #include "IrcMessage.h"
 #include "OutgoingLines.h"
+#include "core/Text.h"
 
 #include <algorithm>
 
@@ -25,6 +26,9 @@ void ConnectionUpkeep::flush(UpkeepOutput& out, TimePoint now) {
 
 UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePoint now) {
     UpkeepOutput out;
+    // The user's own QUIT (/quit, or typed raw): the server's close that follows is theirs.
+    if (ornex::text::EqualsAsciiNoCase(SplitIrcMessage(line).command, "QUIT"))
+        m_plan.onUserQuit();
     m_queue.push(line, kind);
     flush(out, now);
     return out;

@@ -93,6 +93,13 @@ private:
             InChannel(channel, text);
         }
     }
+    // Also where one talks with the nick alone; no window is opened just for this.
+    void InWindowsOfNick(const std::string& text) {
+        InChannelsOfNick(text);
+        if (!m_nick.empty() && !IsOwn(m_nick)) {
+            Show(ShownEvent::PrivateWindowIfOpen, m_nick, text);
+        }
+    }
     bool IsOwn(std::string_view nick) const {
         return !m_ownNick.empty() && m_support.Same(nick, m_ownNick);
     }
@@ -173,10 +180,10 @@ std::vector<ShownEvent> Describer::Describe() {
         InChannel(first,
                   WithReason(ChatText::Left, ChatText::LeftWithReason, {m_nick, first}, second));
     } else if (command == "QUIT") {
-        InChannelsOfNick(WithReason(ChatText::Quit, ChatText::QuitWithReason, {m_nick}, first));
+        InWindowsOfNick(WithReason(ChatText::Quit, ChatText::QuitWithReason, {m_nick}, first));
     } else if (command == "NICK" && !first.empty()) {
         const std::string shown = Say(ChatText::Renamed, {m_nick, first});
-        InChannelsOfNick(shown);
+        InWindowsOfNick(shown);
         if (IsOwn(m_nick)) {
             InServer(shown);
         }

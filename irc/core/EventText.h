@@ -15,9 +15,10 @@ namespace irc {
 
 struct ShownEvent {
     enum Place {
-        ServerWindow,  // the server window
-        ChannelWindow, // the window of channel `window`
-        PrivateWindow, // the private window of nick `window` (opened for it when not open)
+        ServerWindow,        // the server window
+        ChannelWindow,       // the window of channel `window`
+        PrivateWindow,       // the private window of nick `window` (opened for it when not open)
+        PrivateWindowIfOpen, // the private window of nick `window`, only when it is open
     } place = ServerWindow;
     std::string window; // the channel or nick; empty for the server window
     std::string text;   // one line: no CR or LF, control codes stripped
@@ -26,7 +27,9 @@ struct ShownEvent {
 // The lines shown for message, which arrived while the own nickname was ownNick. The texts are
 // in encoding (the encoding the line was read in: remote parts are taken over unchanged, the
 // fixed words are written in it). lists must be the member lists before the message changes
-// them: a QUIT or NICK is shown in every channel the nick was in.
+// them: a QUIT or NICK is shown in every channel the nick was in, and in the private window
+// with that nick if one is open (the own QUIT or NICK only in the channels, and a rename also
+// in the server window).
 // - PRIVMSG: " <nick>>> text" in the channel window, or in the sender's private window when
 //   sent to the own nick; "* nick action" for a CTCP ACTION; other CTCP requests are named in
 //   the server window.

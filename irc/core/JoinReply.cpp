@@ -1,9 +1,11 @@
 #include "JoinReply.h"
 
+#include "ChannelName.h"
 #include "IrcMessage.h"
 #include "core/Text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace irc {
 namespace {
@@ -12,18 +14,42 @@ bool SameNick(std::string_view a, std::string_view b) {
     return ornex::text::EqualsAsciiNoCase(a, b);
 }
 
+bool OneOf(std::string_view command, std::initializer_list<std::string_view> commands) {
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+}
+
+std::string_view Param(const IrcMessage& message, std::size_t index) {
+    return index < message.params.size() ? message.params[index] : std::string_view{};
+}
+
+JoinReply Named(JoinReply::Kind kind, std::string_view channel) {
+    if (!IsChannelName(channel))
+        return {};
+    return {kind, channel};
+}
+
 } // namespace
 
-bool IsJoinReplyLine(std::string_view line, std::string_view ownNick) {
+JoinReply ReadJoinReply(std::string_view line, std::string_view ownNick) {
     if (line.empty() || line.front() != ':')
-        return false;
+        return {};
     const IrcMessage message = SplitIrcMessage(line);
-    if (message.command == "JOIN")
-        return SameNick(message.prefix.substr(0, message.prefix.find('!')), ownNick);
-    static constexpr std::string_view kReplies[] = {"331", "332", "333", "353", "366", "403", "405",
-                                                    "471", "473", "474", "475", "476", "477"};
-    return std::find(std::begin(kReplies), std::end(kReplies), message.command) !=
-           std::end(kReplies);
+    const std::string_view command = message.command;
+    if (command == "JOIN") {
+        if (!SameNick(message.prefix.substr(0, message.prefix.find('!')), ownNick))
+            return {};
+        return Named(JoinReply::Joined, Param(message, 0));
+    }
+    // "<own nick> <channel> ...": the topic, its setter, the end of the names, the refusals.
+    if (OneOf(command, {"331", "332", "333", "366"}))
+        return Named(JoinReply::Detail, Param(message, 1));
+    if (OneOf(command,
+              {"403", "405", "437", "471", "473", "474", "475", "476", "477", "479", "489", "520"}))
+        return Named(JoinReply::Refused, Param(message, 1));
+    // "<own nick> <kind> <channel> :names"; some servers leave the kind out.
+    if (command == "353" && message.params.size() >= 3)
+        return Named(JoinReply::Detail, message.params[message.params.size() - 2]);
+    return {};
 }
 
 } // namespace irc

@@ -1,13 +1,27 @@
-// Which received lines belong to the server's reply to our JOIN.
+// Which received lines belong to the server's reply to our JOIN, and which channel each concerns.
 #pragma once
 
 #include <string_view>
 
 namespace irc {
 
-// True for a line of the reply to a JOIN of ownNick: its own JOIN, the topic (331, 332, 333),
-// the names reply (353, 366), or a refusal to join (403, 405, 471, 473, 474, 475, 476, 477).
-// Other lines that came in the same read (messages, other users' joins, PINGs) are not.
-bool IsJoinReplyLine(std::string_view line, std::string_view ownNick);
+// What one received line says about a JOIN of the own nickname.
+struct JoinReply {
+    enum Kind {
+        None,    // no part of a join reply (messages, other users' joins, PINGs, the MOTD ...)
+        Joined,  // the own JOIN: the channel is joined
+        Detail,  // the topic (331, 332, 333) or the names (353, 366) of a channel
+        Refused, // the server refuses the join: no such channel (403), too many channels (405),
+                 // unavailable (437), full (471), invite only (473), banned (474), bad key
+                 // (475), bad mask (476), registration or modes needed (477), bad name (479),
+                 // TLS users only (489), operators only (520)
+    } kind = None;
+    // The channel as the line names it (a view into the line); empty for None.
+    std::string_view channel;
+};
+
+// Reads line, received while the own nickname was ownNick. A reply that names no channel
+// where its kind puts one, and an own JOIN without a channel, are None.
+JoinReply ReadJoinReply(std::string_view line, std::string_view ownNick);
 
 } // namespace irc

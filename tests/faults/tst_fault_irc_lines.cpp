@@ -74,6 +74,11 @@ void TestFaultIrcLines::initTestCase() {
     m_pChannel = channelWindow("#c");
     QVERIFY(m_pChannel);
     QVERIFY(waitUntil([&] { return members(m_pChannel).contains(QStringLiteral("peer")); }));
+    // The greeting shows as the user's own line.
+    QVERIFY(waitUntil([&] {
+        return channelPane(m_pChannel)
+            .startsWith(QStringLiteral("me 加入了 #c\n<me>>> hello,I'm clever Dick"));
+    }));
 }
 
 void TestFaultIrcLines::cleanupTestCase() {

@@ -1,20 +1,27 @@
 // The chat windows' cores on what a server sends: event texts, member lists, server support,
-// control-code stripping, encoding choice and character walks.
+// control-code stripping, encoding choice and character walks, and the joins waiting for
+// their reply.
 //
 // Input: the bytes the server sends, cut into lines by the line framer. Every shown text is
 // one line without control codes and goes to a window that is named; the member lists stay
 // sound (each member once under the case rules, ops first, "@X" once, every member's
 // channels known) and bounded; stripping removes only code bytes and is done in one pass;
-// UTF-8 is chosen exactly for valid UTF-8; a prefix never ends inside a character.
+// UTF-8 is chosen exactly for valid UTF-8; a prefix never ends inside a character. A join
+// reply's channel is part of its line; a wait ends once, at a line that answers its channel.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ChannelName.h"
 #include "ChatState.h"
 #include "ControlCodes.h"
 #include "FuzzSupport.h"
 #include "IrcMessage.h"
+#include "JoinReply.h"
+#include "JoinWaits.h"
 #include "LineFramer.h"
 #include "TextEncoding.h"
 #include "core/Limits.h"
@@ -128,6 +135,36 @@ void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
     }
 }
 
+const char* const kWaitingChannels[] = {"#a", " #B key", "&c", "#a"};
+
+void CheckJoinRead(irc::JoinWaits& waits, std::vector<bool>& open,
+                   const std::vector<std::string>& lines, std::string_view ownNick,
+                   irc::CaseMapping mapping, irc::JoinWaits::Clock::time_point now) {
+    const std::size_t before = waits.Size();
+    const std::vector<irc::JoinWaits::Ended> ended = waits.TakeRead(lines, ownNick, mapping, now);
+    FUZZ_CHECK(waits.Size() + ended.size() == before);
+    for (const irc::JoinWaits::Ended& end : ended) {
+        FUZZ_CHECK(end.id < open.size() && open[end.id]);
+        open[end.id] = false;
+        if (end.outcome == irc::JoinWaits::Ended::GaveUp) {
+            continue;
+        }
+        FUZZ_CHECK(end.line < lines.size());
+        const irc::JoinReply reply = irc::ReadJoinReply(lines[end.line], ownNick);
+        FUZZ_CHECK(reply.kind == (end.outcome == irc::JoinWaits::Ended::Joined
+                                      ? irc::JoinReply::Joined
+                                      : irc::JoinReply::Refused));
+        FUZZ_CHECK(irc::SameChannel(kWaitingChannels[end.id], reply.channel, mapping));
+    }
+    for (const std::string& line : lines) {
+        const irc::JoinReply reply = irc::ReadJoinReply(line, ownNick);
+        FUZZ_CHECK((reply.kind == irc::JoinReply::None) == reply.channel.empty());
+        FUZZ_CHECK(reply.channel.empty() ||
+                   (reply.channel.data() >= line.data() &&
+                    reply.channel.data() + reply.channel.size() <= line.data() + line.size()));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,9 +174,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     irc::LineFramer framer;
     std::minstd_rand rng = fuzz::RngFor(input);
     bool ordered = true;
+    irc::JoinWaits waits(ornex::limits::kJoinReplyWait);
+    irc::JoinWaits::Clock::time_point now{};
+    std::vector<bool> open(std::size(kWaitingChannels), true);
+    for (std::size_t id = 0; id < open.size(); ++id) {
+        waits.Expect(id, kWaitingChannels[id], now);
+    }
 
     for (std::string_view read : fuzz::SplitReads(input, irc::LineFramer::kMaxRead, rng)) {
-        for (const std::string& line : framer.Feed(read)) {
+        const std::vector<std::string> lines = framer.Feed(read);
+        now += std::chrono::seconds(rng() % 60);
+        CheckJoinRead(waits, open, lines, ownNick, state.Support().Mapping(), now);
+        for (const std::string& line : lines) {
             const irc::IrcMessage message = irc::SplitIrcMessage(line);
             if (message.command == "005" && !state.Lists().Channels().empty()) {
                 ordered = false;

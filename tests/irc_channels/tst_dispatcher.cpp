@@ -4,6 +4,7 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
+#include "CInputEdit.h"
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "IrcDispatcher.h"
@@ -65,9 +66,11 @@ private slots:
     void linesOfOneReadAreEachHandled();
     void joinReplyInWordsThenNamesThenGreeting();
     void joinsInARowTakeTheFollowingReads();
+    void joinRepliesFindTheirWindowsInAnyRead();
     void burstKeepsItsFirstActiveView();
     void newestWindowOfAChannelTakesItsTraffic();
     void privateMessagesOpenTheSendersWindow();
+    void quitAndRenameShownInAnOpenPrivateWindow();
     void burstEndAsksForNothing();
 };
 
@@ -332,6 +335,65 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
              std::string("NAMES  #a\r\nNAMES  #b\r\n"));
 }
 
+void TestDispatcher::joinRepliesFindTheirWindowsInAnyRead() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    server->m_wndInput->setText(QStringLiteral("/join #a,#b,#c,#shut"));
+    QTest::keyClick(server->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(), std::string("JOIN #a,#b,#c,#shut\r\n"));
+    CIRCRView* a = frame()->Irc()->FindChannelWindow("#a");
+    CIRCRView* b = frame()->Irc()->FindChannelWindow("#b");
+    CIRCRView* c = frame()->Irc()->FindChannelWindow("#c");
+    CIRCRView* shut = frame()->Irc()->FindChannelWindow("#shut");
+    QVERIFY(a && b && c && shut);
+    QCOMPARE(channelWindowCount(), 4);
+
+    // Other traffic first, then only #b answered: #b alone goes on to its names.
+    connection.serverSends(":x!u@h PRIVMSG #elsewhere :hi\r\n"
+                           ":me!u@h JOIN :#b\r\n"
+                           ":srv 332 me #b :topic of b\r\n"
+                           ":srv 353 me = #b :me @bob\r\n"
+                           ":srv 366 me #b :End of /NAMES list.\r\n");
+    QCOMPARE(connection.waitForSent("NAMES #b\r\n"), std::string("NAMES #b\r\n"));
+    QVERIFY(connection.waitUntilRead());
+    // The rest in one read, the refusal first and #c before #a's names are over.
+    connection.serverSends(":srv 473 me #shut :Cannot join channel (+i)\r\n"
+                           ":me!u@h JOIN :#a\r\n"
+                           ":me!u@h JOIN :#c\r\n"
+                           ":srv 353 me = #a :me carl\r\n"
+                           ":srv 366 me #a :End of /NAMES list.\r\n"
+                           ":srv 366 me #c :End of /NAMES list.\r\n");
+    QCOMPARE(connection.waitForSent("NAMES #a\r\nNAMES #c\r\n"),
+             std::string("NAMES #a\r\nNAMES #c\r\n"));
+    QCOMPARE(paneText(a), QStringLiteral("me 加入了 #a\n"));
+    QCOMPARE(paneText(b), QStringLiteral("me 加入了 #b\n#b 的话题：topic of b\n"));
+    QCOMPARE(paneText(c), QStringLiteral("me 加入了 #c\n"));
+    QCOMPARE(members(a), (QStringList{"@X", "carl", "me"}));
+    QCOMPARE(members(b), (QStringList{"@bob", "@X", "me"}));
+    // The refusal is said in the refused window and, raw like every numeric, in the server
+    // window.
+    const QString refusal = QStringLiteral(":srv 473 me #shut :Cannot join channel (+i)\n");
+    QCOMPARE(paneText(shut), refusal);
+    QVERIFY2(waitUntil([&] { return serverPaneText().contains(refusal); }),
+             qPrintable(serverPaneText()));
+    QVERIFY(serverPaneText().contains(QStringLiteral(" <x>>> hi\n")));
+
+    // Each joined channel is greeted once its names have come; the refused one never is,
+    // not even when a names reply of it comes by.
+    connection.serverSends(":srv 366 me #c :End\r\n:srv 366 me #shut :End\r\n"
+                           ":srv 366 me #a :End\r\n:srv 366 me #b :End\r\n");
+    const std::string greeting = kPrefix.toStdString() + kChannelGreeting + "\r\n";
+    const std::string greetings =
+        "PRIVMSG #c :" + greeting + "PRIVMSG #a :" + greeting + "PRIVMSG #b :" + greeting;
+    QCOMPARE(connection.waitForSent(greetings), greetings);
+    connection.serverSends(":srv 366 me #a :End\r\n:srv 366 me #shut :End\r\nPING :more\r\n");
+    QCOMPARE(connection.waitForSent("PONG :more\r\n"), std::string("PONG :more\r\n"));
+    QVERIFY(connection.waitUntilRead());
+    QVERIFY(waitUntil([] { return dispatcher()->PendingLines() == 0; }));
+    QCOMPARE(connection.takeSent(), std::string());
+}
+
 void TestDispatcher::burstKeepsItsFirstActiveView() {
     Session session;
     QVERIFY(session.ok());
@@ -380,6 +442,31 @@ void TestDispatcher::privateMessagesOpenTheSendersWindow() {
     QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - rob"));
     QVERIFY(paneText(bob).startsWith(QStringLiteral(" <bob>>> psst\n <BOB>>> again\n")));
     QVERIFY(paneText(bob).endsWith(QStringLiteral(" <rob>>> renamed\n")));
+}
+
+void TestDispatcher::quitAndRenameShownInAnOpenPrivateWindow() {
+    Session session;
+    QVERIFY(session.ok());
+    dispatcher()->DispatchLine(":bob!u@h PRIVMSG me :psst\r\n");
+    CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
+    QVERIFY(bob);
+    const int windows = channelWindowCount();
+    // bob is in #a too: the words go to both places; the window follows the rename.
+    dispatcher()->DispatchLine(":srv 353 me = #a :me bob\r\n");
+    dispatcher()->DispatchLine(":srv 366 me #a :End\r\n");
+    dispatcher()->DispatchLine(":bob!u@h NICK :rob\r\n");
+    QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\nbob 改名为 rob\n"));
+    QCOMPARE(paneText(session.a), QStringLiteral("bob 改名为 rob\n"));
+    QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - rob"));
+    dispatcher()->DispatchLine(":ROB!u@h QUIT :gone\r\n");
+    QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\nbob 改名为 rob\nROB 退出 (gone)\n"));
+    QVERIFY(paneText(session.a).endsWith(QStringLiteral("\nROB 退出 (gone)\n")));
+    // Nobody else's quit or rename opens a window or reaches the server window.
+    dispatcher()->DispatchLine(":zed!u@h NICK :zed2\r\n");
+    dispatcher()->DispatchLine(":zed2!u@h QUIT :x\r\n");
+    QCOMPARE(channelWindowCount(), windows);
+    QCOMPARE(serverPaneText(), QString());
+    QCOMPARE(paneText(session.b), QString());
 }
 
 void TestDispatcher::burstEndAsksForNothing() {

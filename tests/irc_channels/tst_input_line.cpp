@@ -190,6 +190,12 @@ void TestInputLine::utf8ChosenSendsUtf8() {
     QCOMPARE(connection.takeSent(), std::string("PRIVMSG #c :\x01"
                                                 "ACTION \xE6\x8C\xA5\xE6\x89\x8B\x01\r\n"));
     QCOMPARE(paneText(channel), QStringLiteral("<me>>> 你好\n* me 挥手\n"));
+    // What GBK lacks goes out and shows as typed.
+    channel->m_wndInput->setText(QStringLiteral("coffee ☕"));
+    QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
+    QCOMPARE(connection.takeSent(),
+             "PRIVMSG #c :" + kPrefix.toStdString() + "coffee \xE2\x98\x95\r\n");
+    QVERIFY(paneText(channel).endsWith(QStringLiteral("<me>>> coffee ☕\n")));
 }
 
 void TestInputLine::upDownRecallAndTabCompletes() {

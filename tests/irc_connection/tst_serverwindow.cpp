@@ -1,8 +1,10 @@
 // The server window against a real ngircd on a free loopback port: the connect procedure
 // with its dialogs, registration, the first reply, the status pane, the senders, the end of
-// a connection and the closing of the window.
+// a connection and the closing of the window; and a listener that keeps silent until told, for
+// a join typed before the welcome.
 #include "CChatRichEdit.h"
 #include "CConnectDlg.h"
+#include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
@@ -10,6 +12,7 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcDialogSettings.h"
+#include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "Resource.h"
@@ -20,6 +23,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextFragment>
 
@@ -104,6 +110,7 @@ private slots:
     void pingsAreAnswered();
     void serverStopsMidSession();
     void closingShutsConnectionDown();
+    void joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow();
 
 private:
     std::unique_ptr<NgircdServer> m_server;
@@ -379,6 +386,40 @@ void TestServerWindow::closingShutsConnectionDown() {
     QVERIFY(quit);
     QVERIFY2(quit->find(":ornexclose!") == 0, quit->c_str());
     QVERIFY2(quit->find("ORNEX") != std::string::npos, quit->c_str());
+}
+
+void TestServerWindow::joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow() {
+    // A server that says nothing until the test lets it.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* dlg = waitForDialog();
+    QVERIFY(dlg);
+    confirm(dlg, listener.serverPort(), QStringLiteral("early"));
+    QVERIFY(waitUntil([&] { return listener.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }));
+    QByteArray got;
+    QVERIFY(waitUntil([&] {
+        got += peer->readAll();
+        return got.contains("USER ");
+    }));
+
+    // A join typed before the welcome, then the welcome: it is still the first reply, and
+    // the window takes it as such (its title names the server).
+    CIRCView* view = serverView();
+    view->m_wndInput->setText(QStringLiteral("/join #early"));
+    QTest::keyClick(view->m_wndInput, Qt::Key_Return);
+    QVERIFY(waitUntil([&] {
+        got += peer->readAll();
+        return got.contains("JOIN #early\r\n");
+    }));
+    peer->write(":srv 001 early :Welcome\r\n:srv 376 early :End of MOTD\r\n");
+    QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); }));
+    QCOMPARE(view->parentWidget()->windowTitle(),
+             QStringLiteral("ORNEX for IRC - 127.0.0.1:%1").arg(listener.serverPort()));
+    if (CIRCRView* early = frame()->Irc()->FindChannelWindow("#early"))
+        early->parentWidget()->close();
 }
 
 ORNEX_GUI_TEST_MAIN(TestServerWindow)

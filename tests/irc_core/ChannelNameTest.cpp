@@ -23,6 +23,8 @@ class SameChannelTable : public testing::TestWithParam<ChannelRow> {};
 TEST_P(SameChannelTable, Compare) {
     EXPECT_EQ(SameChannel(GetParam().a, GetParam().b), GetParam().same);
     EXPECT_EQ(SameChannel(GetParam().b, GetParam().a), GetParam().same);
+    // The server's default case rules are these.
+    EXPECT_EQ(SameChannel(GetParam().a, GetParam().b, CaseMapping::Rfc1459), GetParam().same);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelRow{"EmptyMatchesNothing", "", "", false}, ChannelRow{"SpacesOnly", "  ", "", false},
         ChannelRow{"EmptyAgainstName", " ", "#c", false}),
     RowName{});
+
+TEST(SameChannel, UnderTheServersCaseRules) {
+    EXPECT_TRUE(SameChannel(" #Chan key", "#cHAN", CaseMapping::Ascii));
+    EXPECT_FALSE(SameChannel("#a[b]", "#A{B}", CaseMapping::Ascii));
+    EXPECT_TRUE(SameChannel("#a[b]", "#A{B}", CaseMapping::StrictRfc1459));
+    EXPECT_FALSE(SameChannel("#a^", "#a~", CaseMapping::StrictRfc1459));
+    EXPECT_FALSE(SameChannel(" ", " ", CaseMapping::Ascii));
+}
 
 TEST(IsChannelName, ChannelPrefixesAndNicknames) {
     EXPECT_TRUE(IsChannelName("#c"));

@@ -119,6 +119,18 @@ TEST_F(Upkeep, QuitGoesAtOnceAndIsNotRetried) {
     EXPECT_FALSE(decision.retryIn);
 }
 
+TEST_F(Upkeep, QuitTypedByTheUserIsNotRetried) {
+    for (const char* line : {"QUIT :bye all\r\n", "quit\r\n"}) {
+        ReconnectPlan own;
+        ConnectionUpkeep typed("ornex", 0, own, kStart, FixedTime);
+        typed.send(line, SendKind::Command, kStart);
+        EXPECT_EQ(own.onEnded().why, ConnectionEnd::UserQuit) << line;
+    }
+    // A message that only speaks of quitting is not one.
+    upkeep.send("PRIVMSG #a :QUIT now\r\n", SendKind::Command, kStart);
+    EXPECT_EQ(plan.onEnded().why, ConnectionEnd::Lost);
+}
+
 TEST_F(Upkeep, BanIsNotRetried) {
     upkeep.onLine(":irc.test 465 * :You're banned!\r\n", kStart);
     upkeep.onLine("ERROR :Closing link: [K-lined: test]\r\n", kStart);

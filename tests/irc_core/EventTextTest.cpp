@@ -64,6 +64,7 @@ TEST_P(EventTextTable, ShownWhere) {
 const P S = P::ServerWindow;
 const P C = P::ChannelWindow;
 const P Q = P::PrivateWindow;
+const P W = P::PrivateWindowIfOpen;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, EventTextTable,
@@ -107,12 +108,27 @@ INSTANTIATE_TEST_SUITE_P(
         EventRow{"PartWithoutReason", ":bob!u@h PART #c\r\n", {{C, "#c", "bob 离开了 #c"}}},
         EventRow{"QuitInEachChannel",
                  ":bob!u@h QUIT :Ping timeout\r\n",
-                 {{C, "#c", "bob 退出 (Ping timeout)"}, {C, "#d", "bob 退出 (Ping timeout)"}}},
-        EventRow{"QuitWithoutReason", ":carl!u@h QUIT\r\n", {{C, "#c", "carl 退出"}}},
-        EventRow{"QuitOfStrangerShowsNothing", ":zed!u@h QUIT :x\r\n", {}},
+                 {{C, "#c", "bob 退出 (Ping timeout)"},
+                  {C, "#d", "bob 退出 (Ping timeout)"},
+                  {W, "bob", "bob 退出 (Ping timeout)"}}},
+        EventRow{"QuitWithoutReason",
+                 ":carl!u@h QUIT\r\n",
+                 {{C, "#c", "carl 退出"}, {W, "carl", "carl 退出"}}},
+        EventRow{"QuitOfStrangerOnlyInAnOpenPrivateWindow",
+                 ":zed!u@h QUIT :x\r\n",
+                 {{W, "zed", "zed 退出 (x)"}}},
+        EventRow{"OwnQuitNotInAPrivateWindow",
+                 ":me!u@h QUIT :bye\r\n",
+                 {{C, "#c", "me 退出 (bye)"}, {C, "#d", "me 退出 (bye)"}}},
+        EventRow{"QuitWithoutNickNowhere", "QUIT :x\r\n", {}},
         EventRow{"NickInEachChannel",
                  ":BOB!u@h NICK :robert\r\n",
-                 {{C, "#c", "BOB 改名为 robert"}, {C, "#d", "BOB 改名为 robert"}}},
+                 {{C, "#c", "BOB 改名为 robert"},
+                  {C, "#d", "BOB 改名为 robert"},
+                  {W, "BOB", "BOB 改名为 robert"}}},
+        EventRow{"NickOfStrangerOnlyInAnOpenPrivateWindow",
+                 ":zed!u@h NICK :zed2\r\n",
+                 {{W, "zed", "zed 改名为 zed2"}}},
         EventRow{
             "OwnNickAlsoInServerWindow",
             ":me!u@h NICK :me2\r\n",
@@ -197,7 +213,7 @@ TEST(EventText, RenameNamesOldAndNewNick) {
 TEST(EventText, ListsChangeAfterTheTextIsMade) {
     ChatState state = Joined();
     const TakenLine taken = state.Take(":bob!u@h QUIT :bye\r\n", "me");
-    EXPECT_EQ(taken.shown.size(), 2u);
+    EXPECT_EQ(taken.shown.size(), 3u);
     EXPECT_EQ(taken.listsChanged, (std::vector<std::string>{"#c", "#d"}));
     EXPECT_TRUE(state.Lists().ChannelsOf("bob", state.Support()).empty());
 }

@@ -82,6 +82,7 @@ private slots:
     void takenNicknameIsRetried();
     void ctcpRequestsAreAnswered();
     void crashedServerIsRejoined();
+    void quitCommandEndsRetries();
     void banEndsRetries();
     void killEndsRetries();
     void everyNicknameRefused();
@@ -237,6 +238,20 @@ void TestNetworkProgram::crashedServerIsRejoined() {
     }
     QPointer<CIRCRView> back = frame()->Irc()->FindChannelWindow("#back");
     QPointer<CIRCRView> again = frame()->Irc()->FindChannelWindow("#again");
+    // A channel left before the loss and a private window are not joined again.
+    frame()->Irc()->HandleInputLine("/join #left");
+    QVERIFY(waitUntil([] {
+        CIRCRView* left = frame()->Irc()->FindChannelWindow("#left");
+        return left &&
+               left->m_wndOutput->toPlainText().contains(QStringLiteral("ornexback 加入了 #left"));
+    }));
+    frame()->Irc()->HandleInputLine("/part #left");
+    QVERIFY(waitUntil([] {
+        return frame()->Irc()->FindChannelWindow("#left")->m_wndOutput->toPlainText().contains(
+            QStringLiteral("ornexback 离开了 #left"));
+    }));
+    frame()->Irc()->HandleInputLine("/msg somebody hello");
+    QVERIFY(frame()->Irc()->FindPrivateWindow("somebody"));
 
     crashing.crash();
     QVERIFY(waitUntil([] { return !frame()->Irc()->m_bIRCConnected; }));
@@ -249,7 +264,7 @@ void TestNetworkProgram::crashedServerIsRejoined() {
     QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }, 30000));
     QVERIFY2(waitUntil([] {
                  return paneText().contains(
-                     QStringLiteral("已重新连接，重新加入频道：#back #again"));
+                     QStringLiteral("已重新连接，重新加入频道：#back #again\n"));
              }),
              qPrintable(paneText().section(QStringLiteral("已重新连接"), 1).left(200)));
     QCOMPARE(serverView(), view.data());
@@ -264,6 +279,21 @@ void TestNetworkProgram::crashedServerIsRejoined() {
         QVERIFY2(names->find("ornexback") != std::string::npos, names->c_str());
     }
     QCOMPARE(frame()->Irc()->FindChannelWindow("#back"), back.data());
+}
+
+void TestNetworkProgram::quitCommandEndsRetries() {
+    NgircdServer server;
+    QVERIFY2(server.start(), qPrintable(server.log()));
+    QVERIFY(openAndConfirm(server.port(), QStringLiteral("ornexquit")));
+    QVERIFY(waitForWelcome());
+    frame()->Irc()->HandleInputLine("/quit see you");
+    QVERIFY(waitUntil([] { return !frame()->Irc()->m_bIRCConnected; }));
+    QVERIFY2(waitUntil([] { return paneText().contains(QStringLiteral("已断开连接")); }),
+             qPrintable(paneText().right(300)));
+    // The end was said with its decision: no retry is planned.
+    QVERIFY(!paneText().contains(QStringLiteral("秒后重新连接")));
+    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(ircCommandEnabled());
 }
 
 void TestNetworkProgram::banEndsRetries() {

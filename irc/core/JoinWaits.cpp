@@ -1,0 +1,45 @@
+#include "JoinWaits.h"
+
+#include "ChannelName.h"
+#include "JoinReply.h"
+
+#include <algorithm>
+
+namespace irc {
+
+void JoinWaits::Expect(Id id, std::string_view channel, Clock::time_point now) {
+    m_waits.erase(std::remove_if(m_waits.begin(), m_waits.end(),
+                                 [id](const Wait& wait) { return wait.id == id; }),
+                  m_waits.end());
+    m_waits.push_back(Wait{id, std::string(channel), now});
+}
+
+std::vector<JoinWaits::Ended> JoinWaits::TakeRead(const std::vector<std::string>& lines,
+                                                  std::string_view ownNick, CaseMapping mapping,
+                                                  Clock::time_point now) {
+    std::vector<Ended> ended;
+    for (auto it = m_waits.begin(); it != m_waits.end();) {
+        if (now - it->since >= m_patience) {
+            ended.push_back(Ended{Ended::GaveUp, it->id, 0});
+            it = m_waits.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::size_t index = 0; index < lines.size() && !m_waits.empty(); ++index) {
+        const JoinReply reply = ReadJoinReply(lines[index], ownNick);
+        if (reply.kind != JoinReply::Joined && reply.kind != JoinReply::Refused)
+            continue;
+        const auto wait = std::find_if(m_waits.begin(), m_waits.end(), [&](const Wait& candidate) {
+            return SameChannel(candidate.channel, reply.channel, mapping);
+        });
+        if (wait == m_waits.end())
+            continue;
+        ended.push_back(Ended{reply.kind == JoinReply::Joined ? Ended::Joined : Ended::Refused,
+                              wait->id, index});
+        m_waits.erase(wait);
+    }
+    return ended;
+}
+
+} // namespace irc
