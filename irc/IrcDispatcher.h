@@ -76,6 +76,8 @@ public:
     void StartConnection(const std::vector<std::string>& firstLines);
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The user asked for channel's names: its member list is also shown in words.
+    void AskedForNames(std::string_view channel) { m_chat.AskedForNames(channel); }
 
     bool InBurst() const { return m_bInBurst; }
     // V of the current burst; null outside a burst and once V has closed.

@@ -12,6 +12,7 @@
 #include "DisplayLines.h"
 #include "Gbk.h"
 #include "IrcDispatcher.h"
+#include "IrcMessage.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -89,6 +90,13 @@ void IrcSession::HandleInputLine(const QString& typed) {
             }
             if (window && !joined && dispatcher)
                 dispatcher->ExpectJoinReply(window);
+        }
+    }
+    if (command.kind == irc::ChatCommand::Names && dispatcher) {
+        for (const std::string& wire : command.lines) {
+            const irc::IrcMessage names = irc::SplitIrcMessage(wire);
+            if (!names.params.empty())
+                dispatcher->AskedForNames(names.params[0]);
         }
     }
     for (const std::string& wire : command.lines)

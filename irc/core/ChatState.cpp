@@ -1,6 +1,10 @@
 #include "ChatState.h"
 
+#include "ChannelName.h"
+#include "ChatTexts.h"
 #include "IrcMessage.h"
+
+#include <algorithm>
 
 namespace irc {
 
@@ -15,6 +19,7 @@ TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
     }
     taken.shown = DescribeMessage(message, ownNick, m_support, m_lists, taken.encoding);
     taken.listsChanged = m_lists.Apply(message, ownNick, m_support);
+    ListMembersIfAsked(message, taken);
     const std::string_view nick = message.prefix.substr(0, message.prefix.find('!'));
     if (message.command == "NICK" && !nick.empty() && !message.params.empty() &&
         !message.params[0].empty()) {
@@ -23,9 +28,42 @@ TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
     return taken;
 }
 
+void ChatState::AskedForNames(std::string_view channel) {
+    if (!channel.empty())
+        m_namesAsked.emplace_back(channel);
+}
+
+void ChatState::ListMembersIfAsked(const IrcMessage& message, TakenLine& taken) {
+    if (message.command != "366" || message.params.size() < 2)
+        return;
+    const std::string_view channel = message.params[1];
+    const auto asked =
+        std::find_if(m_namesAsked.begin(), m_namesAsked.end(), [&](const std::string& name) {
+            return SameChannel(name, channel, m_support.Mapping());
+        });
+    if (asked == m_namesAsked.end())
+        return;
+    m_namesAsked.erase(asked);
+    // A channel that is not joined had its reply shown raw already.
+    if (!m_lists.IsJoined(channel, m_support))
+        return;
+    std::vector<std::string> names = m_lists.Names(channel, m_support);
+    // The list's fixed "@X" entry is not a member (a member X who is an op stays).
+    const auto fixed = std::find(names.begin(), names.end(), "@X");
+    if (fixed != names.end())
+        names.erase(fixed);
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    taken.shown.push_back(ShownEvent{
+        ShownEvent::ChannelWindow, std::string(channel),
+        Text(ChatText::Members, taken.encoding, {channel, std::to_string(names.size()), joined})});
+}
+
 void ChatState::Reset() {
     m_support = ServerSupport();
     m_lists.Clear();
+    m_namesAsked.clear();
 }
 
 } // namespace irc

@@ -34,14 +34,21 @@ public:
     // is shown in the channels the nick was in.
     TakenLine Take(std::string_view line, std::string_view ownNick);
 
+    // The user asked for the names of channel (/names): when its reply ends, the members
+    // are also listed in words in its window.
+    void AskedForNames(std::string_view channel);
+
     const ServerSupport& Support() const { return m_support; }
     const MemberLists& Lists() const { return m_lists; }
     // A new connection: the server may support other things, no channel is joined.
     void Reset();
 
 private:
+    void ListMembersIfAsked(const IrcMessage& message, TakenLine& taken);
+
     ServerSupport m_support;
     MemberLists m_lists;
+    std::vector<std::string> m_namesAsked; // channels, as asked
 };
 
 } // namespace irc

@@ -29,6 +29,7 @@ enum class ChatText {
     ModeSet,            // %1.. = nick, modes and arguments
     Invited,            // %1.. = nick, channel
     CtcpRequest,        // %1.. = nick, CTCP command
+    Members,            // %1.. = channel, how many, the names
     UnknownCommand,     // %1.. = command word as typed
     MissingChannel,     // %1.. = usage
     MissingNick,        // %1.. = usage

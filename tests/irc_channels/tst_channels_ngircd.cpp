@@ -266,6 +266,11 @@ void TestChannelsNgircd::oneWindowPerChannelAndClosingLeaves() {
     type(m_pTwo->m_wndInput, QStringLiteral("/join #chat"));
     QCOMPARE(channelWindowCount(), windows);
     QCOMPARE(frame()->GetActiveView(), m_pChat);
+    // /names lists the members in words too.
+    type(m_pChat->m_wndInput, QStringLiteral("/names"));
+    QVERIFY(waitUntil([&] {
+        return paneEndsWith(m_pChat, QStringLiteral("#chat 的成员（2）：@bob dick\n"));
+    }));
     // A private message to bob opens bob's window; bob's answer goes there.
     type(m_pChat->m_wndInput, QStringLiteral("/msg bob 你好"));
     QVERIFY(m_bob->waitForText(" PRIVMSG bob :"));

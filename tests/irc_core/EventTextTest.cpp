@@ -201,6 +201,30 @@ TEST(EventText, Utf8LineGivesUtf8Words) {
     EXPECT_EQ(taken.shown[0].text, "bob 离开了 #c (再见)");
 }
 
+TEST(EventText, NamesTheUserAskedForAreListedInWords) {
+    ChatState state = Joined();
+    const auto reply = [&](const char* channel) {
+        const std::string c = channel;
+        state.Take(":srv 353 me = " + c + " :me @bob carl\r\n", "me");
+        return state.Take(":srv 366 me " + c + " :End\r\n", "me").shown;
+    };
+    // The reply to the names request of a join is not the user's.
+    EXPECT_TRUE(reply("#c").empty());
+    state.AskedForNames("#C");
+    const std::vector<ShownEvent> shown = reply("#c");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].place, P::ChannelWindow);
+    EXPECT_EQ(shown[0].window, "#c");
+    EXPECT_EQ(shown[0].text, "#c 的成员（3）：@bob carl me");
+    // Once per request.
+    EXPECT_TRUE(reply("#c").empty());
+    // A channel that is not joined: its reply shows raw in the server window, as before.
+    state.AskedForNames("#other");
+    const std::vector<ShownEvent> other = reply("#other");
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].place, P::ServerWindow);
+}
+
 TEST(EventText, RenameNamesOldAndNewNick) {
     ChatState state = Joined();
     const TakenLine taken = state.Take(":carl!u@h NICK :karl\r\n", "me");
