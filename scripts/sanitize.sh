@@ -24,5 +24,10 @@ ASAN_OPTIONS="$common" ctest "${ctest_args[@]}" -E '^tst_' || status=1
 # Widget suites (QtTest, named tst_*): they load Qt WebEngine, whose Chromium frees objects
 # through a base type of another size inside its own code (WebContentsAdapter teardown), so
 # new-delete-type-mismatch is off there; leaks are checked with tests/sanitize/lsan.supp.
-ASAN_OPTIONS="$common:new_delete_type_mismatch=0" ctest "${ctest_args[@]}" -R '^tst_' || status=1
+ASAN_OPTIONS="$common:new_delete_type_mismatch=0" ctest "${ctest_args[@]}" -R '^tst_' \
+  -E '^tst_quiet_console$' || status=1
+# The one suite on a real X server: libxkbcommon-x11 hands strndup a string that ends before
+# the length it passes, which only the strict string check reports.
+ASAN_OPTIONS="$common:new_delete_type_mismatch=0:strict_string_checks=0" \
+  ctest "${ctest_args[@]}" -R '^tst_quiet_console$' || status=1
 exit "$status"

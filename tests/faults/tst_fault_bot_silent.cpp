@@ -175,15 +175,22 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
                       static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
-    QTest::qWait(500); // the last replies of the pool reach the send queue and the server
     const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
     QVERIFY(socket && socket->Upkeep());
     static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
     int dropped = 0;
-    for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
-        dropped += it.next().captured(1).toInt();
-    const int sent = countSent(m_server->received(), mark, failed);
-    const int taken = sent + static_cast<int>(socket->Upkeep()->waiting()) + dropped;
+    int sent = 0;
+    int taken = 0;
+    const auto count = [&] {
+        dropped = 0;
+        for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
+            dropped += it.next().captured(1).toInt();
+        sent = countSent(m_server->received(), mark, failed);
+        taken = sent + static_cast<int>(socket->Upkeep()->waiting()) + dropped;
+        return taken >= atLeast;
+    };
+    // The pool's last replies still travel to the UI thread, the send queue and the server.
+    waitUntil(count, 10000);
     qInfo("%d questions taken (%d sent, %d dropped), %d connections at most, UI thread held "
           "%lld ms at most",
           taken, sent, dropped, silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));

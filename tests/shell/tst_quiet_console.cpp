@@ -161,5 +161,6 @@ int main(int argc, char** argv) {
         ok = fail("nothing on standard error");
     }
     std::printf("start, one question, quit: %zu bytes on standard error\n", said.size());
+    std::fflush(stdout);
     return ok ? 0 : 1;
 }
