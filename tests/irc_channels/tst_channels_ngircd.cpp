@@ -2,7 +2,6 @@
 // joining, talking in two channels at once, quit notices, pings, and the names refresh
 // after a burst. The steps build on each other and run in order.
 #include "CChatRichEdit.h"
-#include "CConnectDlg.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
@@ -12,13 +11,11 @@
 #include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
+#include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -82,17 +79,10 @@ void TestChannelsNgircd::initTestCase() {
     QVERIFY(m_bob->join("#chat"));
     QVERIFY(m_bob->join("#two"));
 
-    frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dialog = nullptr;
-    QVERIFY(waitUntil([&] {
-        dialog = serverView() ? serverView()->ConnectDialog() : nullptr;
-        return dialog && dialog->isVisible();
-    }));
-    dialog->PortEdit()->setText(QString::number(m_server->port()));
-    dialog->NickEdit()->setText(QStringLiteral("dick"));
-    dialog->AnswerCheck()->setChecked(false); // no questions go to the answer service here
-    dialog->OkButton()->click();
-    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }));
+    // No questions go to the answer service here.
+    QString why;
+    QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
+             qPrintable(why));
     QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
 }
 
@@ -268,9 +258,8 @@ void TestChannelsNgircd::oneWindowPerChannelAndClosingLeaves() {
     QCOMPARE(frame()->GetActiveView(), m_pChat);
     // /names lists the members in words too.
     type(m_pChat->m_wndInput, QStringLiteral("/names"));
-    QVERIFY(waitUntil([&] {
-        return paneEndsWith(m_pChat, QStringLiteral("#chat 的成员（2）：@bob dick\n"));
-    }));
+    QVERIFY(waitUntil(
+        [&] { return paneEndsWith(m_pChat, QStringLiteral("#chat 的成员（2）：@bob dick\n")); }));
     // A private message to bob opens bob's window; bob's answer goes there.
     type(m_pChat->m_wndInput, QStringLiteral("/msg bob 你好"));
     QVERIFY(m_bob->waitForText(" PRIVMSG bob :"));

@@ -1,7 +1,6 @@
 // Joining several channels with one line against a real ngircd, a join the server refuses,
 // and a private window that follows its user's rename and quit. bob, a second client, owns
 // the channels and watches what the program sends. The steps build on each other.
-#include "CConnectDlg.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
@@ -10,12 +9,10 @@
 #include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
+#include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
-#include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -86,17 +83,10 @@ void TestJoinsNgircd::initTestCase() {
     m_bob->sendLine("MODE #shut +i");
     QVERIFY(m_bob->waitForText("MODE #shut +i"));
 
-    frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dialog = nullptr;
-    QVERIFY(waitUntil([&] {
-        dialog = serverView() ? serverView()->ConnectDialog() : nullptr;
-        return dialog && dialog->isVisible();
-    }));
-    dialog->PortEdit()->setText(QString::number(m_server->port()));
-    dialog->NickEdit()->setText(QStringLiteral("dick"));
-    dialog->AnswerCheck()->setChecked(false); // no questions go to the answer service here
-    dialog->OkButton()->click();
-    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }));
+    // No questions go to the answer service here.
+    QString why;
+    QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
+             qPrintable(why));
     QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
 }
 
