@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ public:
             return;
         m_pid = ::fork();
         if (m_pid == 0) {
+            // It goes with the test, also when the test is killed or aborts.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::close(fds[0]);
             const int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 1);
