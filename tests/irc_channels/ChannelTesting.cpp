@@ -5,11 +5,14 @@
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
+#include "CInputEdit.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
 #include "IrcDispatcher.h"
 #include "Resource.h"
 #include "TestSupport.h"
+
+#include <QTest>
 
 #include <cerrno>
 #include <linux/sockios.h>
@@ -46,6 +49,11 @@ CIRCRView* openChannelWindow(const std::string& channel) {
 
 QString paneText(const CIRCRView* view) {
     return view->m_wndOutput->toPlainText();
+}
+
+void type(CInputEdit* input, const QString& line) {
+    input->setText(line);
+    QTest::keyClick(input, Qt::Key_Return);
 }
 
 QString serverPaneText() {

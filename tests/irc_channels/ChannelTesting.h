@@ -12,6 +12,7 @@
 
 class CIRCRView;
 class CIRCView;
+class CInputEdit;
 class IrcDispatcher;
 
 namespace channeltest {
@@ -29,6 +30,11 @@ CIRCView* openUnconnectedServerWindow();
 CIRCRView* openChannelWindow(const std::string& channel);
 
 QString paneText(const CIRCRView* view);
+// Puts line into an input line and presses Enter, as the user does.
+void type(CInputEdit* input, const QString& line);
+// What the program puts before every line it says in a channel, as peers receive it.
+inline const std::string kSaidPrefix = "\x03"
+                                       "12";
 QString serverPaneText();
 int channelWindowCount();
 // The newest channel window.

@@ -27,14 +27,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-const std::string kPrefix = "\x03"
-                            "12";
-
-void type(CInputEdit* input, const QString& line) {
-    input->setText(line);
-    QTest::keyClick(input, Qt::Key_Return);
-}
-
 bool paneEndsWith(const CIRCRView* view, const QString& text) {
     return paneText(view).endsWith(text);
 }
@@ -114,7 +106,7 @@ void TestChannelsNgircd::joinOpensWindowShowsReplyFillsListAndGreets() {
     const std::optional<std::string> greeting = m_bob->waitForText("PRIVMSG #chat :");
     QVERIFY(greeting);
     QCOMPARE(greeting->substr(0, 6), std::string(":dick!"));
-    QVERIFY(greeting->find("PRIVMSG #chat :" + kPrefix + kChannelGreeting + "\r\n") !=
+    QVERIFY(greeting->find("PRIVMSG #chat :" + kSaidPrefix + kChannelGreeting + "\r\n") !=
             std::string::npos);
     QCOMPARE(serverPaneText().contains(QStringLiteral("JOIN :#chat")), false);
 }
@@ -124,7 +116,7 @@ void TestChannelsNgircd::twoChannelsEachInItsOwnWindow() {
     type(m_pChat->m_wndInput, QStringLiteral("/join #two"));
     QCOMPARE(channelWindowCount(), 2);
     m_pTwo = newestChannelWindow();
-    QVERIFY(m_bob->waitForText("PRIVMSG #two :" + kPrefix + "hello,"));
+    QVERIFY(m_bob->waitForText("PRIVMSG #two :" + kSaidPrefix + "hello,"));
     QVERIFY(waitUntil([&] { return members(m_pTwo) == QStringList{"@bob", "@X", "dick"}; }));
 
     // Whichever window is active, each channel's messages land in their own window.
@@ -141,14 +133,14 @@ void TestChannelsNgircd::twoChannelsEachInItsOwnWindow() {
     type(m_pChat->m_wndInput, QStringLiteral("hello chat"));
     std::optional<std::string> got = m_bob->waitForText("hello chat");
     QVERIFY(got);
-    QVERIFY(got->find(" PRIVMSG #chat :" + kPrefix + "hello chat\r\n") != std::string::npos);
+    QVERIFY(got->find(" PRIVMSG #chat :" + kSaidPrefix + "hello chat\r\n") != std::string::npos);
     QVERIFY(paneEndsWith(m_pChat, QStringLiteral("<dick>>> hello chat\n")));
 
     activate(m_pTwo);
     type(m_pTwo->m_wndInput, QStringLiteral("你好 two"));
     got = m_bob->waitForText(" two\r\n");
     QVERIFY(got);
-    QVERIFY(got->find(" PRIVMSG #two :" + kPrefix + "\xC4\xE3\xBA\xC3 two\r\n") !=
+    QVERIFY(got->find(" PRIVMSG #two :" + kSaidPrefix + "\xC4\xE3\xBA\xC3 two\r\n") !=
             std::string::npos);
     QVERIFY(paneEndsWith(m_pTwo, QStringLiteral("<dick>>> 你好 two\n")));
 }

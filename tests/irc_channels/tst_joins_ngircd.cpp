@@ -25,14 +25,6 @@ using testsupport::waitUntil;
 
 namespace {
 
-const std::string kPrefix = "\x03"
-                            "12";
-
-void type(CInputEdit* input, const QString& line) {
-    input->setText(line);
-    QTest::keyClick(input, Qt::Key_Return);
-}
-
 CIRCRView* channelWindow(const char* channel) {
     return frame()->Irc()->FindChannelWindow(channel);
 }
@@ -46,7 +38,7 @@ long countFromDick(const IrcTestClient& client, const std::string& text) {
 }
 
 std::string greetingIn(const std::string& channel) {
-    return " PRIVMSG " + channel + " :" + kPrefix + kChannelGreeting + "\r\n";
+    return " PRIVMSG " + channel + " :" + kSaidPrefix + kChannelGreeting + "\r\n";
 }
 
 } // namespace
@@ -102,7 +94,7 @@ bool TestJoinsNgircd::roundTrip(const std::string& word) {
         return false;
     activate(a);
     type(a->m_wndInput, QString::fromStdString(word));
-    if (!m_bob->waitForText(" PRIVMSG #a :" + kPrefix + word + "\r\n")) {
+    if (!m_bob->waitForText(" PRIVMSG #a :" + kSaidPrefix + word + "\r\n")) {
         qWarning("bob did not see %s", word.c_str());
         return false;
     }
