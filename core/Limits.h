@@ -86,6 +86,8 @@ inline constexpr milliseconds kSendInterval = seconds(2);
 inline constexpr int kSendQueueBotLines = 50;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;
+// Lines typed before the server's welcome, held until it comes (more are dropped and said).
+inline constexpr std::size_t kLinesHeldBeforeWelcome = 100;
 
 // --- Connection upkeep ---
 // Silence after which the client sends PING to see whether the server is still there.

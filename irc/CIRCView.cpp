@@ -250,6 +250,7 @@ void CIRCView::OnConnected() {
     m_attemptTimer.stop();
     m_state = State::Connected;
     m_bConnected = true;
+    IrcDispatcher::ForView(this)->ConnectionUp();
     if (IrcSession* session = IrcSession::Current())
         session->SetConnection(m_pSocket.get());
     m_pSocket->ResetFraming();

@@ -104,7 +104,7 @@ void IrcDispatcher::ExpectJoinReply(CIRCRView* window) {
 void IrcDispatcher::ArmJoinReply() {
     CIRCSocket* socket = m_pServerView->m_pSocket.get();
     // A handler already waiting is either this one or the connection's first reply, which
-    // must not be taken from the view (a JOIN before it is refused anyway).
+    // must not be taken from the view: StartConnection arms this one after it.
     if (!socket || socket->HasNextReadHandler())
         return;
     QPointer<IrcDispatcher> self(this);
@@ -206,13 +206,19 @@ void IrcDispatcher::OfferNamesReply(std::string_view line) {
         window->OnNamesReplyLine(line);
 }
 
-void IrcDispatcher::StartConnection(const std::vector<std::string>& firstLines) {
-    m_chat.Reset();
-    // No reply is due on a new connection (a JOIN sent before it was welcomed is refused).
+void IrcDispatcher::ConnectionUp() {
     m_joinWaits.Clear();
     m_joinWindows.clear();
+}
+
+void IrcDispatcher::StartConnection(const std::vector<std::string>& firstLines) {
+    m_chat.Reset();
     for (const std::string& line : firstLines)
         m_chat.Take(line, m_pServerView->m_strNick);
+    // A JOIN typed while connecting goes once the server has welcomed the connection, so its
+    // reply comes in a later read; the first reply had the socket's next read until now.
+    if (!m_joinWaits.Empty())
+        ArmJoinReply();
 }
 
 void IrcDispatcher::DispatchLine(const std::string& line) {

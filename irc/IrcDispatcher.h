@@ -71,8 +71,10 @@ public:
     // The first open channel window of channel (leading spaces and IRC case ignored).
     static CIRCRView* FindChannelWindow(std::string_view channel);
 
-    // A new connection: what the server supports and the lists start afresh, and the lines
-    // of the server's first reply (shown raw elsewhere) tell what it supports.
+    // A connection is up: no reply is due from it yet (those of the last one never come).
+    void ConnectionUp();
+    // The server's first reply: what the server supports and the lists start afresh, and its
+    // lines (shown raw elsewhere) tell what it supports. A JOIN typed before it is still due.
     void StartConnection(const std::vector<std::string>& firstLines);
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }

@@ -76,4 +76,10 @@ std::string DroppedBotLinesText(std::size_t lines) {
     return "发送队列已满，丢弃了最早的 " + std::to_string(lines) + " 行机器人回复";
 }
 
+std::string DroppedBeforeWelcomeText(std::size_t held, std::string_view line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return "尚未登录，已有 " + std::to_string(held) + " 行等待发送，丢弃了：" + std::string(line);
+}
+
 } // namespace irc

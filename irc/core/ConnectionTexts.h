@@ -32,5 +32,7 @@ std::string TlsRefusedText(std::string_view reason);
 std::string SendQueueText(std::size_t lines);
 // "发送队列已满，丢弃了最早的 N 行机器人回复"
 std::string DroppedBotLinesText(std::size_t lines);
+// "尚未登录，已有 N 行等待发送，丢弃了：" and the line (without its line end)
+std::string DroppedBeforeWelcomeText(std::size_t held, std::string_view line);
 
 } // namespace irc

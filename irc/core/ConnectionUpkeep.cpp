@@ -4,11 +4,26 @@
 #include "Ctcp.h"
 #include "IrcMessage.h"
 #include "OutgoingLines.h"
+#include "core/Limits.h"
 #include "core/Text.h"
 
 #include <algorithm>
 
 namespace irc {
+namespace {
+
+// What a server takes before its welcome: the commands that set up the connection, the
+// keep-alive and the user's QUIT.
+bool GoesBeforeWelcome(std::string_view command) {
+    for (const char* early : {"PASS", "NICK", "USER", "CAP", "AUTHENTICATE", "WEBIRC", "PING",
+                              "PONG", "QUIT"}) {
+        if (ornex::text::EqualsAsciiNoCase(command, early))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 ConnectionUpkeep::ConnectionUpkeep(std::string wantedNick, std::size_t nickLen, ReconnectPlan& plan,
                                    TimePoint now, std::function<std::string()> localTime)
@@ -27,8 +42,16 @@ void ConnectionUpkeep::flush(UpkeepOutput& out, TimePoint now) {
 UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePoint now) {
     UpkeepOutput out;
     // The user's own QUIT (/quit, or typed raw): the server's close that follows is theirs.
-    if (ornex::text::EqualsAsciiNoCase(SplitIrcMessage(line).command, "QUIT"))
+    const std::string_view command = SplitIrcMessage(line).command;
+    if (ornex::text::EqualsAsciiNoCase(command, "QUIT"))
         m_plan.onUserQuit();
+    if (!m_nick.registered() && !GoesBeforeWelcome(command)) {
+        if (m_beforeWelcome.size() < ornex::limits::kLinesHeldBeforeWelcome)
+            m_beforeWelcome.emplace_back(std::string(line), kind);
+        else
+            out.notices.push_back(DroppedBeforeWelcomeText(m_beforeWelcome.size(), line));
+        return out;
+    }
     m_queue.push(line, kind);
     flush(out, now);
     return out;
@@ -52,6 +75,9 @@ UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
     case NickEvent::Registered:
         m_keepAlive.registered();
         m_plan.onRegistered();
+        for (auto& [held, kind] : m_beforeWelcome)
+            m_queue.push(held, kind);
+        m_beforeWelcome.clear();
         break;
     default:
         break;
@@ -104,6 +130,7 @@ UpkeepOutput ConnectionUpkeep::quit(TimePoint now) {
     m_plan.onUserQuit();
     // Lines still held would come after the QUIT, which the server answers by closing.
     m_queue.reset(now);
+    m_beforeWelcome.clear();
     m_queue.push(kQuitLine, SendKind::Quit);
     flush(out, now);
     return out;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace irc {
@@ -38,7 +39,9 @@ public:
                      TimePoint now, std::function<std::string()> localTime);
 
     // A line to send: through the queue, as CheckOutgoingLine leaves it. The lines due are
-    // in the output, and a notice when bot lines had to be dropped.
+    // in the output, and a notice when bot lines had to be dropped. Before the server's
+    // welcome only the lines that set up the connection go; the rest (a JOIN typed while
+    // connecting) wait for the welcome, since servers refuse them until then.
     UpkeepOutput send(std::string_view line, SendKind kind, TimePoint now);
 
     // One received line (line end included or not).
@@ -56,7 +59,7 @@ public:
     UpkeepOutput quit(TimePoint now);
 
     // Lines waiting in the send queue.
-    std::size_t waiting() const { return m_queue.waiting(); }
+    std::size_t waiting() const { return m_queue.waiting() + m_beforeWelcome.size(); }
     // "发送队列：N 行" while the queue is to be shown, else nullopt.
     std::optional<std::string> queueText() const;
 
@@ -74,6 +77,7 @@ private:
     KeepAlive m_keepAlive;
     SendQueue m_queue;
     std::function<std::string()> m_localTime;
+    std::vector<std::pair<std::string, SendKind>> m_beforeWelcome;
 };
 
 } // namespace irc

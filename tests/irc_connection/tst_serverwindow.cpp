@@ -406,18 +406,18 @@ void TestServerWindow::joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow() {
     }));
 
     // A join typed before the welcome, then the welcome: it is still the first reply, and
-    // the window takes it as such (its title names the server).
+    // the window takes it as such (its title names the server). The JOIN goes after it.
     CIRCView* view = serverView();
     view->m_wndInput->setText(QStringLiteral("/join #early"));
     QTest::keyClick(view->m_wndInput, Qt::Key_Return);
-    QVERIFY(waitUntil([&] {
-        got += peer->readAll();
-        return got.contains("JOIN #early\r\n");
-    }));
     peer->write(":srv 001 early :Welcome\r\n:srv 376 early :End of MOTD\r\n");
     QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); }));
     QCOMPARE(view->parentWidget()->windowTitle(),
              QStringLiteral("ORNEX for IRC - 127.0.0.1:%1").arg(listener.serverPort()));
+    QVERIFY(waitUntil([&] {
+        got += peer->readAll();
+        return got.contains("JOIN #early\r\n");
+    }));
     if (CIRCRView* early = frame()->Irc()->FindChannelWindow("#early"))
         early->parentWidget()->close();
 }

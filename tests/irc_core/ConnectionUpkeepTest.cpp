@@ -108,6 +108,35 @@ TEST_F(Upkeep, ServerThatNeverWelcomesIsDropped) {
     EXPECT_EQ(out.notices, std::vector<std::string>{"服务器 60 秒内没有完成登录，连接已断开"});
 }
 
+// Servers answer most commands before their welcome with 451: a JOIN typed while the
+// connection is set up would be lost.
+TEST_F(Upkeep, LinesTypedBeforeTheWelcomeWaitForIt) {
+    for (const char* early : {"PONG :irc.test\r\n", "NICK :other\r\n", "CAP END\r\n"}) {
+        EXPECT_EQ(upkeep.send(early, SendKind::Command, kStart).write,
+                  std::vector<std::string>{early});
+    }
+    EXPECT_TRUE(upkeep.send("JOIN #a\r\n", SendKind::Command, kStart).write.empty());
+    EXPECT_TRUE(upkeep.send("privmsg #a :hi\r\n", SendKind::Command, kStart).write.empty());
+    EXPECT_EQ(upkeep.waiting(), 2u);
+    const UpkeepOutput welcomed = upkeep.onLine(":irc.test 001 other :Welcome\r\n", kStart);
+    EXPECT_EQ(welcomed.write, (std::vector<std::string>{"JOIN #a\r\n", "privmsg #a :hi\r\n"}));
+    // After the welcome nothing waits for it (past the pace of the burst just sent).
+    const auto later = kStart + ornex::limits::kSendInterval;
+    EXPECT_EQ(upkeep.send("JOIN #b\r\n", SendKind::Command, later).write,
+              std::vector<std::string>{"JOIN #b\r\n"});
+}
+
+TEST_F(Upkeep, LinesHeldBeforeTheWelcomeAreBoundedAndGoWithAQuit) {
+    for (std::size_t i = 0; i < ornex::limits::kLinesHeldBeforeWelcome; ++i) {
+        EXPECT_TRUE(upkeep.send("JOIN #a\r\n", SendKind::Command, kStart).notices.empty());
+    }
+    EXPECT_EQ(upkeep.send("JOIN #late\r\n", SendKind::Command, kStart).notices,
+              std::vector<std::string>{"尚未登录，已有 100 行等待发送，丢弃了：JOIN #late"});
+    // The user's QUIT goes at once and alone; what was held would follow it.
+    EXPECT_EQ(upkeep.quit(kStart).write, std::vector<std::string>{"QUIT :ORNEX\r\n"});
+    EXPECT_TRUE(upkeep.onLine(":irc.test 001 ornex :Welcome\r\n", kStart).write.empty());
+}
+
 TEST_F(Upkeep, QuitGoesAtOnceAndIsNotRetried) {
     welcome();
     for (int i = 0; i < 8; ++i) {

@@ -106,6 +106,9 @@ void ScriptedIrcServer::onLine(const std::string& line) {
         m_nick = argumentOf(line);
     } else if (command == "USER") {
         m_gotUser = true;
+    } else if (command == "JOIN" && !m_welcomed) {
+        ++m_joinsBeforeWelcome;
+        send(server + " 451 * :You have not registered\r\n");
     } else if (command == "JOIN") {
         // The reply to a JOIN comes in one write, as a real server sends it.
         const std::string channel = argumentOf(line);
@@ -114,11 +117,21 @@ void ScriptedIrcServer::onLine(const std::string& line) {
     } else if (command == "NAMES") {
         send(namesReply(argumentOf(line)));
     }
-    if (!m_welcomed && !m_nick.empty() && m_gotUser) {
-        m_welcomed = true;
-        send(server + " 001 " + m_nick + " :Welcome to the scripted IRC server " + m_nick + "\r\n" +
-             server + " 376 " + m_nick + " :End of MOTD command\r\n");
-    }
+    welcomeWhenRegistered();
+}
+
+void ScriptedIrcServer::welcome() {
+    m_holdWelcome = false;
+    welcomeWhenRegistered();
+}
+
+void ScriptedIrcServer::welcomeWhenRegistered() {
+    if (m_welcomed || m_holdWelcome || m_nick.empty() || !m_gotUser)
+        return;
+    m_welcomed = true;
+    const std::string server = std::string(":") + kServerName;
+    send(server + " 001 " + m_nick + " :Welcome to the scripted IRC server " + m_nick + "\r\n" +
+         server + " 376 " + m_nick + " :End of MOTD command\r\n");
 }
 
 std::optional<std::string> ScriptedIrcServer::waitForLine(const LinePredicate& matches,

@@ -1,6 +1,6 @@
 // An IRC server that plays scripted bytes to the program, on 127.0.0.1 and a free port. It
 // does just enough of IRC to let the program in: a welcome after NICK and USER, the join
-// reply after JOIN, a names reply after NAMES. Everything else it sends is what the test
+// reply after JOIN (451 before the welcome, as servers refuse it), a names reply after NAMES. Everything else it sends is what the test
 // tells it to, byte for byte, however malformed. It runs on the UI thread's event loop, so
 // tests wait for it with testsupport::waitUntil, as for the program itself.
 #pragma once
@@ -45,6 +45,13 @@ public:
     // server may put in the same read).
     void appendToNextJoinReply(std::string bytes) { m_afterJoinReply = std::move(bytes); }
 
+    // The welcome waits for welcome(), as from a server still looking the client up.
+    void holdWelcome() { m_holdWelcome = true; }
+    // Sends the welcome now (or once NICK and USER have come).
+    void welcome();
+    // JOINs that came before the welcome.
+    int joinsBeforeWelcome() const { return m_joinsBeforeWelcome; }
+
     // Bytes to the client exactly as given, in one write.
     void send(const std::string& bytes);
     // Ends the client's connection in order (after what was sent).
@@ -59,6 +66,7 @@ private:
     void onNewConnection();
     void onReadyRead();
     void onLine(const std::string& line);
+    void welcomeWhenRegistered();
 
     QTcpServer m_server;
     std::unique_ptr<QTcpSocket> m_client;
@@ -67,6 +75,8 @@ private:
     std::string m_nick;
     bool m_gotUser = false;
     bool m_welcomed = false;
+    bool m_holdWelcome = false;
+    int m_joinsBeforeWelcome = 0;
     std::map<std::string, std::vector<std::string>> m_names;
     std::string m_afterJoinReply;
 };
