@@ -15,8 +15,8 @@ namespace {
 // What a server takes before its welcome: the commands that set up the connection, the
 // keep-alive and the user's QUIT.
 bool GoesBeforeWelcome(std::string_view command) {
-    for (const char* early : {"PASS", "NICK", "USER", "CAP", "AUTHENTICATE", "WEBIRC", "PING",
-                              "PONG", "QUIT"}) {
+    for (const char* early :
+         {"PASS", "NICK", "USER", "CAP", "AUTHENTICATE", "WEBIRC", "PING", "PONG", "QUIT"}) {
         if (ornex::text::EqualsAsciiNoCase(command, early))
             return true;
     }

@@ -1,8 +1,9 @@
 // An IRC server that plays scripted bytes to the program, on 127.0.0.1 and a free port. It
 // does just enough of IRC to let the program in: a welcome after NICK and USER, the join
-// reply after JOIN (451 before the welcome, as servers refuse it), a names reply after NAMES. Everything else it sends is what the test
-// tells it to, byte for byte, however malformed. It runs on the UI thread's event loop, so
-// tests wait for it with testsupport::waitUntil, as for the program itself.
+// reply after JOIN (451 before the welcome, as servers refuse it), a names reply after
+// NAMES. Everything else it sends is what the test tells it to, byte for byte, however
+// malformed. It runs on the UI thread's event loop, so tests wait for it with
+// testsupport::waitUntil, as for the program itself.
 #pragma once
 
 #include "ReceivedLines.h"
