@@ -17,8 +17,8 @@ using testsupport::waitUntil;
 
 namespace {
 
-const std::string kLookingUp =
-    std::string(":") + ScriptedIrcServer::kServerName + " NOTICE * :*** Looking up your hostname\r\n";
+const std::string kLookingUp = std::string(":") + ScriptedIrcServer::kServerName +
+                               " NOTICE * :*** Looking up your hostname\r\n";
 
 } // namespace
 
