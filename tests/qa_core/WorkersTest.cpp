@@ -254,10 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{ContentLengthResponse("<HTML>\r\n<BODY> </BODY>\r\n</HTML>")}, true},
                      "",
                      ""},
-        ResponseCase{"NoTagAtAll",
-                     {{ContentLengthResponse("no markup")}, true},
-                     "",
-                     ""}),
+        ResponseCase{"NoTagAtAll", {{ContentLengthResponse("no markup")}, true}, "", ""}),
     [](const testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, BrowserUnreachableServiceFails) {
