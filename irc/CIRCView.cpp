@@ -344,8 +344,9 @@ std::vector<std::string> CIRCView::JoinedChannels() {
         name = name.substr(0, name.find(' '));
         if (name.empty() || !chat.Lists().IsJoined(name, chat.Support()))
             continue;
-        if (std::none_of(channels.begin(), channels.end(),
-                         [&](const std::string& known) { return irc::SameChannel(known, name); }))
+        if (std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
+                return irc::SameChannel(known, name, chat.Support().Mapping());
+            }))
             channels.emplace_back(name);
     }
     return channels;

@@ -105,10 +105,18 @@ std::vector<CIRCRView*> IrcSession::ChannelWindows() const {
     return windows;
 }
 
+irc::CaseMapping IrcSession::NameMapping() const {
+    CIRCView* server = ServerView();
+    const IrcDispatcher* dispatcher =
+        server ? server->findChild<IrcDispatcher*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    return dispatcher ? dispatcher->Chat().Support().Mapping() : irc::CaseMapping::Rfc1459;
+}
+
 CIRCRView* IrcSession::FindChannelWindow(std::string_view channel) const {
+    const irc::CaseMapping mapping = NameMapping();
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (irc::SameChannel((*it)->m_strChannel, channel))
+        if (irc::SameChannel((*it)->m_strChannel, channel, mapping))
             return *it;
     }
     return nullptr;
@@ -117,10 +125,11 @@ CIRCRView* IrcSession::FindChannelWindow(std::string_view channel) const {
 CIRCRView* IrcSession::FindPrivateWindow(std::string_view nick) const {
     if (nick.empty() || irc::IsChannelName(nick))
         return nullptr;
+    const irc::CaseMapping mapping = NameMapping();
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (!irc::IsChannelName((*it)->m_strChannel) &&
-            irc::SameName((*it)->m_strChannel, nick, irc::CaseMapping::Rfc1459))
+            irc::SameName((*it)->m_strChannel, nick, mapping))
             return *it;
     }
     return nullptr;
@@ -153,7 +162,8 @@ void IrcSession::LeaveWithWindow(CIRCRView* window) {
     if (!irc::IsChannelName(channel) || !chat.Lists().IsJoined(channel, chat.Support()))
         return;
     for (CIRCRView* other : ChannelWindows()) {
-        if (other != window && irc::SameChannel(other->m_strChannel, channel))
+        if (other != window &&
+            irc::SameChannel(other->m_strChannel, channel, chat.Support().Mapping()))
             return; // another window of the channel stays open
     }
     if (auto line = irc::BuildPartLine(channel, {}, irc::TextEncoding::Gbk))

@@ -3,6 +3,7 @@
 // window does. The main frame owns one; the IRC windows reach it through Current().
 #pragma once
 
+#include "CaseMapping.h"
 #include "SendQueue.h"
 
 #include <QObject>
@@ -53,7 +54,8 @@ public:
     // Every open channel window, in the workspace's order.
     std::vector<CIRCRView*> ChannelWindows() const;
     // The newest open channel window of channel (leading spaces and IRC case ignored): a
-    // channel's traffic goes there.
+    // channel's traffic goes there. IRC case is the server's (CASEMAPPING, rfc1459 until
+    // it says).
     CIRCRView* FindChannelWindow(std::string_view channel) const;
     // The open private window of nick (IRC case ignored), or null.
     CIRCRView* FindPrivateWindow(std::string_view nick) const;
@@ -63,6 +65,8 @@ public:
     CIRCRView* PrivateWindow(std::string_view nick, bool raise = true);
     // The server window's view; null when there is none.
     CIRCView* ServerView() const;
+    // The server's case rules for names.
+    irc::CaseMapping NameMapping() const;
     // window is closing: when it is the last window of a joined channel, the channel is left.
     void LeaveWithWindow(CIRCRView* window);
     // The active view when it is a channel window, else null.

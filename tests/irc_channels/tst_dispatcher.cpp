@@ -71,6 +71,8 @@ private slots:
     void newestWindowOfAChannelTakesItsTraffic();
     void privateMessagesOpenTheSendersWindow();
     void quitAndRenameShownInAnOpenPrivateWindow();
+    void windowsFollowTheServersCaseRules_data();
+    void windowsFollowTheServersCaseRules();
     void burstEndAsksForNothing();
 };
 
@@ -467,6 +469,38 @@ void TestDispatcher::quitAndRenameShownInAnOpenPrivateWindow() {
     QCOMPARE(channelWindowCount(), windows);
     QCOMPARE(serverPaneText(), QString());
     QCOMPARE(paneText(session.b), QString());
+}
+
+void TestDispatcher::windowsFollowTheServersCaseRules_data() {
+    QTest::addColumn<QString>("support"); // the 005 line's CASEMAPPING token, if any
+    QTest::addColumn<bool>(
+        "sameWindow"); // "a[" and "a{" are one nickname, "#x[" and "#x{" one channel
+    QTest::newRow("no CASEMAPPING (rfc1459)") << QString() << true;
+    QTest::newRow("rfc1459") << QStringLiteral("CASEMAPPING=rfc1459") << true;
+    QTest::newRow("ascii") << QStringLiteral("CASEMAPPING=ascii") << false;
+}
+
+void TestDispatcher::windowsFollowTheServersCaseRules() {
+    QFETCH(QString, support);
+    QFETCH(bool, sameWindow);
+    Session session;
+    QVERIFY(session.ok());
+    if (!support.isEmpty()) {
+        dispatcher()->DispatchLine(":srv 005 me " + support.toStdString() +
+                                   " :are supported by this server\r\n");
+    }
+    dispatcher()->DispatchLine(":a[!u@h PRIVMSG me :one\r\n");
+    CIRCRView* first = frame()->Irc()->FindPrivateWindow("a[");
+    QVERIFY(first);
+    dispatcher()->DispatchLine(":a{!u@h PRIVMSG me :two\r\n");
+    CIRCRView* second = frame()->Irc()->FindPrivateWindow("a{");
+    QVERIFY(second);
+    QCOMPARE(second == first, sameWindow);
+    QCOMPARE(paneText(first).contains(QStringLiteral(" <a{>>> two\n")), sameWindow);
+
+    CIRCRView* channel = openChannelWindow("#x[");
+    QVERIFY(channel);
+    QCOMPARE(frame()->Irc()->FindChannelWindow("#x{") == channel, sameWindow);
 }
 
 void TestDispatcher::burstEndAsksForNothing() {
