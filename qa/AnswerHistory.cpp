@@ -1,11 +1,46 @@
 #include "AnswerHistory.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <utility>
+
+namespace {
+
+const QString kOwnerLock = QStringLiteral(".lock");
+// A folder without a lock, untouched this long, was left before its lock was taken (or by a
+// program that kept none).
+constexpr qint64 kUnlockedFolderSecs = 60;
+
+// Removes the folders of folderTemplate's kind whose owner has ended without removing them:
+// the lock is stale (its process is gone), or there never was one.
+void RemoveAbandonedFolders(const QString& folderTemplate) {
+    const QFileInfo pattern(folderTemplate);
+    QString name = pattern.fileName();
+    name.replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
+    const QDir parent = pattern.absoluteDir();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& folder :
+         parent.entryInfoList({name}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString lockPath = QDir(folder.absoluteFilePath()).filePath(kOwnerLock);
+        if (QFileInfo::exists(lockPath)) {
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0); // stale only when its process has ended
+            if (!lock.tryLock(0))
+                continue; // its program still runs
+            lock.unlock();
+        } else if (folder.lastModified().secsTo(now) < kUnlockedFolderSecs) {
+            continue; // just made, its lock about to be taken
+        }
+        QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
+} // namespace
 
 AnswerHistory::AnswerHistory(QString folderTemplate, std::size_t pagesKept)
     : m_strTemplate(std::move(folderTemplate)), m_nPagesKept(pagesKept) {}
@@ -23,10 +58,16 @@ QTemporaryDir* AnswerHistory::ReadyFolder() {
         m_copies.clear();
     }
     if (!m_pFolder) {
+        m_pOwnerLock.reset();
+        RemoveAbandonedFolders(m_strTemplate);
         auto folder = std::make_unique<QTemporaryDir>(m_strTemplate);
         if (!folder->isValid())
             return nullptr; // tried again at the next answer
+        auto lock = std::make_unique<QLockFile>(folder->filePath(kOwnerLock));
+        lock->setStaleLockTime(0);
+        lock->tryLock(0); // without it the folder still serves; it is only swept later
         m_pFolder = std::move(folder);
+        m_pOwnerLock = std::move(lock);
     }
     return m_pFolder.get();
 }

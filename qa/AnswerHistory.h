@@ -7,7 +7,8 @@
 //
 // The copies live in a folder of this window's own inside data/ (data/history-XXXXXX), made at
 // the first answer, so two running programs never share one; it is removed with its copies
-// when the window goes.
+// when the window goes. The folder holds a lock of its owner's (.lock): a folder left by a
+// program that was killed or crashed is removed when the next folder is made.
 #pragma once
 
 #include <QString>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <memory>
 
+class QLockFile;
 class QTemporaryDir;
 
 class AnswerHistory {
@@ -42,6 +44,7 @@ private:
     const QString m_strTemplate;
     const std::size_t m_nPagesKept;
     std::unique_ptr<QTemporaryDir> m_pFolder;
-    std::deque<QString> m_copies; // oldest first
+    std::unique_ptr<QLockFile> m_pOwnerLock; // released before the folder is removed
+    std::deque<QString> m_copies;            // oldest first
     unsigned long long m_nNextNumber = 1;
 };

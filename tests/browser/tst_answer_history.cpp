@@ -1,15 +1,22 @@
 // The copies a browser window keeps of its answer pages: one file per answer holding what the
 // page was when it was shown, at most the bound, in a folder of the window's own that goes
-// with it, and an empty answer (show the page itself) whenever no copy can be made.
+// with it, and an empty answer (show the page itself) whenever no copy can be made. The folder
+// of a program that was killed is removed by the next one.
 #include "AnswerHistory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +35,41 @@ QStringList filesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// This binary, started with it and a data folder, keeps one answer there, prints its history
+// folder and waits to be killed: another program with an answer in its history.
+const char* const kKeepAndWait = "--keep-and-wait";
+
+int keepAndWait(const QString& data) {
+    const QString page = data + QStringLiteral("/temp.htm");
+    AnswerHistory history(data + QStringLiteral("/history-XXXXXX"), 10);
+    if (!writeFile(page, "<p>Paris</p>") || history.Keep(page).isEmpty())
+        return 1;
+    std::printf("%s\n", qPrintable(history.Folder()));
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// Starts another program as keepAndWait does; its history folder, empty if it did not start.
+QString startAnother(QProcess& process, const QString& data) {
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(kKeepAndWait), data});
+    if (!process.waitForStarted() || !process.waitForReadyRead(10000))
+        return QString();
+    return QString::fromLocal8Bit(process.readLine()).trimmed();
+}
+
+// A folder as an older program left it, without a lock, last changed secsAgo seconds ago.
+QString leftFolder(const QString& data, const QString& name, int secsAgo) {
+    const QString folder = data + u'/' + name;
+    if (!QDir().mkpath(folder) || !writeFile(folder + QStringLiteral("/answer-1.htm"), "x"))
+        return QString();
+    const timespec then{std::time(nullptr) - secsAgo, 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0) == 0 ? folder
+                                                                                       : QString();
+}
+
 } // namespace
 
 class TestAnswerHistory : public QObject {
@@ -40,6 +82,7 @@ private slots:
     void noCopy();
     void folderRemovedFromOutsideIsMadeAgain();
     void foldersAreOwnAndGoWithTheirHistory();
+    void foldersOfEndedProgramsAreRemoved();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data; // stands for data/
@@ -151,5 +194,39 @@ void TestAnswerHistory::foldersAreOwnAndGoWithTheirHistory() {
              QStringList{QStringLiteral("temp.htm")});
 }
 
-QTEST_GUILESS_MAIN(TestAnswerHistory)
+void TestAnswerHistory::foldersOfEndedProgramsAreRemoved() {
+    QProcess killed;
+    QProcess running;
+    const QString killedFolder = startAnother(killed, m_data->path());
+    const QString runningFolder = startAnother(running, m_data->path());
+    QVERIFY(!killedFolder.isEmpty() && !runningFolder.isEmpty());
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(QFileInfo(killedFolder).isDir()); // a killed program removes nothing
+    const QString oldFolder = leftFolder(m_data->path(), QStringLiteral("history-Old123"), 3600);
+    const QString newFolder = leftFolder(m_data->path(), QStringLiteral("history-New123"), 0);
+    QVERIFY(!oldFolder.isEmpty() && !newFolder.isEmpty());
+    const QString unrelated = leftFolder(m_data->path(), QStringLiteral("notes"), 3600);
+
+    AnswerHistory own(folderTemplate(), 10);
+    QVERIFY(writeFile(m_page, "<p>Tokyo</p>"));
+    QVERIFY(!own.Keep(m_page).isEmpty());
+    QVERIFY(!QFileInfo::exists(killedFolder));
+    QVERIFY(!QFileInfo::exists(oldFolder));
+    // Kept: the folder of a program that runs, one just made, this one's, anything else.
+    QCOMPARE(filesIn(runningFolder), QStringList{QStringLiteral("answer-1.htm")});
+    QVERIFY(QFileInfo(newFolder).isDir());
+    QVERIFY(QFileInfo(own.Folder()).isDir());
+    QVERIFY(QFileInfo(unrelated).isDir());
+    running.kill();
+    running.waitForFinished();
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kKeepAndWait) == 0)
+        return keepAndWait(QString::fromLocal8Bit(argv[2]));
+    TestAnswerHistory test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_answer_history.moc"
