@@ -84,7 +84,7 @@ CIRCRView* IrcDispatcher::FindChannelWindow(std::string_view channel) {
 
 void IrcDispatcher::OnSocketLines(const std::vector<std::string>& lines) {
     for (const std::string& line : lines)
-        m_queue.push_back(Entry{Entry::Line, line, nullptr});
+        m_queue.push_back(Entry{Entry::Line, line, nullptr, {}});
     // Handled from the event loop: the read that brought them has had its share of time.
     ScheduleQueue();
 }
@@ -117,32 +117,48 @@ void IrcDispatcher::ArmJoinReply() {
 void IrcDispatcher::OnJoinRead(const std::vector<std::string>& lines) {
     const std::vector<irc::JoinWaits::Ended> ended = m_joinWaits.TakeRead(
         lines, m_pServerView->m_strNick, m_chat.Support().Mapping(), irc::JoinWaits::Clock::now());
-    std::vector<QPointer<CIRCRView>> refusedAt(lines.size());
+    std::vector<Entry> answers(lines.size());
     std::vector<QPointer<CIRCRView>> joined;
     for (const irc::JoinWaits::Ended& end : ended) {
         const auto found = m_joinWindows.find(end.id);
         if (found == m_joinWindows.end())
             continue;
         const QPointer<CIRCRView> window = found->second;
+        if (end.outcome == irc::JoinWaits::Ended::Forwarded) {
+            answers[end.line] = Entry{Entry::JoinForward, lines[end.line], window, end.forwardedTo};
+            continue; // still waiting, for the other channel
+        }
         m_joinWindows.erase(found);
         if (end.outcome == irc::JoinWaits::Ended::Joined)
             joined.push_back(window);
         else if (end.outcome == irc::JoinWaits::Ended::Refused)
-            refusedAt[end.line] = window;
+            answers[end.line] = Entry{Entry::JoinRefusal, lines[end.line], window, {}};
     }
     // Queued behind what came before, so the order of the wire is kept; every line is
     // dispatched as usual, the joined windows go on once the whole read has been.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (refusedAt[i])
-            m_queue.push_back(Entry{Entry::JoinRefusal, lines[i], refusedAt[i]});
+        if (answers[i].window)
+            m_queue.push_back(std::move(answers[i]));
         else
-            m_queue.push_back(Entry{Entry::Line, lines[i], nullptr});
+            m_queue.push_back(Entry{Entry::Line, lines[i], nullptr, {}});
     }
     for (const QPointer<CIRCRView>& window : joined)
-        m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window});
+        m_queue.push_back(Entry{Entry::JoinReplyEnd, std::string(), window, {}});
     if (!m_joinWaits.Empty())
         ArmJoinReply();
     ScheduleQueue();
+}
+
+void IrcDispatcher::ShowJoinAnswer(const Entry& entry) {
+    // The numeric stays raw in the server window like every numeric; the window that was
+    // opened for the channel says it too, so the user sees why it stays empty or moves.
+    const irc::TakenLine taken = Dispatch(entry.line);
+    if (CIRCRView* window = entry.window.data()) {
+        for (const irc::ShownEvent& event : taken.shown) {
+            if (event.place == irc::ShownEvent::ServerWindow)
+                window->AppendUnicode(PaneText(event.text, taken.encoding) + u'\n');
+        }
+    }
 }
 
 void IrcDispatcher::ScheduleQueue() {
@@ -180,18 +196,15 @@ void IrcDispatcher::HandleEntry(const Entry& entry) {
     case Entry::Line:
         DispatchLine(entry.line);
         break;
-    case Entry::JoinRefusal: {
-        // The refusal stays raw in the server window like every numeric; the window that
-        // was opened for the channel says it too, so the user sees why it stays empty.
-        const irc::TakenLine taken = Dispatch(entry.line);
-        if (CIRCRView* window = entry.window.data()) {
-            for (const irc::ShownEvent& event : taken.shown) {
-                if (event.place == irc::ShownEvent::ServerWindow)
-                    window->AppendUnicode(PaneText(event.text, taken.encoding) + u'\n');
-            }
-        }
+    case Entry::JoinRefusal:
+        ShowJoinAnswer(entry);
         break;
-    }
+    case Entry::JoinForward:
+        ShowJoinAnswer(entry);
+        // The JOIN of the other channel follows in wire order: it finds this window.
+        if (CIRCRView* window = entry.window.data())
+            window->SetTarget(entry.channel);
+        break;
     case Entry::JoinReplyEnd:
         if (CIRCRView* window = entry.window.data()) {
             window->SetGreetingPending(true);

@@ -58,7 +58,8 @@ public:
     // The reply to window's JOIN is due. Whichever read brings the own JOIN of its channel
     // (or a refusal naming it) ends the wait: after that read's lines, which are dispatched as
     // usual in wire order, the window asks for its names and greets the channel once they
-    // have come. A refused join greets nobody; the refusal is shown in the window too.
+    // have come. A refused join greets nobody; the refusal is shown in the window too. A join
+    // the server forwards (470) goes on in the same window, renamed to the other channel.
     // Windows whose channel a read does not answer keep waiting, at most
     // ornex::limits::kJoinReplyWait.
     void ExpectJoinReply(CIRCRView* window);
@@ -92,11 +93,15 @@ private:
         enum Kind {
             Line,         // dispatched as usual
             JoinRefusal,  // dispatched, and its text shown in window too
+            JoinForward,  // as a refusal, and window is for channel from now on
             JoinReplyEnd, // window's channel is joined: its names, then the greeting
         } kind = Line;
         std::string line;
-        QPointer<CIRCRView> window; // the joined or refused window
+        QPointer<CIRCRView> window; // the joined, refused or forwarded window
+        std::string channel;        // JoinForward: the channel joined instead
     };
+    // Dispatches a refusal or a forward: its text goes to the server window and to window.
+    void ShowJoinAnswer(const Entry& entry);
 
     void ArmJoinReply();
     void OnJoinRead(const std::vector<std::string>& lines);

@@ -25,7 +25,7 @@ std::string_view Param(const IrcMessage& message, std::size_t index) {
 JoinReply Named(JoinReply::Kind kind, std::string_view channel) {
     if (!IsChannelName(channel))
         return {};
-    return {kind, channel};
+    return {kind, channel, {}};
 }
 
 } // namespace
@@ -46,6 +46,16 @@ JoinReply ReadJoinReply(std::string_view line, std::string_view ownNick) {
     if (OneOf(command,
               {"403", "405", "437", "471", "473", "474", "475", "476", "477", "479", "489", "520"}))
         return Named(JoinReply::Refused, Param(message, 1));
+    // "<own nick> <channel> <other channel> :Forwarding to another channel".
+    if (command == "470") {
+        const std::string_view to = Param(message, 2);
+        if (!IsChannelName(to))
+            return {};
+        JoinReply reply = Named(JoinReply::Forwarded, Param(message, 1));
+        if (reply.kind == JoinReply::Forwarded)
+            reply.forwardedTo = to;
+        return reply;
+    }
     // "<own nick> <kind> <channel> :names"; some servers leave the kind out.
     if (command == "353" && message.params.size() >= 3)
         return Named(JoinReply::Detail, message.params[message.params.size() - 2]);

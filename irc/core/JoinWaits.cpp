@@ -20,7 +20,7 @@ std::vector<JoinWaits::Ended> JoinWaits::TakeRead(const std::vector<std::string>
     std::vector<Ended> ended;
     for (auto it = m_waits.begin(); it != m_waits.end();) {
         if (now - it->since >= m_patience) {
-            ended.push_back(Ended{Ended::GaveUp, it->id, 0});
+            ended.push_back(Ended{Ended::GaveUp, it->id, 0, {}});
             it = m_waits.erase(it);
         } else {
             ++it;
@@ -28,15 +28,21 @@ std::vector<JoinWaits::Ended> JoinWaits::TakeRead(const std::vector<std::string>
     }
     for (std::size_t index = 0; index < lines.size() && !m_waits.empty(); ++index) {
         const JoinReply reply = ReadJoinReply(lines[index], ownNick);
-        if (reply.kind != JoinReply::Joined && reply.kind != JoinReply::Refused)
+        if (reply.kind != JoinReply::Joined && reply.kind != JoinReply::Refused &&
+            reply.kind != JoinReply::Forwarded)
             continue;
         const auto wait = std::find_if(m_waits.begin(), m_waits.end(), [&](const Wait& candidate) {
             return SameChannel(candidate.channel, reply.channel, mapping);
         });
         if (wait == m_waits.end())
             continue;
-        ended.push_back(Ended{reply.kind == JoinReply::Joined ? Ended::Joined : Ended::Refused,
-                              wait->id, index});
+        if (reply.kind == JoinReply::Forwarded) {
+            wait->channel = std::string(reply.forwardedTo);
+            ended.push_back(Ended{Ended::Forwarded, wait->id, index, wait->channel});
+            continue;
+        }
+        ended.push_back(Ended{
+            reply.kind == JoinReply::Joined ? Ended::Joined : Ended::Refused, wait->id, index, {}});
         m_waits.erase(wait);
     }
     return ended;

@@ -18,6 +18,7 @@ namespace irc {
 // the answer to TOPIC or NAMES). One such line ends one wait: the oldest of its channel
 // (a second JOIN of the same channel gets no reply of its own). A wait older than the
 // patience given is dropped, so a JOIN the server never answers is not waited for forever.
+// A forward (470) keeps the wait, now for the channel the server sends it on to.
 class JoinWaits {
 public:
     using Clock = std::chrono::steady_clock;
@@ -25,13 +26,16 @@ public:
 
     struct Ended {
         enum Outcome {
-            Joined,  // the own JOIN came
-            Refused, // the server refused it
-            GaveUp,  // no reply within the patience
+            Joined,    // the own JOIN came
+            Refused,   // the server refused it
+            GaveUp,    // no reply within the patience
+            Forwarded, // not ended: it waits on for the channel named here
         } outcome = Joined;
         Id id = 0;
         // The line of the read that ended it (index into the read's lines); none for GaveUp.
         std::size_t line = 0;
+        // Forwarded: the channel the wait is for from now on.
+        std::string forwardedTo;
     };
 
     explicit JoinWaits(Clock::duration patience) : m_patience(patience) {}
@@ -41,8 +45,8 @@ public:
     void Expect(Id id, std::string_view channel, Clock::time_point now);
 
     // The complete lines of one read, received while the own nickname was ownNick, under the
-    // server's case rules. Returns the waits given up by now, then those the lines end in the
-    // order of the lines; all of them are waits no more.
+    // server's case rules. Returns the waits given up by now, then those the lines end or
+    // forward in the order of the lines; all but the forwarded are waits no more.
     std::vector<Ended> TakeRead(const std::vector<std::string>& lines, std::string_view ownNick,
                                 CaseMapping mapping, Clock::time_point now);
 

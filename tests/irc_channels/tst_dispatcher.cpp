@@ -67,6 +67,7 @@ private slots:
     void joinReplyInWordsThenNamesThenGreeting();
     void joinsInARowTakeTheFollowingReads();
     void joinRepliesFindTheirWindowsInAnyRead();
+    void forwardedJoinGoesOnInTheSameWindow();
     void burstKeepsItsFirstActiveView();
     void newestWindowOfAChannelTakesItsTraffic();
     void privateMessagesOpenTheSendersWindow();
@@ -335,6 +336,37 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     QCOMPARE(paneText(b), QStringLiteral("me 加入了 #b\n"));
     QCOMPARE(connection.waitForSent("NAMES  #a\r\nNAMES  #b\r\n"),
              std::string("NAMES  #a\r\nNAMES  #b\r\n"));
+}
+
+void TestDispatcher::forwardedJoinGoesOnInTheSameWindow() {
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection connection(server);
+    frame()->Irc()->JoinChannel(" #a");
+    CIRCRView* window = newestChannelWindow();
+    QVERIFY(window);
+    QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\n"));
+    const int windows = channelWindowCount();
+
+    // The server sends the join on to ##a; its JOIN may come in a later read.
+    connection.serverSends(":srv 470 me #a ##a :Forwarding to another channel\r\n");
+    QVERIFY(connection.waitUntilRead());
+    connection.serverSends(":me!u@h JOIN :##a\r\n:srv 353 me = ##a :me bob\r\n"
+                           ":srv 366 me ##a :End\r\n");
+    QCOMPARE(connection.waitForSent("NAMES ##a\r\n"), std::string("NAMES ##a\r\n"));
+    const QString forward = QStringLiteral(":srv 470 me #a ##a :Forwarding to another channel\n");
+    QVERIFY(waitUntil([&] { return !paneText(window).endsWith(forward); }));
+    QCOMPARE(paneText(window), forward + QStringLiteral("me 加入了 ##a\n"));
+    QCOMPARE(window->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - ##a"));
+    QCOMPARE(members(window), (QStringList{"@X", "bob", "me"}));
+    QCOMPARE(channelWindowCount(), windows);
+    QCOMPARE(serverPaneText(), forward);
+    // Its traffic comes to this window, and closing it leaves ##a.
+    connection.serverSends(":bob!u@h PRIVMSG ##a :hi\r\n");
+    QVERIFY(waitUntil([&] { return paneText(window).endsWith(QStringLiteral(" <bob>>> hi\n")); }));
+    connection.takeSent();
+    window->parentWidget()->close();
+    QCOMPARE(connection.waitForSent("PART ##a\r\n"), std::string("PART ##a\r\n"));
 }
 
 void TestDispatcher::joinRepliesFindTheirWindowsInAnyRead() {

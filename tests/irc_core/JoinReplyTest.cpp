@@ -15,6 +15,7 @@ struct JoinRow {
     std::string line;
     K kind;
     std::string channel;
+    std::string forwardedTo = {};
 };
 PRINT_ROW_AS_NAME(JoinRow)
 
@@ -24,6 +25,7 @@ TEST_P(JoinReplyTable, KindAndChannel) {
     const irc::JoinReply reply = irc::ReadJoinReply(GetParam().line, "me");
     EXPECT_EQ(reply.kind, GetParam().kind);
     EXPECT_EQ(std::string(reply.channel), GetParam().channel);
+    EXPECT_EQ(std::string(reply.forwardedTo), GetParam().forwardedTo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,6 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
         JoinRow{"BadName", ":srv 479 me #c\x07 :Illegal channel name\r\n", K::Refused, "#c\x07"},
         JoinRow{"TlsOnly", ":srv 489 me #c :Cannot join channel (+z)\r\n", K::Refused, "#c"},
         JoinRow{"OpersOnly", ":srv 520 me #c :Cannot join channel (+O)\r\n", K::Refused, "#c"},
+        JoinRow{"Forwarded", ":srv 470 me #c ##c :Forwarding to another channel\r\n", K::Forwarded,
+                "#c", "##c"},
+        JoinRow{"ForwardedNowhere", ":srv 470 me #c :Forwarding to another channel\r\n", K::None,
+                ""},
         // 437 also refuses a nick: no channel, no join reply.
         JoinRow{"UnavailableNick", ":srv 437 me bob :Temporarily unavailable\r\n", K::None, ""},
         JoinRow{"TopicOfNoChannel", ":srv 332 me :\r\n", K::None, ""},

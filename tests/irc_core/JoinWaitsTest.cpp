@@ -25,13 +25,16 @@ struct End {
     O outcome;
     JoinWaits::Id id;
     std::size_t line;
+    std::string forwardedTo = {};
     bool operator==(const End& other) const {
-        return outcome == other.outcome && id == other.id && line == other.line;
+        return outcome == other.outcome && id == other.id && line == other.line &&
+               forwardedTo == other.forwardedTo;
     }
 };
 
 std::ostream& operator<<(std::ostream& os, const End& end) {
-    return os << "{" << static_cast<int>(end.outcome) << ", " << end.id << ", " << end.line << "}";
+    return os << "{" << static_cast<int>(end.outcome) << ", " << end.id << ", " << end.line << ", "
+              << end.forwardedTo << "}";
 }
 
 struct WaitRow {
@@ -56,7 +59,7 @@ TEST_P(JoinWaitsTable, ReadsEndTheirWaits) {
     for (std::size_t i = 0; i < row.reads.size(); ++i) {
         std::vector<End> ended;
         for (const JoinWaits::Ended& end : waits.TakeRead(row.reads[i], "me", row.mapping, now))
-            ended.push_back({end.outcome, end.id, end.line});
+            ended.push_back({end.outcome, end.id, end.line, end.forwardedTo});
         EXPECT_EQ(ended, row.ended[i]) << "read " << i;
     }
     EXPECT_EQ(waits.Size(), row.left);
@@ -90,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                   ":srv 403 me #nope :No such channel\r\n"}},
                 {{{O::Joined, 1, 0}, {O::Refused, 2, 1}, {O::Refused, 3, 2}}},
                 0},
+        WaitRow{"ForwardWaitsOnForTheOtherChannel",
+                {{1, " #a key"}, {2, "#b"}},
+                {{":srv 470 me #a ##a :Forwarding to another channel\r\n", kJoinA},
+                 {":me!u@h JOIN :##A\r\n"}},
+                {{{O::Forwarded, 1, 0, "##a"}}, {{O::Joined, 1, 0}}},
+                1},
         WaitRow{"TopicAndNamesAloneEndNothing",
                 {{1, "#a"}},
                 {{":srv 332 me #a :topic\r\n", kNamesA, kEndA, ":srv 331 me #a :No topic\r\n"}},
