@@ -1,7 +1,9 @@
 // The answer bot, from bob's question in a channel of a real ngircd to the answer bob
 // receives, against ornex-answerd on loopback. Two figures, one line each:
 // - latency: the median and 90th percentile of N questions asked one after another
-//   (--runs N, default 30) after a few unmeasured warm-up questions; target median < 100 ms;
+//   (--runs N, default 30) after a few unmeasured warm-up questions; target median < 100 ms.
+//   They come one send interval apart, the pace the send queue lets a channel's lines go at
+//   once (faster questions wait their turn in the queue, as the burst below does);
 // - burst: 50 questions written at once, every one answered with its own answer, and the
 //   connection still up afterwards.
 #include "AnswerBotSession.h"
@@ -11,9 +13,11 @@
 #include "CORNEXApp.h"
 #include "Startup.h"
 #include "TestSupport.h"
+#include "core/Limits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +45,8 @@ const char* const kQuestions[] = {
 
 // One question; milliseconds until its answer arrived, or a negative value when none came.
 double askOnce(AnswerBotSession& session, int run) {
+    // The send queue's pace has let the last answer's line go again.
+    QTest::qWait(static_cast<int>(ornex::limits::kSendInterval.count()));
     QElapsedTimer timer;
     timer.start();
     session.ask(kChannelA, kQuestions[run % std::size(kQuestions)]);
