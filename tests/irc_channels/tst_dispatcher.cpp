@@ -53,6 +53,24 @@ struct Session {
     CIRCRView* b = nullptr;
 };
 
+// A server window on a fake connection whose JoinChannel(channel) has just opened window and
+// sent the JOIN.
+struct Joining {
+    explicit Joining(const std::string& channel) {
+        server = openUnconnectedServerWindow();
+        if (!server)
+            return;
+        connection = std::make_unique<FakeConnection>(server);
+        frame()->Irc()->JoinChannel(channel);
+        window = newestChannelWindow();
+    }
+    bool ok() const { return server && window; }
+
+    CIRCView* server = nullptr;
+    std::unique_ptr<FakeConnection> connection;
+    CIRCRView* window = nullptr;
+};
+
 } // namespace
 
 class TestDispatcher : public QObject {
@@ -275,12 +293,10 @@ void TestDispatcher::linesOfOneReadAreEachHandled() {
 }
 
 void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
-    CIRCView* server = openUnconnectedServerWindow();
-    QVERIFY(server);
-    FakeConnection connection(server);
-    frame()->Irc()->JoinChannel(" #c");
-    CIRCRView* window = newestChannelWindow();
-    QVERIFY(window);
+    Joining joining(" #c");
+    QVERIFY(joining.ok());
+    FakeConnection& connection = *joining.connection;
+    CIRCRView* window = joining.window;
     QCOMPARE(window->m_strChannel, std::string(" #c"));
     QCOMPARE(frame()->GetActiveView(), window);
     // Nothing is waited for: NAMES goes out only once the reply to the JOIN is in.
@@ -339,12 +355,10 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
 }
 
 void TestDispatcher::forwardedJoinGoesOnInTheSameWindow() {
-    CIRCView* server = openUnconnectedServerWindow();
-    QVERIFY(server);
-    FakeConnection connection(server);
-    frame()->Irc()->JoinChannel(" #a");
-    CIRCRView* window = newestChannelWindow();
-    QVERIFY(window);
+    Joining joining(" #a");
+    QVERIFY(joining.ok());
+    FakeConnection& connection = *joining.connection;
+    CIRCRView* window = joining.window;
     QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\n"));
     const int windows = channelWindowCount();
 
