@@ -15,6 +15,7 @@
 #include "IrcSession.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
+#include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
 #include <algorithm>
@@ -31,23 +32,17 @@
 
 #include <memory>
 
+using testsupport::frame;
 using testsupport::IrcTestClient;
 using testsupport::NgircdServer;
+using testsupport::serverView;
+using testsupport::waitForDialog;
 using testsupport::waitUntil;
 
 namespace {
 
 const QString kFailure = QStringLiteral("连接到服务器失败.请确认服务器地址及端口是否正确，并重连!");
 const QString kClosed = QStringLiteral("与服务器的连接已断开。");
-
-CMainFrame* frame() {
-    return AfxGetMainFrame();
-}
-
-CIRCView* serverView() {
-    CTheChildFrame* child = frame()->m_pServerFrame;
-    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
-}
 
 bool ircCommandEnabled() {
     frame()->UpdateCommandUI();
@@ -56,17 +51,6 @@ bool ircCommandEnabled() {
 
 QString paneText() {
     return serverView()->m_wndOutput->toPlainText();
-}
-
-// The dialog the server window shows next (not `previous`).
-CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous = {}) {
-    CConnectDlg* found = nullptr;
-    waitUntil([&] {
-        CIRCView* view = serverView();
-        found = view ? view->ConnectDialog() : nullptr;
-        return found && found != previous.data() && found->isVisible();
-    });
-    return found;
 }
 
 void confirm(CConnectDlg* dlg, quint16 port, const QString& nick) {

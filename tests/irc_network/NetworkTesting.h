@@ -8,6 +8,7 @@
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
 #include "IrcSession.h"
+#include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
@@ -20,15 +21,6 @@
 
 namespace testsupport {
 
-inline CMainFrame* frame() {
-    return AfxGetMainFrame();
-}
-
-inline CIRCView* serverView() {
-    CTheChildFrame* child = frame()->m_pServerFrame;
-    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
-}
-
 inline QString paneText() {
     CIRCView* view = serverView();
     return view ? view->m_wndOutput->toPlainText() : QString();
@@ -37,17 +29,6 @@ inline QString paneText() {
 inline bool ircCommandEnabled() {
     frame()->UpdateCommandUI();
     return frame()->CommandAction(ID_OPEN_IRC)->isEnabled();
-}
-
-// The dialog the server window shows next (not `previous`).
-inline CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous = {}) {
-    CConnectDlg* found = nullptr;
-    waitUntil([&] {
-        CIRCView* view = serverView();
-        found = view ? view->ConnectDialog() : nullptr;
-        return found && found != previous.data() && found->isVisible();
-    });
-    return found;
 }
 
 // Fills in the dialog (the box first, so the port typed is the one used) and confirms it.

@@ -69,15 +69,20 @@ bool closeAllWindows() {
     });
 }
 
+CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous) {
+    CConnectDlg* found = nullptr;
+    waitUntil([&] {
+        CIRCView* view = serverView();
+        found = view ? view->ConnectDialog() : nullptr;
+        return found && found != previous.data() && found->isVisible();
+    });
+    return found;
+}
+
 bool connectProgram(quint16 port, const QString& nick, std::optional<bool> answerQuestions,
                     QString* why) {
     frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dialog = nullptr;
-    waitUntil([&] {
-        CIRCView* view = serverView();
-        dialog = view ? view->ConnectDialog() : nullptr;
-        return dialog && dialog->isVisible();
-    });
+    CConnectDlg* dialog = waitForDialog();
     if (!dialog) {
         *why = QStringLiteral("no connection dialog");
         return false;

@@ -3,12 +3,14 @@
 // typing. Shared by the suites that drive the whole program.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <string>
 
+class CConnectDlg;
 class CIRCRView;
 class CIRCView;
 class CMainFrame;
@@ -30,6 +32,9 @@ bool activate(QWidget* view);
 // Closes every child window and waits until they have gone.
 bool closeAllWindows();
 
+// The connection dialog the server window shows next (not previous), once it is visible;
+// null when none comes.
+CConnectDlg* waitForDialog(const QPointer<CConnectDlg>& previous = {});
 // Opens the server window with its menu command and confirms the dialog for 127.0.0.1:port
 // with nick; "开启ORNEX" is set to answerQuestions, or left as the dialog has it when none is
 // given. True once connected, else why says what went wrong.
