@@ -25,6 +25,29 @@ CChatRichEdit::CChatRichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     SetLineLimit(ornex::limits::kPaneLines);
     m_writeTimer.setSingleShot(true);
     connect(&m_writeTimer, &QTimer::timeout, this, &CChatRichEdit::WriteDue);
+    QScrollBar* bar = verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!m_bScrolling)
+            m_bFollowEnd = value >= bar->maximum();
+    });
+}
+
+void CChatRichEdit::resizeEvent(QResizeEvent* event) {
+    const bool followEnd = m_bFollowEnd;
+    QPlainTextEdit::resizeEvent(event);
+    // The lines have wrapped anew; the scroll bar kept the top line, not the end.
+    m_bFollowEnd = followEnd;
+    if (followEnd) {
+        QScrollBar* bar = verticalScrollBar();
+        ScrollTo(bar, bar->maximum());
+    }
+}
+
+void CChatRichEdit::ScrollTo(QScrollBar* bar, int value) {
+    const bool wasScrolling = m_bScrolling;
+    m_bScrolling = true;
+    bar->setValue(value);
+    m_bScrolling = wasScrolling;
 }
 
 CChatRichEdit::~CChatRichEdit() {
@@ -140,7 +163,7 @@ void CChatRichEdit::Write(int maxLines) {
     m_pendingLines -= lines;
 
     QScrollBar* bar = verticalScrollBar();
-    const bool followEnd = bar->value() >= bar->maximum();
+    const bool followEnd = m_bFollowEnd;
     const int oldValue = bar->value();
     QTextDocument* document = this->document();
     const int blocksBefore = document->blockCount();
@@ -159,9 +182,9 @@ void CChatRichEdit::Write(int maxLines) {
     const int removed = blocksBefore + lines - document->blockCount();
 
     if (followEnd)
-        bar->setValue(bar->maximum());
+        ScrollTo(bar, bar->maximum());
     else
-        bar->setValue(std::max(0, oldValue - std::max(0, removed)));
+        ScrollTo(bar, std::max(0, oldValue - std::max(0, removed)));
 }
 
 bool CChatRichEdit::EndsWithLineEnd() const {

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <string_view>
@@ -44,6 +45,9 @@ public:
     // Whether the text, with what waits, is empty or ends with a line end.
     bool EndsWithLineEnd() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct Run {
         QString text;
@@ -54,12 +58,18 @@ private:
     void WriteDue();
     // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
     void Write(int maxLines);
+    // Moves the scroll bar without taking it for the user's scrolling.
+    void ScrollTo(QScrollBar* bar, int value);
 
     std::vector<Run> m_pending;
     int m_pendingLines = 0;
     int m_lineLimit = 0;
     QElapsedTimer m_sinceWrite;
     QTimer m_writeTimer;
+    // Whether the pane shows its end and keeps showing it: set by where the user scrolls to,
+    // kept through new text and through resizes that wrap the lines anew.
+    bool m_bFollowEnd = true;
+    bool m_bScrolling = false; // the pane itself is moving the scroll bar
 };
 
 // While one is alive, text appended to any pane waits; when the outermost ends, every pane

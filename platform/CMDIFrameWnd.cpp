@@ -38,11 +38,7 @@ CView* CMDIFrameWnd::GetActiveView() const {
 
 void CMDIFrameWnd::AddChildFrame(CTheChildFrame* frame) {
     m_pWorkspace->addSubWindow(frame);
-    // New child windows open at a comfortable size, cascaded by the workspace.
-    QSize size(760, 520);
-    if (m_pWorkspace->isVisible())
-        size = size.boundedTo(m_pWorkspace->size().expandedTo(QSize(320, 240)));
-    frame->resize(size);
+    frame->resize(frame->sizeHint());
     // Cascade: each new window a title bar's height down and right of the previous one.
     const int step = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
     const int index = (m_pWorkspace->subWindowList().size() - 1) % 8;

@@ -14,4 +14,7 @@ public:
 
     // The view that fills this frame; null before it is set and once it has gone.
     CView* GetActiveView() const;
+
+    // The size a window opens at and is given when the windows are cascaded.
+    QSize sizeHint() const override;
 };
