@@ -31,6 +31,7 @@ private slots:
     void paneKeepsItsLastLinesInOrder_data();
     void paneKeepsItsLastLinesInOrder();
     void paneScrolledUpStaysWhereItIs();
+    void paneAtItsEndFollowsThroughResizes();
     void membersShownInTheirOrderAndReplaced();
     void closingClearsTheNewestChannelFrame();
 };
@@ -145,6 +146,36 @@ void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
     QVERIFY(addBatch(450, 100));
     QCOMPARE(bar->value(), bar->maximum());
     QVERIFY(paneText(view).endsWith(QStringLiteral("line 549\n")));
+}
+
+void TestChannelWindow::paneAtItsEndFollowsThroughResizes() {
+    CIRCRView* view = openChannelWindow(" #c");
+    QVERIFY(view);
+    CChatRichEdit* pane = view->m_wndOutput;
+    QScrollBar* bar = pane->verticalScrollBar();
+    int next = 0;
+    const auto addLines = [&](int count) {
+        const int last = next + count - 1;
+        for (; next <= last; ++next)
+            view->AppendText("line " + std::to_string(next) + std::string(60, 'x') + "\r\n");
+        return waitUntil(
+            [&] { return paneText(view).contains(QStringLiteral("line %1x").arg(last)); });
+    };
+    view->parentWidget()->resize(900, 700);
+    QVERIFY(addLines(20)); // they fit: no scrolling yet
+    QCOMPARE(bar->maximum(), 0);
+
+    // Tiling or cascading the windows, or the user dragging a frame: lines wrap anew and the
+    // pane's height changes; a pane that showed its end still does, and follows what comes.
+    for (const QSize size :
+         {QSize(300, 200), QSize(700, 500), QSize(250, 150), QSize(900, 700), QSize(300, 200)}) {
+        const QString where = QStringLiteral("at %1x%2").arg(size.width()).arg(size.height());
+        view->parentWidget()->resize(size);
+        QVERIFY(waitUntil([&] { return pane->width() < size.width(); }));
+        QVERIFY2(waitUntil([&] { return bar->value() == bar->maximum(); }), qPrintable(where));
+        QVERIFY(addLines(3));
+        QVERIFY2(bar->value() == bar->maximum(), qPrintable(where));
+    }
 }
 
 void TestChannelWindow::membersShownInTheirOrderAndReplaced() {

@@ -5,6 +5,8 @@
 #include "CMDIClient.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
+#include "CTheChildFrame.h"
+#include "CView.h"
 #include "GuiTestMain.h"
 #include "Resource.h"
 #include "Strings.h"
@@ -251,12 +253,18 @@ void TestMainFrame::windowMenuArrangesAndRaisesWindows() {
     QVERIFY(menu);
     QCOMPARE(menu->title(), QStringLiteral("窗口(&W)"));
     QCOMPARE(childCount(), 0); // the earlier cases closed theirs
-    QMdiSubWindow* launch = frame()->MDIClient()->addSubWindow(new QWidget);
-    launch->setWindowTitle(QStringLiteral("ORNEX for IRC - 127.0.0.1:6667"));
-    launch->show();
-    QMdiSubWindow* other = frame()->MDIClient()->addSubWindow(new QWidget);
-    other->setWindowTitle(QStringLiteral("ORNEX for IRC - #c"));
-    other->show();
+    // Windows as the program opens them: a view in a child frame.
+    const auto open = [](const QString& title) {
+        auto* window = new CTheChildFrame;
+        window->setWidget(new CView);
+        window->setWindowTitle(title);
+        frame()->AddChildFrame(window);
+        return window;
+    };
+    CTheChildFrame* launch = open(QStringLiteral("ORNEX for IRC - 127.0.0.1:6667"));
+    CTheChildFrame* other = open(QStringLiteral("ORNEX for IRC - #c"));
+    const QSize opened = launch->size();
+    QVERIFY(opened.width() >= 320 && opened.height() >= 240);
     frame()->MDIClient()->setActiveSubWindow(other);
     QCOMPARE(frame()->MDIClient()->activeSubWindow(), other);
 
@@ -274,7 +282,11 @@ void TestMainFrame::windowMenuArrangesAndRaisesWindows() {
     // Tiling lays the two side by side; choosing a window makes it the active one.
     items[1]->trigger();
     QVERIFY(!launch->geometry().intersects(other->geometry()));
+    // Cascading gives each window the size it opened at, each a title bar below the last.
     items[0]->trigger();
+    QCOMPARE(launch->size(), opened);
+    QCOMPARE(other->size(), opened);
+    QVERIFY(other->y() > launch->y());
     items[3]->trigger();
     QCOMPARE(frame()->MDIClient()->activeSubWindow(), launch);
 
