@@ -12,11 +12,12 @@
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <string_view>
 #include <vector>
+
+class QScrollBar;
 
 class CChatRichEdit : public QPlainTextEdit {
     Q_OBJECT
