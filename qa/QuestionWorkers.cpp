@@ -17,7 +17,8 @@ qa::MessageBoxFn RecordBox(QString* box) {
 } // namespace
 
 QuestionPool::Admission StartBrowserQuery(QObject* receiver, BrowserQuery query,
-                                          std::function<void(BrowserQueryOutcome)> onDone) {
+                                          std::function<void(BrowserQueryOutcome)> onDone,
+                                          QuestionPool::Ticket* ticket) {
     QuestionPool* pool = QuestionPool::Instance();
     if (!pool)
         return QuestionPool::Admission::RefusedBusy;
@@ -32,7 +33,7 @@ QuestionPool::Admission StartBrowserQuery(QObject* receiver, BrowserQuery query,
             return outcome;
         };
     return pool->Submit(receiver, ornex::limits::kBrowserQuestionDeadline, std::move(work),
-                        std::move(onDone));
+                        std::move(onDone), {}, ticket);
 }
 
 QuestionPool::Admission StartChannelAnswer(QObject* receiver, ChannelQuestion question,
@@ -40,10 +41,12 @@ QuestionPool::Admission StartChannelAnswer(QObject* receiver, ChannelQuestion qu
     QuestionPool* pool = QuestionPool::Instance();
     if (!pool)
         return QuestionPool::Admission::RefusedBusy;
+    const QuestionPool::Share share{question.m_strAsker, question.m_nAnswersWaiting};
     std::function<ChannelAnswer(const qa::StopToken&)> work =
         [question = std::move(question)](const qa::StopToken& stop) {
             ChannelAnswer record;
             record.m_strOrigin = question.m_strOrigin;
+            record.m_strAsker = question.m_strAsker;
             std::optional<std::string> answer =
                 qa::RunChannelAnswer(question.m_strQuestion, RecordBox(&record.m_strBox),
                                      qa::QA_CHANNEL_IDLE_TIMEOUT_MS, &stop);
@@ -53,5 +56,5 @@ QuestionPool::Admission StartChannelAnswer(QObject* receiver, ChannelQuestion qu
             return record;
         };
     return pool->Submit(receiver, ornex::limits::kChannelQuestionDeadline, std::move(work),
-                        std::move(onDone));
+                        std::move(onDone), share);
 }
