@@ -19,8 +19,9 @@ struct BrowserQuery {
 };
 
 struct BrowserQueryOutcome {
-    bool m_bPageReady = false; // the answer page is saved as data/temp.htm
+    bool m_bPageReady = false; // a page to show is saved as data/temp.htm
     QString m_strBox;          // after a failure: the box to show, if any
+    QString m_strFailure;      // the page saved is the program's own, saying this
 };
 
 // A question addressed to the bot in IRC.
@@ -41,8 +42,9 @@ struct ChannelAnswer {
 };
 
 // Asks the service, saves the answer page under the working directory and reports to
-// onDone, guarded by receiver; *ticket names the question for QuestionPool::Cancel. UI thread
-// only.
+// onDone, guarded by receiver; *ticket names the question for QuestionPool::Cancel. When the
+// service brings no page (out of time, closed without one, too long) a page of the
+// program's own saying so is saved instead. UI thread only.
 QuestionPool::Admission StartBrowserQuery(QObject* receiver, BrowserQuery query,
                                           std::function<void(BrowserQueryOutcome)> onDone,
                                           QuestionPool::Ticket* ticket = nullptr);
