@@ -93,15 +93,15 @@ std::string renderPage(std::string_view question, std::string_view text, std::st
     page += "\">";
     if (!question.empty()) {
         page += "<div class=\"question\" data-question=\"";
-        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(questionToUtf8(question))));
+        page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(QuestionToUtf8(question))));
         page += "\"></div>";
     }
     page += "<p class=\"answer\">";
-    page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(text)));
+    page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(text)));
     page += "</p>";
     if (!source.empty()) {
         page += "<div class=\"source\" data-source=\"";
-        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(source)));
+        page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(source)));
         page += "\"></div>";
     }
     // The space keeps the answer and the back-link's words apart in extracted text.

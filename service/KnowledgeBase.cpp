@@ -87,15 +87,15 @@ std::vector<Source> sourcesFor(Ask ask) {
 Finding serviceAnswer(const Intent& intent) {
     switch (intent.ask) {
     case Ask::Greeting:
-        return answered("greeting", {}, kService);
+        return Answered("greeting", {}, kService);
     case Ask::Help:
-        return answered("help", {}, kService);
+        return Answered("help", {}, kService);
     case Ask::AboutService:
-        return answered("about", {}, kService);
+        return Answered("about", {}, kService);
     case Ask::Thanks:
-        return answered("thanks", {}, kService);
+        return Answered("thanks", {}, kService);
     default:
-        return notMine();
+        return NotMine();
     }
 }
 
@@ -103,7 +103,7 @@ Finding serviceAnswer(const Intent& intent) {
 // fills in) rather than mktime, whose time zone state is shared by all threads.
 std::time_t momentOf(const std::tm& local) {
     const CivilDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    return static_cast<std::time_t>(daysFromCivil(date) * 86400 + local.tm_hour * 3600 +
+    return static_cast<std::time_t>(DaysFromCivil(date) * 86400 + local.tm_hour * 3600 +
                                     local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
 }
 
@@ -112,19 +112,19 @@ Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::
     case Source::Service:
         return serviceAnswer(intent);
     case Source::Countries:
-        return k.countries.answer(intent);
+        return k.countries.Answer(intent);
     case Source::Cities:
-        return k.cities.answer(intent);
+        return k.cities.Answer(intent);
     case Source::Words:
-        return k.words.answer(intent);
+        return k.words.Answer(intent);
     case Source::Calculator:
-        return k.calculator.answer(intent);
+        return k.calculator.Answer(intent);
     case Source::Time:
-        return k.time.answer(intent, momentOf(now), now);
+        return k.time.Answer(intent, momentOf(now), now);
     case Source::Sky:
-        return k.sky.answer(intent);
+        return k.sky.Answer(intent);
     }
-    return notMine();
+    return NotMine();
 }
 
 bool isDirectory(const std::string& path) {
@@ -155,10 +155,10 @@ bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
         std::string why;
         if (!isDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
-        else if (k->countries.load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
-                 k->cities.load(k->countries, why) && k->words.load(options.wordNetDir, why) &&
-                 k->calculator.load(why) && k->time.load(k->cities, why) &&
-                 k->sky.load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
+        else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
+                 k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
+                 k->calculator.Load(why) && k->time.Load(k->cities, why) &&
+                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;
@@ -171,10 +171,10 @@ bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
 }
 
 Answer answerQuestion(std::string_view question, const std::tm& now) {
-    const std::string text = questionToUtf8(question);
-    if (holdsChinese(text))
+    const std::string text = QuestionToUtf8(question);
+    if (HoldsChinese(text))
         return {false, "请用英文提问", {}};
-    const std::vector<std::string> words = questionWords(foldForMatching(text));
+    const std::vector<std::string> words = QuestionWords(FoldForMatching(text));
     if (words.empty())
         return {false,
                 "Please type a question in English, for example: What is the capital of "
@@ -183,14 +183,14 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     if (!g_knowledge)
         return {false, "I don't know: the answer service has not loaded its knowledge.", {}};
 
-    const std::vector<Intent> readings = readIntents(words);
+    const std::vector<Intent> readings = ReadIntents(words);
     const Finding* firstUnknown = nullptr;
     Finding unknownFinding;
     for (const Intent& intent : readings) {
         for (Source source : sourcesFor(intent.ask)) {
             Finding finding = ask(*g_knowledge, source, intent, now);
             if (finding.outcome == Outcome::Answered)
-                return {true, compose(finding), std::string(finding.source)};
+                return {true, Compose(finding), std::string(finding.source)};
             if (finding.outcome == Outcome::Unknown) {
                 if (!firstUnknown) {
                     unknownFinding = std::move(finding);
@@ -203,7 +203,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
         }
     }
     if (firstUnknown)
-        return {false, compose(*firstUnknown), {}};
+        return {false, Compose(*firstUnknown), {}};
     // Say what the most specific reading understood: the one whose form matched most words.
     const Intent* best = nullptr;
     std::size_t bestFixed = 0;
@@ -230,7 +230,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     }
     if (!best && !readings.empty())
         return {false, "I don't know the answer to that question.", {}};
-    return {false, composeNotUnderstood(best), {}};
+    return {false, ComposeNotUnderstood(best), {}};
 }
 
 } // namespace answerd

@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view question = fuzz::AsView(data, size);
 
-    const std::string text = answerd::questionToUtf8(question);
-    FUZZ_CHECK(answerd::isValidUtf8(text));
-    const std::vector<std::string> words = answerd::questionWords(answerd::foldForMatching(text));
-    const std::string joined = answerd::joinWords(words);
-    for (const answerd::Intent& intent : answerd::readIntents(words)) {
+    const std::string text = answerd::QuestionToUtf8(question);
+    FUZZ_CHECK(answerd::IsValidUtf8(text));
+    const std::vector<std::string> words = answerd::QuestionWords(answerd::FoldForMatching(text));
+    const std::string joined = answerd::JoinWords(words);
+    for (const answerd::Intent& intent : answerd::ReadIntents(words)) {
         FUZZ_CHECK(isWordsOf(intent.a, joined));
         FUZZ_CHECK(isWordsOf(intent.b, joined));
     }
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::tm now = fuzz::FixedNow();
     const answerd::Answer answer = answerd::answerQuestion(question, now);
     FUZZ_CHECK(!answer.text.empty());
-    FUZZ_CHECK(answerd::isValidUtf8(answer.text));
+    FUZZ_CHECK(answerd::IsValidUtf8(answer.text));
     FUZZ_CHECK(!fuzz::HoldsAny(answer.text, "\r\n"));
     FUZZ_CHECK(answer.known == !answer.source.empty());
     const answerd::Answer again = answerd::answerQuestion(question, now);
