@@ -37,7 +37,7 @@ constexpr char kHead[] =
     "ul:empty{display:none}\n"
     "--></style></head><body>";
 
-std::string_view kindClass(PageKind kind) {
+std::string_view KindClass(PageKind kind) {
     switch (kind) {
     case PageKind::Answer:
         return "card";
@@ -49,7 +49,7 @@ std::string_view kindClass(PageKind kind) {
     return "card";
 }
 
-std::string withoutControlBytes(std::string_view text) {
+std::string WithoutControlBytes(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         const auto byte = static_cast<unsigned char>(c);
@@ -61,7 +61,7 @@ std::string withoutControlBytes(std::string_view text) {
 
 } // namespace
 
-std::string escapeHtml(std::string_view text) {
+std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -85,23 +85,23 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-std::string renderPage(std::string_view question, std::string_view text, std::string_view source,
+std::string RenderPage(std::string_view question, std::string_view text, std::string_view source,
                        PageKind kind) {
     std::string page = kHead;
     page += "<div class=\"";
-    page += kindClass(kind);
+    page += KindClass(kind);
     page += "\">";
     if (!question.empty()) {
         page += "<div class=\"question\" data-question=\"";
-        page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(QuestionToUtf8(question))));
+        page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(QuestionToUtf8(question))));
         page += "\"></div>";
     }
     page += "<p class=\"answer\">";
-    page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(text)));
+    page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(text)));
     page += "</p>";
     if (!source.empty()) {
         page += "<div class=\"source\" data-source=\"";
-        page += Utf8ToGbkHtml(escapeHtml(withoutControlBytes(source)));
+        page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(source)));
         page += "\"></div>";
     }
     // The space keeps the answer and the back-link's words apart in extracted text.
@@ -112,7 +112,7 @@ std::string renderPage(std::string_view question, std::string_view text, std::st
     return page;
 }
 
-std::string_view pageTail() {
+std::string_view PageTail() {
     return {kTail, sizeof kTail - 1};
 }
 

@@ -34,7 +34,7 @@ Knowledge* g_knowledge = nullptr; // set once by loadKnowledge, read-only afterw
 enum class Source { Service, Countries, Cities, Words, Calculator, Time, Sky };
 
 // Which sources answer which kind of question, in the order they are asked.
-std::vector<Source> sourcesFor(Ask ask) {
+std::vector<Source> SourcesFor(Ask ask) {
     switch (ask) {
     case Ask::Greeting:
     case Ask::Help:
@@ -84,7 +84,7 @@ std::vector<Source> sourcesFor(Ask ask) {
     }
 }
 
-Finding serviceAnswer(const Intent& intent) {
+Finding ServiceAnswer(const Intent& intent) {
     switch (intent.ask) {
     case Ask::Greeting:
         return Answered("greeting", {}, kService);
@@ -101,16 +101,16 @@ Finding serviceAnswer(const Intent& intent) {
 
 // The moment a local time stands for, from its own offset (tm_gmtoff, which localtime_r
 // fills in) rather than mktime, whose time zone state is shared by all threads.
-std::time_t momentOf(const std::tm& local) {
+std::time_t MomentOf(const std::tm& local) {
     const CivilDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     return static_cast<std::time_t>(DaysFromCivil(date) * 86400 + local.tm_hour * 3600 +
                                     local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
 }
 
-Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
+Finding AskSource(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
     switch (source) {
     case Source::Service:
-        return serviceAnswer(intent);
+        return ServiceAnswer(intent);
     case Source::Countries:
         return k.countries.Answer(intent);
     case Source::Cities:
@@ -120,21 +120,21 @@ Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::
     case Source::Calculator:
         return k.calculator.Answer(intent);
     case Source::Time:
-        return k.time.Answer(intent, momentOf(now), now);
+        return k.time.Answer(intent, MomentOf(now), now);
     case Source::Sky:
         return k.sky.Answer(intent);
     }
     return NotMine();
 }
 
-bool isDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
 
-std::string findDataDir(const std::string& binaryPath) {
+std::string FindDataDir(const std::string& binaryPath) {
     const std::size_t slash = binaryPath.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : binaryPath.substr(0, slash);
     for (const std::string& candidate :
@@ -146,14 +146,14 @@ std::string findDataDir(const std::string& binaryPath) {
     return {};
 }
 
-bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
+bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
     static std::once_flag once;
     static bool loaded = false;
     static std::string firstError;
     std::call_once(once, [&] {
         auto k = std::make_unique<Knowledge>();
         std::string why;
-        if (!isDirectory(options.dataDir))
+        if (!IsDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
         else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
@@ -170,7 +170,7 @@ bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
     return loaded;
 }
 
-Answer answerQuestion(std::string_view question, const std::tm& now) {
+Answer AnswerQuestion(std::string_view question, const std::tm& now) {
     const std::string text = QuestionToUtf8(question);
     if (HoldsChinese(text))
         return {false, "请用英文提问", {}};
@@ -187,8 +187,8 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     const Finding* firstUnknown = nullptr;
     Finding unknownFinding;
     for (const Intent& intent : readings) {
-        for (Source source : sourcesFor(intent.ask)) {
-            Finding finding = ask(*g_knowledge, source, intent, now);
+        for (Source source : SourcesFor(intent.ask)) {
+            Finding finding = AskSource(*g_knowledge, source, intent, now);
             if (finding.outcome == Outcome::Answered)
                 return {true, Compose(finding), std::string(finding.source)};
             if (finding.outcome == Outcome::Unknown) {

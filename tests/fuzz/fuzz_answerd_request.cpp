@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     request.minorVersion = size % 2;
 
-    const answerd::HttpResponse response = answerd::respond(request, fuzz::FixedNow());
+    const answerd::HttpResponse response = answerd::Respond(request, fuzz::FixedNow());
 
-    const std::string_view tail = answerd::pageTail();
+    const std::string_view tail = answerd::PageTail();
     FUZZ_CHECK(response.body.size() >= tail.size() &&
                response.body.compare(response.body.size() - tail.size(), tail.size(), tail) == 0);
     switch (response.status) {
@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(request.method == "GET" &&
                    request.target.size() <= ornex::limits::kAnswerdTargetBytes);
         // Whether the question was answered or refused agrees with the checks on its own.
-        const std::string_view target = answerd::originForm(request.target);
+        const std::string_view target = answerd::OriginForm(request.target);
         const std::size_t mark = target.find('?');
         const std::string_view query =
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
         const std::string question =
-            answerd::queryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
+            answerd::QueryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
         FUZZ_CHECK((response.status == 400) ==
-                   (answerd::checkQuery(query, question) != answerd::QueryFault::None));
+                   (answerd::CheckQuery(query, question) != answerd::QueryFault::None));
         break;
     }
     case 404:

@@ -55,18 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::tm now = fuzz::FixedNow();
-    const answerd::Answer answer = answerd::answerQuestion(question, now);
+    const answerd::Answer answer = answerd::AnswerQuestion(question, now);
     FUZZ_CHECK(!answer.text.empty());
     FUZZ_CHECK(answerd::IsValidUtf8(answer.text));
     FUZZ_CHECK(!fuzz::HoldsAny(answer.text, "\r\n"));
     FUZZ_CHECK(answer.known == !answer.source.empty());
-    const answerd::Answer again = answerd::answerQuestion(question, now);
+    const answerd::Answer again = answerd::AnswerQuestion(question, now);
     FUZZ_CHECK(again.text == answer.text && again.known == answer.known);
 
     const std::string page =
-        answerd::renderPage(question, answer.text, answer.source,
+        answerd::RenderPage(question, answer.text, answer.source,
                             answer.known ? answerd::PageKind::Answer : answerd::PageKind::Unknown);
-    const std::string_view tail = answerd::pageTail();
+    const std::string_view tail = answerd::PageTail();
     FUZZ_CHECK(page.size() > tail.size() &&
                page.compare(page.size() - tail.size(), tail.size(), tail) == 0);
     const std::size_t item = page.find(qa::QA_BACKLINK_ITEM);

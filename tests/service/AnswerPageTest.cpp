@@ -55,14 +55,14 @@ class AnswerPageTest : public testing::TestWithParam<PageCase> {};
 
 TEST_P(AnswerPageTest, EndsWithTheFixedTail) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     ASSERT_GT(page.size(), qa::QA_PAGE_TAIL_BYTES);
-    EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), pageTail());
+    EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), PageTail());
 }
 
 TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     const std::size_t at = page.find(qa::QA_BACKLINK_ITEM);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(page.find(qa::QA_BACKLINK_ITEM, at + 1), std::string::npos);
@@ -71,7 +71,7 @@ TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
 
 TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
     const std::string view = browserView(
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind));
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind));
     EXPECT_EQ(view.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(view.find("charset=gbk"), std::string::npos);
     EXPECT_NE(view.find(GetParam().shownText), std::string::npos);
@@ -81,13 +81,13 @@ TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
 
 TEST_P(AnswerPageTest, BotTextIsTheAnswerAndTheBackLink) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(botText(page), GetParam().shownText + " " + kBackLinkText);
 }
 
 TEST_P(AnswerPageTest, QuestionBringsNoMarkupOrControlBytes) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     const std::string body = page.substr(page.find("</style>"));
@@ -115,17 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageTail, IsExactlyTheTailLengthAndTheSameOnEveryPage) {
-    EXPECT_EQ(pageTail().size(), qa::QA_PAGE_TAIL_BYTES);
-    EXPECT_EQ(pageTail().size(), 138u);
-    const std::string a = renderPage("a", "one", "GeoNames", PageKind::Answer);
-    const std::string b = renderPage("", "two and more", "", PageKind::Error);
+    EXPECT_EQ(PageTail().size(), qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(PageTail().size(), 138u);
+    const std::string a = RenderPage("a", "one", "GeoNames", PageKind::Answer);
+    const std::string b = RenderPage("", "two and more", "", PageKind::Error);
     EXPECT_EQ(a.substr(a.size() - 138), b.substr(b.size() - 138));
     // The tail holds tags only, so no tail text reaches an IRC answer.
-    EXPECT_EQ(botText("<p>" + std::string(pageTail())), "");
+    EXPECT_EQ(botText("<p>" + std::string(PageTail())), "");
 }
 
 TEST(PageQuestion, IsEscapedIntoItsAttribute) {
-    const std::string page = renderPage("<b>\"x\" & y</b>", "z", "", PageKind::Answer);
+    const std::string page = RenderPage("<b>\"x\" & y</b>", "z", "", PageKind::Answer);
     EXPECT_NE(page.find("data-question=\"&lt;b&gt;&quot;x&quot; &amp; y&lt;/b&gt;\""),
               std::string::npos);
 }
@@ -150,20 +150,20 @@ TEST(PageEncoding, TextAndQuestionAreGbkWithReferencesForTheRest) {
         {"GbkQuestionStaysGbk", "\xB7\xA8\xB9\xFA", "a", "data-question=\"\xB7\xA8\xB9\xFA\""},
     };
     for (const Row& row : rows) {
-        const std::string page = renderPage(row.question, row.text, "", PageKind::Answer);
+        const std::string page = RenderPage(row.question, row.text, "", PageKind::Answer);
         EXPECT_NE(page.find(row.expectedInPage), std::string::npos) << row.name;
     }
 }
 
 TEST(PageSource, IsShownByTheStyleSheetAndNotInTheBotText) {
     const std::string page =
-        renderPage("q", "Paris is the capital of France.", "GeoNames", PageKind::Answer);
+        RenderPage("q", "Paris is the capital of France.", "GeoNames", PageKind::Answer);
     EXPECT_NE(page.find("data-source=\"GeoNames\""), std::string::npos);
     EXPECT_EQ(botText(page), "Paris is the capital of France. " + kBackLinkText);
 }
 
 TEST(EscapeHtml, EscapesTheFourMarkupBytesOnly) {
-    EXPECT_EQ(escapeHtml("<a href=\"x\">&'\xB7\xA8"), "&lt;a href=&quot;x&quot;&gt;&amp;'\xB7\xA8");
+    EXPECT_EQ(EscapeHtml("<a href=\"x\">&'\xB7\xA8"), "&lt;a href=&quot;x&quot;&gt;&amp;'\xB7\xA8");
 }
 
 } // namespace

@@ -27,8 +27,8 @@ std::string ask(const std::string& encodedQuestion, const std::string& extra = "
 }
 
 bool endsWithTail(const std::string& body) {
-    return body.size() >= pageTail().size() &&
-           body.compare(body.size() - pageTail().size(), pageTail().size(), pageTail()) == 0;
+    return body.size() >= PageTail().size() &&
+           body.compare(body.size() - PageTail().size(), PageTail().size(), PageTail()) == 0;
 }
 
 class ServerFixture : public testing::Test {
@@ -36,10 +36,10 @@ protected:
     void startServer(ServerOptions options = {}) {
         m_server = std::make_unique<AnswerServer>(std::move(options));
         std::string error;
-        ASSERT_TRUE(m_server->start(error)) << error;
-        ASSERT_NE(m_server->port(), 0);
+        ASSERT_TRUE(m_server->Start(error)) << error;
+        ASSERT_NE(m_server->Port(), 0);
     }
-    std::uint16_t port() const { return m_server->port(); }
+    std::uint16_t port() const { return m_server->Port(); }
 
     std::unique_ptr<AnswerServer> m_server;
 };
@@ -77,9 +77,9 @@ TEST_F(ServerFixture, ChunkedFramingCarriesTheSamePage) {
     options.framing = BodyFraming::Chunked;
     AnswerServer chunkedServer(options);
     std::string error;
-    ASSERT_TRUE(chunkedServer.start(error)) << error;
+    ASSERT_TRUE(chunkedServer.Start(error)) << error;
 
-    LoopbackClient client(chunkedServer.port());
+    LoopbackClient client(chunkedServer.Port());
     ASSERT_TRUE(client.send(ask("how+many+planets")));
     const auto chunked = client.readReply();
     ASSERT_TRUE(chunked);
@@ -189,9 +189,9 @@ TEST_F(ServerFixture, StopClosesOpenConnections) {
     LoopbackClient client(port());
     ASSERT_TRUE(client.send(ask("hello")));
     ASSERT_TRUE(client.readReply());
-    m_server->stop();
+    m_server->Stop();
     EXPECT_TRUE(client.closedByServer());
-    LoopbackClient late(m_server->port());
+    LoopbackClient late(m_server->Port());
     EXPECT_FALSE(late.connected());
 }
 

@@ -34,7 +34,7 @@ struct AnswerCase {
 class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(KnowledgeBaseTest, Answers) {
-    const Answer answer = answerQuestion(GetParam().question, fixedNow());
+    const Answer answer = AnswerQuestion(GetParam().question, fixedNow());
     EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
     EXPECT_EQ(answer.known, GetParam().known) << answer.text;
     // Every answer names its source; "don't know" has none.
@@ -277,8 +277,8 @@ TEST(KnowledgeTime, OtherZonesFollowTheOffsetOfTheGivenTime) {
     std::tm now = fixedNow();
     now.tm_hour = 11;
     now.tm_gmtoff = 2 * 3600;
-    EXPECT_NE(answerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
-    EXPECT_NE(answerQuestion("what time is it", now).text.find("11:05"), std::string::npos);
+    EXPECT_NE(AnswerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
+    EXPECT_NE(AnswerQuestion("what time is it", now).text.find("11:05"), std::string::npos);
 }
 
 // The server answers on many threads at once: the same questions give the same answers there
@@ -298,7 +298,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
                                                 "what is the symbol of gold"};
     std::vector<std::string> expected;
     for (const std::string& q : questions)
-        expected.push_back(answerQuestion(q, fixedNow()).text);
+        expected.push_back(AnswerQuestion(q, fixedNow()).text);
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
     std::vector<std::vector<std::string>> got(kThreads);
@@ -308,7 +308,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
             for (int round = 0; round < kRounds; ++round) {
                 const std::size_t i = static_cast<std::size_t>(t + round) % questions.size();
                 got[static_cast<std::size_t>(t)].push_back(
-                    answerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
+                    AnswerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
             }
         });
     }

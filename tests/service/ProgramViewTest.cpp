@@ -21,7 +21,7 @@ struct ViewCase {
 class ProgramViewTest : public testing::TestWithParam<ViewCase> {
 protected:
     std::string page() const {
-        return respond(HttpRequest{"GET", GetParam().target, 1}, std::tm{}).body;
+        return Respond(HttpRequest{"GET", GetParam().target, 1}, std::tm{}).body;
     }
 };
 
@@ -32,7 +32,7 @@ TEST_P(ProgramViewTest, BrowserWindowShowsTheAnswerWithoutTailOrBackLink) {
     const std::string shown = qa::FinishBrowserPage(builder.TakePage());
     EXPECT_NE(shown.find(GetParam().answer), std::string::npos);
     EXPECT_EQ(shown.find("Go back to the ORNEX dialog window."), std::string::npos);
-    EXPECT_EQ(shown.find(std::string(pageTail()).substr(0, 40)), std::string::npos);
+    EXPECT_EQ(shown.find(std::string(PageTail()).substr(0, 40)), std::string::npos);
     EXPECT_NE(shown.find("charset=gbk"), std::string::npos);
 }
 
