@@ -1,16 +1,18 @@
 #include "AnswerPage.h"
 
-#include "QaSettings.h"
+#include "core/QaWire.h"
 #include "service/engine/TextCodec.h"
 
 namespace answerd {
+
+namespace wire = ornex::wire;
 
 namespace {
 
 // Tags only, and no ">" inside the comment, so no text of it reaches an IRC answer.
 constexpr char kTail[] = "</div><!-- ornex-answerd: this fixed tail ends every answer page. "
                          "It holds no answer text, and its length never changes. --></body></html>";
-static_assert(sizeof kTail - 1 == qa::QA_PAGE_TAIL_BYTES, "the page tail has a fixed length");
+static_assert(sizeof kTail - 1 == wire::QA_PAGE_TAIL_BYTES, "the page tail has a fixed length");
 
 // The style sheet sits in an HTML comment, which CSS ignores, so that text extraction that
 // skips from "<" to ">" skips it whole. It must therefore hold no ">".
@@ -106,7 +108,7 @@ std::string RenderPage(std::string_view question, std::string_view text, std::st
     }
     // The space keeps the answer and the back-link's words apart in extracted text.
     page += " <ul>";
-    page += qa::QA_BACKLINK_ITEM;
+    page += wire::QA_BACKLINK_ITEM;
     page += "</ul>";
     page += kTail;
     return page;

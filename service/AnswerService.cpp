@@ -3,13 +3,15 @@
 #include "AnswerPage.h"
 #include "FormDecoding.h"
 #include "KnowledgeBase.h"
-#include "QaSettings.h"
 #include "QueryChecks.h"
 #include "core/Limits.h"
+#include "core/QaWire.h"
 
 #include <string>
 
 namespace answerd {
+
+namespace wire = ornex::wire;
 
 namespace {
 
@@ -27,7 +29,7 @@ std::string ErrorText(int status) {
         return "The request could not be understood.";
     case 404:
         return std::string("There is no page at this address. Questions go to ") +
-               qa::QA_SERVICE_PATH + "?" + qa::QA_QUERY_KEY + "=your+question";
+               wire::QA_SERVICE_PATH + "?" + wire::QA_QUERY_KEY + "=your+question";
     case 405:
         return "This service answers GET requests only.";
     case 414:
@@ -86,12 +88,12 @@ HttpResponse Respond(const HttpRequest& request, const std::tm& now) {
     const std::string_view target = OriginForm(request.target);
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
-    if (path != qa::QA_SERVICE_PATH)
+    if (path != wire::QA_SERVICE_PATH)
         return ErrorResponse(404);
 
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
-    const std::string question = QueryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
+    const std::string question = QueryParameter(query, wire::QA_QUERY_KEY).value_or(std::string());
     if (const QueryFault fault = CheckQuery(query, question); fault != QueryFault::None)
         return ErrorPage(400, FaultText(fault));
     const Answer answer = AnswerQuestion(question, now);

@@ -13,7 +13,7 @@
 #include "QueryChecks.h"
 #include "ServiceFuzzing.h"
 #include "core/Limits.h"
-#include "qa/core/QaSettings.h"
+#include "core/QaWire.h"
 
 // The service answers from its knowledge, loaded before the first request as it is on start.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answerd::HttpRequest request;
     if (space == std::string_view::npos) {
         request.method = "GET";
-        request.target = std::string(qa::QA_SERVICE_PATH) + "?" + qa::QA_QUERY_KEY + "=";
+        request.target =
+            std::string(ornex::wire::QA_SERVICE_PATH) + "?" + ornex::wire::QA_QUERY_KEY + "=";
         request.target.append(input);
     } else {
         request.method.assign(input.substr(0, space));
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view query =
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
         const std::string question =
-            answerd::QueryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
+            answerd::QueryParameter(query, ornex::wire::QA_QUERY_KEY).value_or(std::string());
         FUZZ_CHECK((response.status == 400) ==
                    (answerd::CheckQuery(query, question) != answerd::QueryFault::None));
         break;

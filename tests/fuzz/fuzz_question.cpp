@@ -12,10 +12,10 @@
 #include "FuzzSupport.h"
 #include "KnowledgeBase.h"
 #include "ServiceFuzzing.h"
+#include "core/QaWire.h"
 #include "engine/IntentParser.h"
 #include "engine/TextCodec.h"
 #include "engine/Words.h"
-#include "qa/core/QaSettings.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view tail = answerd::PageTail();
     FUZZ_CHECK(page.size() > tail.size() &&
                page.compare(page.size() - tail.size(), tail.size(), tail) == 0);
-    const std::size_t item = page.find(qa::QA_BACKLINK_ITEM);
+    const std::size_t item = page.find(ornex::wire::QA_BACKLINK_ITEM);
     FUZZ_CHECK(item != std::string::npos &&
-               page.find(qa::QA_BACKLINK_ITEM, item + 1) == std::string::npos);
+               page.find(ornex::wire::QA_BACKLINK_ITEM, item + 1) == std::string::npos);
     FUZZ_CHECK(!breaksOutsideTags(page));
     return 0;
 }

@@ -1,5 +1,5 @@
 #include "AnswerPage.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@ namespace {
 std::string browserView(std::string page) {
     while (!page.empty() && (page.back() == ' ' || (page.back() >= 9 && page.back() <= 13)))
         page.pop_back();
-    page.resize(page.size() > qa::QA_PAGE_TAIL_BYTES ? page.size() - qa::QA_PAGE_TAIL_BYTES : 0);
-    const std::string item = qa::QA_BACKLINK_ITEM;
+    page.resize(page.size() > ornex::wire::QA_PAGE_TAIL_BYTES
+                    ? page.size() - ornex::wire::QA_PAGE_TAIL_BYTES
+                    : 0);
+    const std::string item = ornex::wire::QA_BACKLINK_ITEM;
     for (std::size_t pos; (pos = page.find(item)) != std::string::npos;)
         page.erase(pos, item.size());
     return page;
@@ -56,17 +58,18 @@ class AnswerPageTest : public testing::TestWithParam<PageCase> {};
 TEST_P(AnswerPageTest, EndsWithTheFixedTail) {
     const std::string page =
         RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
-    ASSERT_GT(page.size(), qa::QA_PAGE_TAIL_BYTES);
-    EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), PageTail());
+    ASSERT_GT(page.size(), ornex::wire::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(page.substr(page.size() - ornex::wire::QA_PAGE_TAIL_BYTES), PageTail());
 }
 
 TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
     const std::string page =
         RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
-    const std::size_t at = page.find(qa::QA_BACKLINK_ITEM);
+    const std::size_t at = page.find(ornex::wire::QA_BACKLINK_ITEM);
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(page.find(qa::QA_BACKLINK_ITEM, at + 1), std::string::npos);
-    EXPECT_LE(at + std::string(qa::QA_BACKLINK_ITEM).size(), page.size() - qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(page.find(ornex::wire::QA_BACKLINK_ITEM, at + 1), std::string::npos);
+    EXPECT_LE(at + std::string(ornex::wire::QA_BACKLINK_ITEM).size(),
+              page.size() - ornex::wire::QA_PAGE_TAIL_BYTES);
 }
 
 TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
@@ -115,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageTail, IsExactlyTheTailLengthAndTheSameOnEveryPage) {
-    EXPECT_EQ(PageTail().size(), qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(PageTail().size(), ornex::wire::QA_PAGE_TAIL_BYTES);
     EXPECT_EQ(PageTail().size(), 138u);
     const std::string a = RenderPage("a", "one", "GeoNames", PageKind::Answer);
     const std::string b = RenderPage("", "two and more", "", PageKind::Error);
