@@ -34,7 +34,7 @@ Knowledge* g_knowledge = nullptr; // set once by loadKnowledge, read-only afterw
 enum class Source { Service, Countries, Cities, Words, Calculator, Time, Sky };
 
 // Which sources answer which kind of question, in the order they are asked.
-std::vector<Source> sourcesFor(Ask ask) {
+std::vector<Source> SourcesFor(Ask ask) {
     switch (ask) {
     case Ask::Greeting:
     case Ask::Help:
@@ -84,69 +84,69 @@ std::vector<Source> sourcesFor(Ask ask) {
     }
 }
 
-Finding serviceAnswer(const Intent& intent) {
+Finding ServiceAnswer(const Intent& intent) {
     switch (intent.ask) {
     case Ask::Greeting:
-        return answered("greeting", {}, kService);
+        return Answered("greeting", {}, kService);
     case Ask::Help:
-        return answered("help", {}, kService);
+        return Answered("help", {}, kService);
     case Ask::AboutService:
-        return answered("about", {}, kService);
+        return Answered("about", {}, kService);
     case Ask::Thanks:
-        return answered("thanks", {}, kService);
+        return Answered("thanks", {}, kService);
     default:
-        return notMine();
+        return NotMine();
     }
 }
 
 // The moment a local time stands for, from its own offset (tm_gmtoff, which localtime_r
 // fills in) rather than mktime, whose time zone state is shared by all threads.
-std::time_t momentOf(const std::tm& local) {
+std::time_t MomentOf(const std::tm& local) {
     const CivilDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    return static_cast<std::time_t>(daysFromCivil(date) * 86400 + local.tm_hour * 3600 +
+    return static_cast<std::time_t>(DaysFromCivil(date) * 86400 + local.tm_hour * 3600 +
                                     local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
 }
 
-Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
+Finding AskSource(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
     switch (source) {
     case Source::Service:
-        return serviceAnswer(intent);
+        return ServiceAnswer(intent);
     case Source::Countries:
-        return k.countries.answer(intent);
+        return k.countries.Answer(intent);
     case Source::Cities:
-        return k.cities.answer(intent);
+        return k.cities.Answer(intent);
     case Source::Words:
-        return k.words.answer(intent);
+        return k.words.Answer(intent);
     case Source::Calculator:
-        return k.calculator.answer(intent);
+        return k.calculator.Answer(intent);
     case Source::Time:
-        return k.time.answer(intent, momentOf(now), now);
+        return k.time.Answer(intent, MomentOf(now), now);
     case Source::Sky:
-        return k.sky.answer(intent);
+        return k.sky.Answer(intent);
     }
-    return notMine();
+    return NotMine();
 }
 
-bool isDirectory(const std::string& path) {
+bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
 
-bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
+bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
     static std::once_flag once;
     static bool loaded = false;
     static std::string firstError;
     std::call_once(once, [&] {
         auto k = std::make_unique<Knowledge>();
         std::string why;
-        if (!isDirectory(options.dataDir))
+        if (!IsDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
-        else if (k->countries.load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
-                 k->cities.load(k->countries, why) && k->words.load(options.wordNetDir, why) &&
-                 k->calculator.load(why) && k->time.load(k->cities, why) &&
-                 k->sky.load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
+        else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
+                 k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
+                 k->calculator.Load(why) && k->time.Load(k->cities, why) &&
+                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;
@@ -158,11 +158,11 @@ bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
     return loaded;
 }
 
-Answer answerQuestion(std::string_view question, const std::tm& now) {
-    const std::string text = questionToUtf8(question);
-    if (holdsChinese(text))
+Answer AnswerQuestion(std::string_view question, const std::tm& now) {
+    const std::string text = QuestionToUtf8(question);
+    if (HoldsChinese(text))
         return {false, "请用英文提问", {}};
-    const std::vector<std::string> words = questionWords(foldForMatching(text));
+    const std::vector<std::string> words = QuestionWords(FoldForMatching(text));
     if (words.empty())
         return {false,
                 "Please type a question in English, for example: What is the capital of "
@@ -171,14 +171,14 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     if (!g_knowledge)
         return {false, "I don't know: the answer service has not loaded its knowledge.", {}};
 
-    const std::vector<Intent> readings = readIntents(words);
+    const std::vector<Intent> readings = ReadIntents(words);
     const Finding* firstUnknown = nullptr;
     Finding unknownFinding;
     for (const Intent& intent : readings) {
-        for (Source source : sourcesFor(intent.ask)) {
-            Finding finding = ask(*g_knowledge, source, intent, now);
+        for (Source source : SourcesFor(intent.ask)) {
+            Finding finding = AskSource(*g_knowledge, source, intent, now);
             if (finding.outcome == Outcome::Answered)
-                return {true, compose(finding), std::string(finding.source)};
+                return {true, Compose(finding), std::string(finding.source)};
             if (finding.outcome == Outcome::Unknown) {
                 if (!firstUnknown) {
                     unknownFinding = std::move(finding);
@@ -191,7 +191,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
         }
     }
     if (firstUnknown)
-        return {false, compose(*firstUnknown), {}};
+        return {false, Compose(*firstUnknown), {}};
     // Say what the most specific reading understood: the one whose form matched most words.
     const Intent* best = nullptr;
     std::size_t bestFixed = 0;
@@ -218,7 +218,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     }
     if (!best && !readings.empty())
         return {false, "I don't know the answer to that question.", {}};
-    return {false, composeNotUnderstood(best), {}};
+    return {false, ComposeNotUnderstood(best), {}};
 }
 
 } // namespace answerd

@@ -23,12 +23,12 @@ struct KnowledgeOptions {
 
 // Loads every source; false with a sentence in error when one is missing. Call once, before
 // the first question; later calls do nothing and return the first result.
-bool loadKnowledge(const KnowledgeOptions& options, std::string& error);
+bool LoadKnowledge(const KnowledgeOptions& options, std::string& error);
 
 // question: the decoded query, raw bytes (UTF-8 when valid, else GBK); now: the service's
 // local time, that date questions are answered from, with its tm_gmtoff (as localtime_r
 // gives it) for questions about other time zones. Any bytes are accepted. Safe to call
 // from many threads at once once the knowledge is loaded.
-Answer answerQuestion(std::string_view question, const std::tm& now);
+Answer AnswerQuestion(std::string_view question, const std::tm& now);
 
 } // namespace answerd

@@ -4,13 +4,13 @@ namespace answerd {
 
 namespace {
 
-bool isHex(char c) {
+bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 } // namespace
 
-bool isUtf8(std::string_view text) {
+bool IsUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -51,7 +51,7 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-bool isGbk(std::string_view text) {
+bool IsGbk(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80)
@@ -65,18 +65,18 @@ bool isGbk(std::string_view text) {
     return true;
 }
 
-QueryFault checkQuery(std::string_view encodedQuery, std::string_view question) {
+QueryFault CheckQuery(std::string_view encodedQuery, std::string_view question) {
     for (std::size_t i = 0; i < encodedQuery.size(); ++i) {
         if (encodedQuery[i] != '%')
             continue;
-        if (encodedQuery.size() - i < 3 || !isHex(encodedQuery[i + 1]) ||
-            !isHex(encodedQuery[i + 2]))
+        if (encodedQuery.size() - i < 3 || !IsHex(encodedQuery[i + 1]) ||
+            !IsHex(encodedQuery[i + 2]))
             return QueryFault::BadEscape;
         i += 2;
     }
     if (question.find('\0') != std::string_view::npos)
         return QueryFault::NulByte;
-    if (!isUtf8(question) && !isGbk(question))
+    if (!IsUtf8(question) && !IsGbk(question))
         return QueryFault::NotText;
     return QueryFault::None;
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-void printUsage(std::FILE* to) {
+void PrintUsage(std::FILE* to) {
     std::fputs("usage: ornex-answerd [--host 127.0.0.1] [--port N] [--threads N] [--chunked] "
                "[--data DIR]\n"
                "  --host ADDRESS  address to listen on (default 127.0.0.1, loopback)\n"
@@ -33,7 +33,7 @@ void printUsage(std::FILE* to) {
                to);
 }
 
-bool parsePort(const char* text, std::uint16_t& port) {
+bool ParsePort(const char* text, std::uint16_t& port) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
@@ -44,7 +44,7 @@ bool parsePort(const char* text, std::uint16_t& port) {
 }
 
 // A whole number from 1 to max.
-bool parseCount(const char* text, unsigned max, unsigned& count) {
+bool ParseCount(const char* text, unsigned max, unsigned& count) {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
@@ -55,7 +55,7 @@ bool parseCount(const char* text, unsigned max, unsigned& count) {
 }
 
 // Every connection is a descriptor: take all the system allows this process.
-void raiseFileLimit() {
+void RaiseFileLimit() {
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
         files.rlim_cur = files.rlim_max;
@@ -73,20 +73,20 @@ int main(int argc, char** argv) {
         if (arg == "--host" && i + 1 < argc) {
             options.host = argv[++i];
         } else if (arg == "--port" && i + 1 < argc) {
-            if (!parsePort(argv[++i], options.port)) {
+            if (!ParsePort(argv[++i], options.port)) {
                 std::fprintf(stderr, "ornex-answerd: bad port: %s\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--data" && i + 1 < argc) {
             knowledge.dataDir = argv[++i];
         } else if (arg == "--threads" && i + 1 < argc) {
-            if (!parseCount(argv[++i], ornex::limits::kAnswerdMaxThreads, options.threads)) {
+            if (!ParseCount(argv[++i], ornex::limits::kAnswerdMaxThreads, options.threads)) {
                 std::fprintf(stderr, "ornex-answerd: bad thread count: %s\n", argv[i]);
                 return 2;
             }
         } else if (arg == "--idle" && i + 1 < argc) {
             unsigned seconds = 0;
-            if (!parseCount(argv[++i], 3600, seconds)) {
+            if (!ParseCount(argv[++i], 3600, seconds)) {
                 std::fprintf(stderr, "ornex-answerd: bad idle time: %s\n", argv[i]);
                 return 2;
             }
@@ -94,14 +94,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--chunked") {
             options.framing = answerd::BodyFraming::Chunked;
         } else if (arg == "--help" || arg == "-h") {
-            printUsage(stdout);
+            PrintUsage(stdout);
             return 0;
         } else if (arg == "--version") {
             std::printf("ornex-answerd %s\n", ORNEX_VERSION);
             return 0;
         } else {
             std::fprintf(stderr, "ornex-answerd: unknown argument: %s\n", arg.c_str());
-            printUsage(stderr);
+            PrintUsage(stderr);
             return 2;
         }
     }
@@ -132,24 +132,24 @@ int main(int argc, char** argv) {
 
     // All knowledge is read before the first connection is taken, so no question waits on it.
     std::string error;
-    if (!answerd::loadKnowledge(knowledge, error)) {
+    if (!answerd::LoadKnowledge(knowledge, error)) {
         std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
         return 1;
     }
 
-    raiseFileLimit();
+    RaiseFileLimit();
     answerd::AnswerServer server(options);
-    if (!server.start(error)) {
+    if (!server.Start(error)) {
         std::fprintf(stderr, "ornex-answerd: %s\n", error.c_str());
         return 1;
     }
     const bool ipv6 = options.host.find(':') != std::string::npos;
     std::printf("ornex-answerd listening on %s%s%s:%u\n", ipv6 ? "[" : "", options.host.c_str(),
-                ipv6 ? "]" : "", static_cast<unsigned>(server.port()));
+                ipv6 ? "]" : "", static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
-    server.stop();
+    server.Stop();
     return 0;
 }

@@ -17,11 +17,11 @@ public:
     CalculatorSource(const CalculatorSource&) = delete;
     CalculatorSource& operator=(const CalculatorSource&) = delete;
 
-    bool load(std::string& error);
-    Finding answer(const Intent& intent) const;
+    bool Load(std::string& error);
+    Finding Answer(const Intent& intent) const;
 
 private:
-    Finding compute(const Intent& intent) const;
+    Finding Compute(const Intent& intent) const;
 
     struct State;
     State* m_state = nullptr; // owned; the calculator is one per process

@@ -9,10 +9,10 @@
 
 namespace answerd {
 
-std::string compose(const Finding& finding);
+std::string Compose(const Finding& finding);
 // "new york" -> "New York"
-std::string titled(std::string words);
+std::string Titled(std::string words);
 // When no source answered any reading: says what the first reading understood.
-std::string composeNotUnderstood(const Intent* firstReading);
+std::string ComposeNotUnderstood(const Intent* firstReading);
 
 } // namespace answerd

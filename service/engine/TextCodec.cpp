@@ -10,7 +10,7 @@ namespace {
 
 // One code point at pos; advances pos. Returns 0xFFFD for a bad sequence (the caller has
 // checked validity where it matters).
-char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     int length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
@@ -31,7 +31,7 @@ char32_t nextCodePoint(std::string_view text, std::size_t& pos) {
     return cp;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -63,7 +63,7 @@ public:
 
     // Converts one piece; false when the converter is missing or the piece does not convert
     // whole.
-    bool convert(std::string_view in, std::string& out) {
+    bool Convert(std::string_view in, std::string& out) {
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             return false;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
@@ -85,15 +85,15 @@ private:
     iconv_t m_cd;
 };
 
-bool isGbkLead(unsigned char c) {
+bool IsGbkLead(unsigned char c) {
     return c >= 0x81 && c <= 0xFE;
 }
-bool isGbkTrail(unsigned char c) {
+bool IsGbkTrail(unsigned char c) {
     return c >= 0x40 && c <= 0xFE && c != 0x7F;
 }
 
 // Latin letters with accents, by code point, to their ASCII letter.
-char asciiOf(char32_t cp) {
+char AsciiOf(char32_t cp) {
     static constexpr char latin1[] = // U+00C0 .. U+00FF
         "aaaaaaaceeeeiiiidnooooo ouuuuyts"
         "aaaaaaaceeeeiiiidnooooo ouuuuyty";
@@ -113,7 +113,7 @@ char asciiOf(char32_t cp) {
 
 } // namespace
 
-bool isValidUtf8(std::string_view bytes) {
+bool IsValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[pos]);
@@ -122,7 +122,7 @@ bool isValidUtf8(std::string_view bytes) {
             continue;
         }
         const std::size_t start = pos;
-        const char32_t cp = nextCodePoint(bytes, pos);
+        const char32_t cp = NextCodePoint(bytes, pos);
         const std::size_t length = pos - start;
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         if (cp == 0xFFFD && !(length == 3 && bytes.substr(start, 3) == "\xEF\xBF\xBD"))
@@ -134,8 +134,8 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string questionToUtf8(std::string_view bytes) {
-    if (isValidUtf8(bytes))
+std::string QuestionToUtf8(std::string_view bytes) {
+    if (IsValidUtf8(bytes))
         return std::string(bytes);
     thread_local Converter fromGbk("UTF-8", "GBK");
     std::string out;
@@ -147,24 +147,24 @@ std::string questionToUtf8(std::string_view bytes) {
             ++i;
             continue;
         }
-        if (isGbkLead(c) && i + 1 < bytes.size() &&
-            isGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
+        if (IsGbkLead(c) && i + 1 < bytes.size() &&
+            IsGbkTrail(static_cast<unsigned char>(bytes[i + 1]))) {
             const std::size_t before = out.size();
-            if (fromGbk.convert(bytes.substr(i, 2), out)) {
+            if (fromGbk.Convert(bytes.substr(i, 2), out)) {
                 i += 2;
                 continue;
             }
             out.resize(before);
         }
-        appendUtf8(out, 0xFFFD);
+        AppendUtf8(out, 0xFFFD);
         ++i;
     }
     return out;
 }
 
-bool holdsChinese(std::string_view utf8) {
+bool HoldsChinese(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = nextCodePoint(utf8, pos);
+        const char32_t cp = NextCodePoint(utf8, pos);
         // Ideographs only: a Chinese input method also types full-width "？" and "，" into
         // English questions.
         if ((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
@@ -174,12 +174,12 @@ bool holdsChinese(std::string_view utf8) {
     return false;
 }
 
-std::string foldForMatching(std::string_view utf8) {
+std::string FoldForMatching(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t start = pos;
-        const char32_t cp = nextCodePoint(utf8, pos);
+        const char32_t cp = NextCodePoint(utf8, pos);
         if (cp < 0x80) {
             const char c = static_cast<char>(cp);
             if (cp < 0x20 || cp == 0x7F)
@@ -188,7 +188,7 @@ std::string foldForMatching(std::string_view utf8) {
                 out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         } else if (cp == 0xDF) {
             out += "ss";
-        } else if (const char ascii = asciiOf(cp)) {
+        } else if (const char ascii = AsciiOf(cp)) {
             out += ascii;
         } else if (cp == 0x2018 || cp == 0x2019 || cp == 0x2BB || cp == 0x2BC) {
             out += '\'';
@@ -211,19 +211,19 @@ std::string foldForMatching(std::string_view utf8) {
     return out;
 }
 
-std::string utf8ToGbkHtml(std::string_view utf8) {
+std::string Utf8ToGbkHtml(std::string_view utf8) {
     thread_local Converter toGbk("GBK", "UTF-8");
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t start = pos;
-        const char32_t cp = nextCodePoint(utf8, pos);
+        const char32_t cp = NextCodePoint(utf8, pos);
         if (cp < 0x80) {
             out += static_cast<char>(cp);
             continue;
         }
         const std::size_t before = out.size();
-        if (cp != 0xFFFD && toGbk.convert(utf8.substr(start, pos - start), out) &&
+        if (cp != 0xFFFD && toGbk.Convert(utf8.substr(start, pos - start), out) &&
             out.size() > before)
             continue;
         out.resize(before);

@@ -1,7 +1,7 @@
 // The ornex-answerd executable itself: its start line, a request, SIGTERM, its version, and
 // where it finds its data.
 #include "LoopbackClient.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(AnswerdProcess, PrintsItsPortAnswersAndStopsOnSigterm) {
     const std::uint16_t port = readStartLine(child.out);
     ASSERT_NE(port, 0);
 
-    const auto reply = test::getOnce(port, std::string(qa::QA_SERVICE_PATH) +
+    const auto reply = test::getOnce(port, std::string(ornex::wire::QA_SERVICE_PATH) +
                                                "?query=what+is+the+capital+of+France%3F");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -291,7 +291,7 @@ protected:
 
     // Someone else asks meanwhile, on a connection of their own, and is answered.
     static void expectOthersAnswered() {
-        const auto reply = test::getOnce(s_port, std::string(qa::QA_SERVICE_PATH) +
+        const auto reply = test::getOnce(s_port, std::string(ornex::wire::QA_SERVICE_PATH) +
                                                      "?query=what+is+the+capital+of+Japan%3F");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
@@ -330,7 +330,7 @@ TEST_P(HostileRequest, GetsAnErrorPageOrACloseAndOthersAreStillAnswered) {
 }
 
 std::string ask(const std::string& encoded) {
-    return std::string("GET ") + qa::QA_SERVICE_PATH + "?query=" + encoded +
+    return std::string("GET ") + ornex::wire::QA_SERVICE_PATH + "?query=" + encoded +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
 

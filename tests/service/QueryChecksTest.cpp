@@ -17,7 +17,7 @@ struct CheckCase {
 class QueryChecksTest : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(QueryChecksTest, Checks) {
-    EXPECT_EQ(checkQuery(GetParam().encoded, GetParam().question), GetParam().fault);
+    EXPECT_EQ(CheckQuery(GetParam().encoded, GetParam().question), GetParam().fault);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +49,8 @@ struct TextCase {
 class TextFormTest : public testing::TestWithParam<TextCase> {};
 
 TEST_P(TextFormTest, Recognises) {
-    EXPECT_EQ(isUtf8(GetParam().bytes), GetParam().utf8);
-    EXPECT_EQ(isGbk(GetParam().bytes), GetParam().gbk);
+    EXPECT_EQ(IsUtf8(GetParam().bytes), GetParam().utf8);
+    EXPECT_EQ(IsGbk(GetParam().bytes), GetParam().gbk);
 }
 
 INSTANTIATE_TEST_SUITE_P(
