@@ -19,7 +19,7 @@ struct Token {
 constexpr int kMaxDepth = 64;
 constexpr std::size_t kMaxTokens = 1000;
 
-std::string spellOperatorsOut(std::string_view text) {
+std::string SpellOperatorsOut(std::string_view text) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {"multiplied by", "*"}, {"divided by", "/"}, {"to the power of", "^"},
         {"plus", "+"},          {"minus", "-"},      {"times", "*"},
@@ -54,7 +54,7 @@ std::string spellOperatorsOut(std::string_view text) {
     return out;
 }
 
-bool tokenize(std::string_view text, std::vector<Token>& tokens) {
+bool Tokenize(std::string_view text, std::vector<Token>& tokens) {
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -101,16 +101,16 @@ class Evaluator {
 public:
     explicit Evaluator(const std::vector<Token>& tokens) : m_tokens(tokens) {}
 
-    bool evaluate(long double& value) {
-        if (!sum(value, 0))
+    bool Evaluate(long double& value) {
+        if (!Sum(value, 0))
             return false;
         return m_pos == m_tokens.size();
     }
 
-    bool dividedByZero() const { return m_dividedByZero; }
+    bool DividedByZero() const { return m_dividedByZero; }
 
 private:
-    bool peekOperator(const char* ops) const {
+    bool PeekOperator(const char* ops) const {
         if (m_pos >= m_tokens.size() || m_tokens[m_pos].kind != Token::Operator)
             return false;
         for (const char* op = ops; *op; ++op) {
@@ -120,26 +120,26 @@ private:
         return false;
     }
 
-    bool sum(long double& value, int depth) {
-        if (!product(value, depth))
+    bool Sum(long double& value, int depth) {
+        if (!Product(value, depth))
             return false;
-        while (peekOperator("+-")) {
+        while (PeekOperator("+-")) {
             const char op = m_tokens[m_pos++].text[0];
             long double rhs = 0;
-            if (!product(rhs, depth))
+            if (!Product(rhs, depth))
                 return false;
             value = op == '+' ? value + rhs : value - rhs;
         }
         return true;
     }
 
-    bool product(long double& value, int depth) {
-        if (!power(value, depth))
+    bool Product(long double& value, int depth) {
+        if (!Power(value, depth))
             return false;
-        while (peekOperator("*/")) {
+        while (PeekOperator("*/")) {
             const char op = m_tokens[m_pos++].text[0];
             long double rhs = 0;
-            if (!power(rhs, depth))
+            if (!Power(rhs, depth))
                 return false;
             if (op == '/' && rhs == 0) {
                 m_dividedByZero = true;
@@ -151,36 +151,36 @@ private:
         return true;
     }
 
-    bool power(long double& value, int depth) {
-        if (!unary(value, depth))
+    bool Power(long double& value, int depth) {
+        if (!Unary(value, depth))
             return false;
-        if (peekOperator("^")) {
+        if (PeekOperator("^")) {
             ++m_pos;
             if (depth >= kMaxDepth)
                 return false;
             long double exponent = 0;
-            if (!power(exponent, depth + 1))
+            if (!Power(exponent, depth + 1))
                 return false;
             value = std::pow(value, exponent);
         }
         return true;
     }
 
-    bool unary(long double& value, int depth) {
+    bool Unary(long double& value, int depth) {
         if (depth >= kMaxDepth)
             return false;
-        if (peekOperator("+-")) {
+        if (PeekOperator("+-")) {
             const char op = m_tokens[m_pos++].text[0];
-            if (!unary(value, depth + 1))
+            if (!Unary(value, depth + 1))
                 return false;
             if (op == '-')
                 value = -value;
             return true;
         }
-        return atom(value, depth);
+        return Atom(value, depth);
     }
 
-    bool atom(long double& value, int depth) {
+    bool Atom(long double& value, int depth) {
         if (m_pos >= m_tokens.size())
             return false;
         const Token& token = m_tokens[m_pos];
@@ -192,7 +192,7 @@ private:
         if (token.kind != Token::Open)
             return false;
         ++m_pos;
-        if (!sum(value, depth + 1))
+        if (!Sum(value, depth + 1))
             return false;
         if (m_pos >= m_tokens.size() || m_tokens[m_pos].kind != Token::Close)
             return false;
@@ -206,7 +206,7 @@ private:
 };
 
 // "12 * 7", "-3 + (2 * 4)": binary operators spaced, unary signs and parentheses tight.
-std::string showExpression(const std::vector<Token>& tokens) {
+std::string ShowExpression(const std::vector<Token>& tokens) {
     std::string out;
     bool operandExpected = true;
     for (const Token& token : tokens) {
@@ -223,7 +223,7 @@ std::string showExpression(const std::vector<Token>& tokens) {
     return out;
 }
 
-std::string showNumber(long double value) {
+std::string ShowNumber(long double value) {
     char buffer[64];
     if (value == std::floor(value) && std::fabs(value) < 1e18L)
         std::snprintf(buffer, sizeof buffer, "%.0Lf", value == 0 ? 0.0L : value);
@@ -234,12 +234,12 @@ std::string showNumber(long double value) {
 
 } // namespace
 
-std::optional<ArithmeticResult> evaluateArithmetic(std::string_view text) {
+std::optional<ArithmeticResult> EvaluateArithmetic(std::string_view text) {
     while (!text.empty() && (text.back() == '=' || text.back() == ' '))
         text.remove_suffix(1);
-    const std::string spelled = spellOperatorsOut(text);
+    const std::string spelled = SpellOperatorsOut(text);
     std::vector<Token> tokens;
-    if (!tokenize(spelled, tokens) || tokens.empty())
+    if (!Tokenize(spelled, tokens) || tokens.empty())
         return std::nullopt;
     bool hasOperator = false;
     for (const Token& token : tokens)
@@ -249,12 +249,12 @@ std::optional<ArithmeticResult> evaluateArithmetic(std::string_view text) {
 
     Evaluator evaluator(tokens);
     long double value = 0;
-    if (!evaluator.evaluate(value))
+    if (!evaluator.Evaluate(value))
         return std::nullopt;
 
     ArithmeticResult result;
-    result.expression = showExpression(tokens);
-    if (evaluator.dividedByZero())
+    result.expression = ShowExpression(tokens);
+    if (evaluator.DividedByZero())
         result.error =
             "Division by zero is not defined, so " + result.expression + " has no value.";
     else if (std::isnan(value))
@@ -262,7 +262,7 @@ std::optional<ArithmeticResult> evaluateArithmetic(std::string_view text) {
     else if (!std::isfinite(value))
         result.error = "The value of " + result.expression + " is too large for me.";
     else
-        result.value = showNumber(value);
+        result.value = ShowNumber(value);
     return result;
 }
 

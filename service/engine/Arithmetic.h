@@ -16,6 +16,6 @@ struct ArithmeticResult {
 // nullopt when text is not an arithmetic expression of numbers, + - * / ^ and parentheses
 // (the words plus, minus, times, multiplied by, divided by and x are understood too), or when
 // it holds no operator at all. text is a normalized question subject; a trailing "=" is fine.
-std::optional<ArithmeticResult> evaluateArithmetic(std::string_view text);
+std::optional<ArithmeticResult> EvaluateArithmetic(std::string_view text);
 
 } // namespace answerd

@@ -53,12 +53,12 @@ struct Rewrite {
     std::string_view after;  // put after it
 };
 
-bool isIdentChar(char c) {
+bool IsIdentChar(char c) {
     return (c >= 'a' && c <= 'z') || c == '_';
 }
 
 // The identifiers an expression may hold: functions and the two mathematical constants.
-bool allowedIdentifier(std::string_view name) {
+bool AllowedIdentifier(std::string_view name) {
     static const std::array<std::string_view, 14> allowed = {"sqrt", "cbrt", "sin",  "cos",  "tan",
                                                              "log",  "ln",   "exp",  "abs",  "pi",
                                                              "e",    "mod",  "root", "log10"};
@@ -70,7 +70,7 @@ bool allowedIdentifier(std::string_view name) {
 }
 
 // Spelt-out operations to symbols: "square root of 16" -> "sqrt(16)".
-std::string rewriteWords(std::string text) {
+std::string RewriteWords(std::string text) {
     // "1,000,000" -> "1000000": a comma between groups of three digits is no separator.
     for (std::size_t pos = text.find(','); pos != std::string::npos; pos = text.find(',', pos)) {
         const bool grouped = pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' &&
@@ -176,7 +176,7 @@ std::string rewriteWords(std::string text) {
 
 // True when the calculator may be trusted with text: numbers, operators and known functions
 // only, so that no word is taken for a unit or variable it was never meant to be.
-bool plainExpression(std::string_view text) {
+bool PlainExpression(std::string_view text) {
     if (text.empty() || text.size() > ornex::limits::kExpressionChars)
         return false;
     // "1 100" or "2 (3)": the calculator would join or multiply them; a question would not.
@@ -193,12 +193,12 @@ bool plainExpression(std::string_view text) {
     bool operation = false;
     for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
-        if (isIdentChar(c)) {
+        if (IsIdentChar(c)) {
             std::size_t end = i;
-            while (end < text.size() && (isIdentChar(text[end]) || (end > i && text[end] == '1') ||
+            while (end < text.size() && (IsIdentChar(text[end]) || (end > i && text[end] == '1') ||
                                          (end > i && text[end] == '0')))
                 ++end;
-            if (!allowedIdentifier(text.substr(i, end - i)))
+            if (!AllowedIdentifier(text.substr(i, end - i)))
                 return false;
             operation =
                 operation || (text.substr(i, end - i) != "pi" && text.substr(i, end - i) != "e");
@@ -218,7 +218,7 @@ bool plainExpression(std::string_view text) {
 }
 
 // A number at the start of a quantity: "50 kilograms" -> "50", "kilograms".
-bool splitQuantity(const std::string& text, std::string& number, std::string& unit) {
+bool SplitQuantity(const std::string& text, std::string& number, std::string& unit) {
     const std::size_t space = text.find(' ');
     const std::string first = text.substr(0, space);
     if (first.find_first_not_of("0123456789.,/") == std::string::npos &&
@@ -266,7 +266,7 @@ CalculatorSource::~CalculatorSource() {
     delete m_state;
 }
 
-bool CalculatorSource::load(std::string& error) {
+bool CalculatorSource::Load(std::string& error) {
     if (!CALCULATOR)
         new Calculator(true); // registers itself as CALCULATOR for the process
     // Exchange rates are neither loaded nor fetched: money is not converted here.
@@ -296,7 +296,7 @@ bool CalculatorSource::load(std::string& error) {
         const std::string category = variable->category();
         if (category.rfind("Physical Constants", 0) != 0)
             continue;
-        m_state->constants.emplace(nameKey(variable->title()), variable);
+        m_state->constants.emplace(NameKey(variable->title()), variable);
     }
     for (const auto& [everyday, name] : kConstantNames) {
         if (Variable* variable = CALCULATOR->getActiveVariable(std::string(name)))
@@ -309,7 +309,7 @@ namespace {
 
 // The calculator's name of a unit the question names, or empty when it names none (or money,
 // whose rates this offline service does not have).
-std::string unitName(std::string words) {
+std::string UnitName(std::string words) {
     if (words.empty())
         return {};
     for (std::string_view degrees : {"degrees ", "degree "}) {
@@ -329,8 +329,8 @@ std::string unitName(std::string words) {
         words = words.substr(0, slash) + " per " + words.substr(slash + 1);
     const std::size_t per = words.find(" per ");
     if (per != std::string::npos && power.empty()) {
-        const std::string top = unitName(words.substr(0, per));
-        const std::string bottom = unitName(words.substr(per + 5));
+        const std::string top = UnitName(words.substr(0, per));
+        const std::string bottom = UnitName(words.substr(per + 5));
         if (!top.empty() && !bottom.empty())
             return "(" + top + ")/(" + bottom + ")";
     }
@@ -359,9 +359,9 @@ std::string unitName(std::string words) {
 
 } // namespace
 
-Finding CalculatorSource::answer(const Intent& intent) const {
+Finding CalculatorSource::Answer(const Intent& intent) const {
     if (!m_state)
-        return notMine();
+        return NotMine();
     std::string key = std::to_string(static_cast<int>(intent.ask));
     key += '\n';
     key += intent.a;
@@ -373,7 +373,7 @@ Finding CalculatorSource::answer(const Intent& intent) const {
         if (found != m_state->cache.end())
             return found->second;
     }
-    Finding finding = compute(intent);
+    Finding finding = Compute(intent);
     std::lock_guard<std::mutex> lock(m_state->cacheMutex);
     if (m_state->cache.size() >= ornex::limits::kCalculatorAnswersKept)
         m_state->cache.clear();
@@ -381,17 +381,17 @@ Finding CalculatorSource::answer(const Intent& intent) const {
     return finding;
 }
 
-Finding CalculatorSource::compute(const Intent& intent) const {
+Finding CalculatorSource::Compute(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Calculate: {
-        const std::string expression = rewriteWords(intent.a);
-        if (auto exact = evaluateArithmetic(expression)) {
+        const std::string expression = RewriteWords(intent.a);
+        if (auto exact = EvaluateArithmetic(expression)) {
             if (!exact->error.empty())
-                return answered("calc.error", {exact->expression, exact->error}, kService);
-            return answered("calc", {exact->expression, exact->value}, kService);
+                return Answered("calc.error", {exact->expression, exact->error}, kService);
+            return Answered("calc", {exact->expression, exact->value}, kService);
         }
-        if (!plainExpression(expression))
-            return notMine();
+        if (!PlainExpression(expression))
+            return NotMine();
         std::lock_guard<std::mutex> lock(m_state->mutex);
         CALCULATOR->clearMessages();
         std::string parsed;
@@ -403,8 +403,8 @@ Finding CalculatorSource::compute(const Intent& intent) const {
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR || m->type() == MESSAGE_WARNING;
         if (failed)
-            return unknown("calc.unknown", {intent.a});
-        return answered("calc", {parsed.empty() ? expression : parsed, result}, kQalculate);
+            return Unknown("calc.unknown", {intent.a});
+        return Answered("calc", {parsed.empty() ? expression : parsed, result}, kQalculate);
     }
     case Ask::ConvertUnits:
     case Ask::UnitsPerUnit: {
@@ -413,12 +413,12 @@ Finding CalculatorSource::compute(const Intent& intent) const {
         const std::string& wanted = intent.ask == Ask::ConvertUnits ? intent.b : intent.a;
         std::string number;
         std::string fromWords;
-        splitQuantity(quantity, number, fromWords);
+        SplitQuantity(quantity, number, fromWords);
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        const std::string from = unitName(fromWords);
-        const std::string to = unitName(wanted);
+        const std::string from = UnitName(fromWords);
+        const std::string to = UnitName(wanted);
         if (from.empty() || to.empty() || from == to)
-            return notMine();
+            return NotMine();
         CALCULATOR->clearMessages();
         const int time = static_cast<int>(ornex::limits::kCalculationTime.count());
         // The two units must measure the same thing: their ratio is a plain number.
@@ -433,7 +433,7 @@ Finding CalculatorSource::compute(const Intent& intent) const {
                     std::string::npos &&
                 CALCULATOR->getActiveUnit(to)->category().find("Temperature") != std::string::npos;
             if (!temperature)
-                return unknown("convert.unknown", {quantity, wanted});
+                return Unknown("convert.unknown", {quantity, wanted});
         }
         const std::string result = CALCULATOR->calculateAndPrint(
             number + " " + from + " to " + to, time, m_state->evaluation, m_state->print);
@@ -441,15 +441,15 @@ Finding CalculatorSource::compute(const Intent& intent) const {
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR;
         if (failed)
-            return unknown("convert.unknown", {quantity, wanted});
-        return answered("convert", {number + " " + (fromWords.empty() ? from : fromWords), result},
+            return Unknown("convert.unknown", {quantity, wanted});
+        return Answered("convert", {number + " " + (fromWords.empty() ? from : fromWords), result},
                         kQalculate);
     }
     case Ask::Constant: {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         const auto found = m_state->constants.find(intent.a);
         if (found == m_state->constants.end())
-            return notMine();
+            return NotMine();
         Variable* variable = found->second;
         PrintOptions po = m_state->print;
         po.abbreviate_names = true;
@@ -457,15 +457,29 @@ Finding CalculatorSource::compute(const Intent& intent) const {
             variable->preferredInputName(false, false).name,
             static_cast<int>(ornex::limits::kCalculationTime.count()), m_state->evaluation, po);
         if (value.empty())
-            return unknown("calc.unknown", {intent.a});
+            return Unknown("calc.unknown", {intent.a});
         std::string title = variable->title();
         if (!title.empty() && title[0] >= 'A' && title[0] <= 'Z')
             title[0] = static_cast<char>(title[0] - 'A' + 'a');
-        return answered("constant", {title, value}, kQalculate);
+        return Answered("constant", {title, value}, kQalculate);
     }
     default:
-        return notMine();
+        return NotMine();
     }
+}
+
+const SourceKinds& CalculatorSource::Kinds() {
+    static const SourceKinds kinds{
+        "calculator",
+        {
+            {Ask::Calculate, 0},
+            {Ask::ConvertUnits, 0},
+            {Ask::UnitsPerUnit, 0},
+            {Ask::Constant, 0},
+        },
+        {"calc", "calc.error", "calc.unknown", "constant", "convert", "convert.unknown"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

@@ -5,7 +5,7 @@
 
 namespace answerd {
 
-std::string withThousands(long long value) {
+std::string WithThousands(long long value) {
     const bool negative = value < 0;
     std::string digits = std::to_string(negative ? -value : value);
     for (int pos = static_cast<int>(digits.size()) - 3; pos > 0; pos -= 3)
@@ -13,14 +13,14 @@ std::string withThousands(long long value) {
     return negative ? "-" + digits : digits;
 }
 
-std::string roundedCount(long long value) {
+std::string RoundedCount(long long value) {
     char buffer[64];
     if (value >= 1000000000LL) {
         std::snprintf(buffer, sizeof buffer, "about %.2f billion", value / 1e9);
     } else if (value >= 1000000) {
         std::snprintf(buffer, sizeof buffer, "about %.1f million", value / 1e6);
     } else {
-        return "about " + withThousands(value);
+        return "about " + WithThousands(value);
     }
     std::string text = buffer;
     // "68.0 million" -> "68 million", "1.40 billion" -> "1.4 billion"
@@ -35,7 +35,7 @@ std::string roundedCount(long long value) {
     return text;
 }
 
-std::string fixedWithThousands(double value, int decimals) {
+std::string FixedWithThousands(double value, int decimals) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
     std::string text = buffer;

@@ -4,7 +4,7 @@
 
 namespace answerd {
 
-const std::vector<QuestionForm>& questionForms() {
+const std::vector<QuestionForm>& QuestionForms() {
     static const std::vector<QuestionForm> table = {
         // --- the service itself ---
         {Ask::Greeting, "hello|hi|hey|greetings|howdy there?"},

@@ -9,7 +9,7 @@ using ornex::text::NextCodePoint;
 namespace {
 
 // Latin letters with accents, by code point, to their ASCII letter.
-char asciiOf(char32_t cp) {
+char AsciiOf(char32_t cp) {
     static constexpr char latin1[] = // U+00C0 .. U+00FF
         "aaaaaaaceeeeiiiidnooooo ouuuuyts"
         "aaaaaaaceeeeiiiidnooooo ouuuuyty";
@@ -29,7 +29,7 @@ char asciiOf(char32_t cp) {
 
 } // namespace
 
-bool holdsChinese(std::string_view utf8) {
+bool HoldsChinese(std::string_view utf8) {
     for (std::size_t pos = 0; pos < utf8.size();) {
         const char32_t cp = NextCodePoint(utf8, pos);
         // Ideographs only: a Chinese input method also types full-width "？" and "，" into
@@ -41,7 +41,7 @@ bool holdsChinese(std::string_view utf8) {
     return false;
 }
 
-std::string foldForMatching(std::string_view utf8) {
+std::string FoldForMatching(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -55,7 +55,7 @@ std::string foldForMatching(std::string_view utf8) {
                 out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
         } else if (cp == 0xDF) {
             out += "ss";
-        } else if (const char ascii = asciiOf(cp)) {
+        } else if (const char ascii = AsciiOf(cp)) {
             out += ascii;
         } else if (cp == 0x2018 || cp == 0x2019 || cp == 0x2BB || cp == 0x2BC) {
             out += '\'';

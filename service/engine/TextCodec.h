@@ -9,12 +9,12 @@ namespace answerd {
 
 // True when the UTF-8 text holds a Chinese character (a CJK ideograph; punctuation and
 // full-width letters do not count).
-bool holdsChinese(std::string_view utf8);
+bool HoldsChinese(std::string_view utf8);
 
 // Lower-case ASCII with accents dropped from Latin letters ("São Tomé" -> "sao tome"),
 // typographic apostrophes and dashes, full-width forms and "、" "。" as ASCII, control
 // characters as spaces. Characters
 // with no ASCII form are kept as UTF-8.
-std::string foldForMatching(std::string_view utf8);
+std::string FoldForMatching(std::string_view utf8);
 
 } // namespace answerd

@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text = ornex::text::Utf8OrGbkToUtf8(question);
     FUZZ_CHECK(ornex::text::IsValidUtf8(text));
-    const std::vector<std::string> words = answerd::questionWords(answerd::foldForMatching(text));
-    const std::string joined = answerd::joinWords(words);
-    for (const answerd::Intent& intent : answerd::readIntents(words)) {
+    const std::vector<std::string> words = answerd::QuestionWords(answerd::FoldForMatching(text));
+    const std::string joined = answerd::JoinWords(words);
+    for (const answerd::Intent& intent : answerd::ReadIntents(words)) {
         FUZZ_CHECK(isWordsOf(intent.a, joined));
         FUZZ_CHECK(isWordsOf(intent.b, joined));
     }

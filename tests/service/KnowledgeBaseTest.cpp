@@ -344,7 +344,7 @@ TEST(SunEvents, FollowTheAlmanac) {
         {"TromsoMidnightSun", {2024, 6, 21}, 69.6496, 18.9560, false, SunEvent::AlwaysUp, 0},
     };
     for (const Row& row : rows) {
-        const SunEvent event = sunEvent(row.date, row.latitude, row.longitude, row.sunrise);
+        const SunEvent event = SunEventOn(row.date, row.latitude, row.longitude, row.sunrise);
         EXPECT_EQ(event.kind, row.kind) << row.name;
         if (row.kind == SunEvent::At) {
             EXPECT_NEAR(event.utcMinutes, row.utcMinutes, 4) << row.name;
@@ -362,7 +362,7 @@ struct ArithmeticCase {
 class ArithmeticTest : public testing::TestWithParam<ArithmeticCase> {};
 
 TEST_P(ArithmeticTest, Evaluates) {
-    const auto result = evaluateArithmetic(GetParam().expression);
+    const auto result = EvaluateArithmetic(GetParam().expression);
     ASSERT_EQ(result.has_value(), GetParam().value.has_value());
     if (!result)
         return;
@@ -394,12 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArithmeticLimits, DeepNestingIsRefusedNotRecursed) {
     for (std::size_t depth : {300u, 5000u}) {
         const std::string deep = std::string(depth, '(') + "1" + std::string(depth, ')') + "+1";
-        EXPECT_FALSE(evaluateArithmetic(deep).has_value()) << depth;
+        EXPECT_FALSE(EvaluateArithmetic(deep).has_value()) << depth;
     }
     const std::string shallow = std::string(20, '(') + "1" + std::string(20, ')') + "+1";
-    EXPECT_EQ(evaluateArithmetic(shallow)->value, "2");
+    EXPECT_EQ(EvaluateArithmetic(shallow)->value, "2");
     const std::string signs = std::string(5000, '-') + "1";
-    EXPECT_FALSE(evaluateArithmetic(signs).has_value());
+    EXPECT_FALSE(EvaluateArithmetic(signs).has_value());
 }
 
 } // namespace
