@@ -78,6 +78,7 @@ std::vector<Source> SourcesFor(Ask ask) {
     case Ask::ConvertUnits:
     case Ask::UnitsPerUnit:
     case Ask::Constant:
+    case Ask::NumberAs:
         return {Source::Calculator};
     default:
         return {Source::Sky};
