@@ -6,6 +6,7 @@
 #include "service/engine/CountrySource.h"
 #include "service/engine/IntentParser.h"
 #include "service/engine/SkySource.h"
+#include "service/engine/SourceRoutes.h"
 #include "service/engine/TextCodec.h"
 #include "service/engine/TimeSource.h"
 #include "service/engine/WordNetSource.h"
@@ -29,61 +30,8 @@ struct Knowledge {
     SkySource sky;
 };
 
-Knowledge* g_knowledge = nullptr; // set once by loadKnowledge, read-only afterwards
-
-enum class Source { Service, Countries, Cities, Words, Calculator, Time, Sky };
-
-// Which sources answer which kind of question, in the order they are asked.
-std::vector<Source> SourcesFor(Ask ask) {
-    switch (ask) {
-    case Ask::Greeting:
-    case Ask::Help:
-    case Ask::AboutService:
-    case Ask::Thanks:
-        return {Source::Service};
-    case Ask::Define:
-    case Ask::WhoIs:
-    case Ask::BornWhen:
-    case Ask::DiedWhen:
-    case Ask::IsKindOf:
-        return {Source::Words};
-    case Ask::CapitalOf:
-    case Ask::CountryOfCapital:
-    case Ask::CurrencyOf:
-    case Ask::LanguageOf:
-        return {Source::Countries};
-    case Ask::PopulationOf:
-        return {Source::Countries, Source::Cities};
-    case Ask::WhereIs:
-        return {Source::Cities, Source::Countries, Source::Words};
-    case Ask::Distance:
-        return {Source::Cities, Source::Sky};
-    case Ask::LargestCityOf:
-        return {Source::Cities};
-    case Ask::TimeZoneOf:
-    case Ask::TodayDate:
-    case Ask::CurrentYear:
-    case Ask::CurrentMonth:
-    case Ask::TimeHere:
-    case Ask::LocalTime:
-    case Ask::LocalDate:
-    case Ask::DaysBetween:
-    case Ask::DaysUntil:
-    case Ask::WeekdayOf:
-    case Ask::LeapYear:
-    case Ask::Sunrise:
-    case Ask::Sunset:
-        return {Source::Time};
-    case Ask::Calculate:
-    case Ask::ConvertUnits:
-    case Ask::UnitsPerUnit:
-    case Ask::Constant:
-    case Ask::NumberAs:
-        return {Source::Calculator};
-    default:
-        return {Source::Sky};
-    }
-}
+Knowledge* g_knowledge = nullptr; // set once by LoadKnowledge, read-only afterwards
+SourceRoutes g_routes;            // likewise
 
 Finding ServiceAnswer(const Intent& intent) {
     switch (intent.ask) {
@@ -108,24 +56,41 @@ std::time_t MomentOf(const std::tm& local) {
                                     local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
 }
 
-Finding AskSource(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
-    switch (source) {
-    case Source::Service:
-        return ServiceAnswer(intent);
-    case Source::Countries:
-        return k.countries.Answer(intent);
-    case Source::Cities:
-        return k.cities.Answer(intent);
-    case Source::Words:
-        return k.words.Answer(intent);
-    case Source::Calculator:
-        return k.calculator.Answer(intent);
-    case Source::Time:
-        return k.time.Answer(intent, MomentOf(now), now);
-    case Source::Sky:
-        return k.sky.Answer(intent);
-    }
-    return NotMine();
+const SourceKinds& ServiceKinds() {
+    static const SourceKinds kinds{
+        "the service itself",
+        {{Ask::Greeting}, {Ask::Help}, {Ask::AboutService}, {Ask::Thanks}},
+        {"greeting", "help", "about", "thanks"},
+    };
+    return kinds;
+}
+
+// Every source with what it lists and how it is asked.
+struct Registered {
+    const SourceKinds* kinds;
+    Finding (*answer)(const Knowledge&, const Intent&, const std::tm& now);
+};
+
+const std::vector<Registered>& Sources() {
+    static const std::vector<Registered> sources = {
+        {&ServiceKinds(), [](const Knowledge&, const Intent& intent,
+                             const std::tm&) { return ServiceAnswer(intent); }},
+        {&CountrySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                     const std::tm&) { return k.countries.Answer(intent); }},
+        {&CitySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                  const std::tm&) { return k.cities.Answer(intent); }},
+        {&WordNetSource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                     const std::tm&) { return k.words.Answer(intent); }},
+        {&CalculatorSource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                        const std::tm&) { return k.calculator.Answer(intent); }},
+        {&TimeSource::Kinds(),
+         [](const Knowledge& k, const Intent& intent, const std::tm& now) {
+             return k.time.Answer(intent, MomentOf(now), now);
+         }},
+        {&SkySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                 const std::tm&) { return k.sky.Answer(intent); }},
+    };
+    return sources;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -154,7 +119,15 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
     std::call_once(once, [&] {
         auto k = std::make_unique<Knowledge>();
         std::string why;
-        if (!IsDirectory(options.dataDir))
+        // Before any data is read: a kind of question no source takes, or a sentence with no
+        // words, is a fault of the program, said at once rather than as "I don't know" later.
+        std::vector<const SourceKinds*> kinds;
+        for (const Registered& source : Sources())
+            kinds.push_back(source.kinds);
+        why = g_routes.Build(kinds);
+        if (!why.empty())
+            why = "the answer engine is inconsistent:\n" + why;
+        else if (!IsDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
         else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
@@ -188,8 +161,8 @@ Answer AnswerQuestion(std::string_view question, const std::tm& now) {
     const Finding* firstUnknown = nullptr;
     Finding unknownFinding;
     for (const Intent& intent : readings) {
-        for (Source source : SourcesFor(intent.ask)) {
-            Finding finding = AskSource(*g_knowledge, source, intent, now);
+        for (std::size_t source : g_routes.For(intent.ask)) {
+            Finding finding = Sources()[source].answer(*g_knowledge, intent, now);
             if (finding.outcome == Outcome::Answered)
                 return {true, Compose(finding), std::string(finding.source)};
             if (finding.outcome == Outcome::Unknown) {

@@ -619,4 +619,20 @@ Finding CalculatorSource::Compute(const Intent& intent) const {
     }
 }
 
+const SourceKinds& CalculatorSource::Kinds() {
+    static const SourceKinds kinds{
+        "calculator",
+        {
+            {Ask::Calculate, 0},
+            {Ask::ConvertUnits, 0},
+            {Ask::UnitsPerUnit, 0},
+            {Ask::Constant, 0},
+            {Ask::NumberAs, 0},
+        },
+        {"calc", "calc.error", "calc.unknown", "constant", "convert", "convert.unknown",
+         "convert.money", "number.comma", "number.as"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

@@ -5,6 +5,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     CalculatorSource& operator=(const CalculatorSource&) = delete;
 
     bool Load(std::string& error);
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
     Finding Answer(const Intent& intent) const;
 
 private:

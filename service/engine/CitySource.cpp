@@ -260,4 +260,19 @@ Finding CitySource::Answer(const Intent& intent) const {
     }
 }
 
+const SourceKinds& CitySource::Kinds() {
+    static const SourceKinds kinds{
+        "cities",
+        {
+            {Ask::WhereIs, 0},
+            {Ask::PopulationOf, 1},
+            {Ask::Distance, 0},
+            {Ask::LargestCityOf, 0},
+        },
+        {"city.where", "city.which", "city.zone", "distance", "largest", "largest.unknown",
+         "population.city", "population.unknown"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

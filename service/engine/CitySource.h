@@ -5,6 +5,7 @@
 #include "CountrySource.h"
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,9 @@ public:
     // "Paris, France", "Springfield, Illinois, the United States": the region is named when
     // withState is set or another city has the same name.
     std::string PlaceName(const City& city, bool withState) const;
+
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
 
     Finding Answer(const Intent& intent) const;
 

@@ -104,6 +104,7 @@ constexpr Sentence kSentences[] = {
     {"element.melting", "The melting point of {0} is {1}."},
     {"element.boiling", "The boiling point of {0} is {1}."},
     {"element.nodata", "I don't know that about {0}."},
+    {"element.nonumber", "I don't know of an element with the atomic number {0}."},
 }; // namespace
 
 } // namespace
@@ -147,6 +148,14 @@ std::string Fill(std::string_view form, std::string_view text,
 }
 
 } // namespace
+
+bool HasSentence(std::string_view form) {
+    for (const Sentence& s : kSentences) {
+        if (s.form == form)
+            return true;
+    }
+    return false;
+}
 
 std::string Compose(const Finding& finding) {
     for (const Sentence& s : kSentences) {

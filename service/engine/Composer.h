@@ -10,6 +10,9 @@
 namespace answerd {
 
 std::string Compose(const Finding& finding);
+// Whether there is a sentence for a finding's form: the start-up check asks it for every
+// sentence a source lists.
+bool HasSentence(std::string_view form);
 // "new york" -> "New York"
 std::string Titled(std::string words);
 // When no source answered any reading: says what the first reading understood.

@@ -225,4 +225,22 @@ Finding CountrySource::Answer(const Intent& intent) const {
     }
 }
 
+const SourceKinds& CountrySource::Kinds() {
+    static const SourceKinds kinds{
+        "countries",
+        {
+            {Ask::CapitalOf, 0},
+            {Ask::CountryOfCapital, 0},
+            {Ask::CurrencyOf, 0},
+            {Ask::LanguageOf, 0},
+            {Ask::PopulationOf, 0},
+            {Ask::WhereIs, 1},
+        },
+        {"capital", "capital.note", "capital.unknown", "country.where", "currency",
+         "currency.unknown", "language", "language.unknown", "population.country",
+         "population.unknown"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

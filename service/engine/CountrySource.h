@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ public:
     const Country* ByCode(std::string_view code) const;
     // The country whose capital has this name, or null.
     const Country* ByCapital(std::string_view words) const;
+
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
 
     Finding Answer(const Intent& intent) const;
 

@@ -70,6 +70,8 @@ enum class Ask {
     ElementWeight,
     ElementMelting,
     ElementBoiling,
+    // Not a kind: the number of kinds, for the check that each has a source. Keep it last.
+    AskCount,
 };
 
 struct Intent {

@@ -354,4 +354,26 @@ Finding SkySource::Answer(const Intent& intent) const {
     return ElementAnswer(intent);
 }
 
+const SourceKinds& SkySource::Kinds() {
+    static const SourceKinds kinds{
+        "planets and elements",
+        {
+            {Ask::Distance, 1},        {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
+            {Ask::PlanetByOrder, 0},   {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
+            {Ask::PlanetYear, 0},      {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
+            {Ask::PlanetDistance, 0},  {Ask::PlanetMoons, 0},       {Ask::IsPlanet, 0},
+            {Ask::PlanetAbout, 0},     {Ask::ElementSymbol, 0},     {Ask::ElementNumber, 0},
+            {Ask::ElementBySymbol, 0}, {Ask::ElementByNumber, 0},   {Ask::ElementAbout, 0},
+            {Ask::ElementWeight, 0},   {Ask::ElementMelting, 0},    {Ask::ElementBoiling, 0},
+        },
+        {"element",          "element.bynumber", "element.bysymbol", "element.nodata",
+         "element.nonumber", "element.number",   "element.symbol",   "element.weight",
+         "element.melting",  "element.boiling",  "planet.byorder",   "planet.day",
+         "planet.distance",  "planet.order",     "planet.size",      "planet.year",
+         "planets.count",    "planets.list",     "planets.nosuch",   "pluto",
+         "sentence",         "planet.is",        "planet.moon",      "planet.moons"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

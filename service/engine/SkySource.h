@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct ElementFacts {
 class SkySource {
 public:
     bool Load(const std::string& planetsFile, const std::string& elementsFile, std::string& error);
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
     Finding Answer(const Intent& intent) const;
 
     const std::vector<ElementFacts>& Elements() const { return m_elements; }

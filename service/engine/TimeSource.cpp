@@ -374,4 +374,31 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
     }
 }
 
+const SourceKinds& TimeSource::Kinds() {
+    static const SourceKinds kinds{
+        "time and calendar",
+        {
+            {Ask::TimeZoneOf, 0},
+            {Ask::TodayDate, 0},
+            {Ask::CurrentYear, 0},
+            {Ask::CurrentMonth, 0},
+            {Ask::TimeHere, 0},
+            {Ask::LocalTime, 0},
+            {Ask::LocalDate, 0},
+            {Ask::DaysBetween, 0},
+            {Ask::DaysUntil, 0},
+            {Ask::WeekdayOf, 0},
+            {Ask::LeapYear, 0},
+            {Ask::Sunrise, 0},
+            {Ask::Sunset, 0},
+        },
+        {"city.which", "date.there",   "days",          "days.today",     "days.until",
+         "month",      "sun.down",     "sun.up",        "time.here",      "time.there",
+         "today",      "year",         "zone",          "zone.unknown",   "leap.yes",
+         "leap.no",    "weekday.past", "weekday.today", "weekday.future", "sunrise",
+         "sunset"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

@@ -6,6 +6,7 @@
 #include "CitySource.h"
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <ctime>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     bool Load(const CitySource& cities, std::string& error);
     // now: the moment of the question, in seconds since the epoch; here: that moment as the
     // service's local time.
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
     Finding Answer(const Intent& intent, std::time_t now, const std::tm& here) const;
 
 private:

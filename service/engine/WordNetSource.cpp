@@ -509,4 +509,21 @@ Finding WordNetSource::Answer(const Intent& intent) const {
     }
 }
 
+const SourceKinds& WordNetSource::Kinds() {
+    static const SourceKinds kinds{
+        "WordNet",
+        {
+            {Ask::Define, 0},
+            {Ask::WhoIs, 0},
+            {Ask::BornWhen, 0},
+            {Ask::DiedWhen, 0},
+            {Ask::IsKindOf, 0},
+            {Ask::WhereIs, 2},
+        },
+        {"born", "born.unknown", "define", "died", "died.none", "died.unknown", "kind.no",
+         "kind.yes", "kind.yes.sense", "person", "person.which"},
+    };
+    return kinds;
+}
+
 } // namespace answerd

@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +18,9 @@ class WordNetSource {
 public:
     // dir: the folder of data.noun, index.noun and the other dictionary files.
     bool Load(const std::string& dir, std::string& error);
+
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
 
     Finding Answer(const Intent& intent) const;
 
