@@ -19,7 +19,7 @@ struct BrowserQuery {
 };
 
 struct BrowserQueryOutcome {
-    bool m_bPageReady = false; // a page to show is saved as data/temp.htm
+    bool m_bPageReady = false; // a page to show is saved as temp.htm
     QString m_strBox;          // after a failure: the box to show, if any
     QString m_strFailure;      // the page saved is the program's own, saying this
 };

@@ -48,6 +48,7 @@ enum class Ask {
     ConvertUnits,
     UnitsPerUnit,
     Constant,
+    NumberAs, // "0.75 as a fraction": b is decimal, fraction or percent
     // planets and elements
     PlanetCount,
     PlanetList,
@@ -69,6 +70,8 @@ enum class Ask {
     ElementWeight,
     ElementMelting,
     ElementBoiling,
+    // Not a kind: the number of kinds, for the check that each has a source. Keep it last.
+    AskCount,
 };
 
 struct Intent {

@@ -4,7 +4,7 @@
 
 namespace answerd {
 
-const std::vector<QuestionForm>& questionForms() {
+const std::vector<QuestionForm>& QuestionForms() {
     static const std::vector<QuestionForm> table = {
         // --- the service itself ---
         {Ask::Greeting, "hello|hi|hey|greetings|howdy there?"},
@@ -289,6 +289,10 @@ const std::vector<QuestionForm>& questionForms() {
         {Ask::ElementAbout, "tell me about element? {a}"},
 
         // --- numbers and units ---
+        {Ask::NumberAs, "{a} as|in|to|into {b}"},
+        {Ask::NumberAs, "convert|express|write|change|turn {a} as|in|to|into {b}"},
+        {Ask::NumberAs, "what is {a} as|in {b}"},
+        {Ask::NumberAs, "how do you write {a} as {b}"},
         {Ask::UnitsPerUnit, "how many {a} are? in|per {b}"},
         {Ask::UnitsPerUnit, "how many {a} make|makes {b}"},
         {Ask::UnitsPerUnit, "how many {a} is|are {b}"},
