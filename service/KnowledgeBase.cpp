@@ -104,18 +104,6 @@ bool IsDirectory(const std::string& path) {
 
 } // namespace
 
-std::string FindDataDir(const std::string& binaryPath) {
-    const std::size_t slash = binaryPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : binaryPath.substr(0, slash);
-    for (const std::string& candidate :
-         {dir + "/../../data", dir + "/../share/ornex", dir + "/data"}) {
-        struct stat info {};
-        if (stat((candidate + "/countries.tsv").c_str(), &info) == 0)
-            return candidate;
-    }
-    return {};
-}
-
 bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
     static std::once_flag once;
     static bool loaded = false;

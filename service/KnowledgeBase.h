@@ -21,10 +21,6 @@ struct KnowledgeOptions {
     std::string elementsFile = "/usr/share/qalculate/elements.xml";
 };
 
-// Where data/ is for a program at binaryPath: beside the build tree (build/service/ ->
-// ../../data) or in the install prefix (bin/ -> ../share/ornex). Empty when neither holds it.
-std::string FindDataDir(const std::string& binaryPath);
-
 // Loads every source; false with a sentence in error when one is missing. Call once, before
 // the first question; later calls do nothing and return the first result.
 bool LoadKnowledge(const KnowledgeOptions& options, std::string& error);

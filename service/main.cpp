@@ -1,6 +1,8 @@
 // ornex-answerd: the local answer service for ORNEX, for offline use and for tests.
 #include "AnswerServer.h"
+#include "DataFolder.h"
 #include "KnowledgeBase.h"
+#include "core/DataFolders.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +13,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -22,7 +25,9 @@ void PrintUsage(std::FILE* to) {
                "  --threads N     worker threads, 1 to 16 (default 4, or the cores if fewer)\n"
                "  --idle SECONDS  close a connection silent this long (default 15)\n"
                "  --chunked       send answer pages with chunked transfer coding\n"
-               "  --data DIR      the data folder (default: found beside the program)\n"
+               "  --data DIR      the data folder (default: $ORNEX_DATA_DIR, the build tree's,\n"
+               "                  or share/ornex beside the program's bin/)\n"
+               "  --version       print the version and exit\n"
                "On start prints \"ornex-answerd listening on HOST:PORT\"; stops on SIGTERM or "
                "SIGINT.\n",
                to);
@@ -63,10 +68,6 @@ void RaiseFileLimit() {
 int main(int argc, char** argv) {
     answerd::ServerOptions options;
     answerd::KnowledgeOptions knowledge;
-    // The program's own path, not argv[0], which may be a bare name found through PATH.
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    knowledge.dataDir = answerd::FindDataDir(length > 0 ? std::string(self, length) : argv[0]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--host" && i + 1 < argc) {
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--help" || arg == "-h") {
             PrintUsage(stdout);
             return 0;
+        } else if (arg == "--version") {
+            std::printf("ornex-answerd %s\n", ORNEX_VERSION);
+            return 0;
         } else {
             std::fprintf(stderr, "ornex-answerd: unknown argument: %s\n", arg.c_str());
             PrintUsage(stderr);
@@ -110,6 +114,21 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+
+    if (knowledge.dataDir.empty()) {
+        // The program's own path, not argv[0], which may be a bare name found through PATH.
+        char self[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        const char* envDir = std::getenv(ornex::data::kDataDirEnv);
+        std::vector<std::string> tried;
+        knowledge.dataDir = answerd::FindDataFolder(
+            length > 0 ? std::string(self, length) : argv[0], envDir ? envDir : "", tried);
+        if (knowledge.dataDir.empty()) {
+            std::fprintf(stderr, "ornex-answerd: no data folder (countries.tsv): looked in %s\n",
+                         ornex::data::DescribeFolders(tried).c_str());
+            return 1;
+        }
+    }
 
     // All knowledge is read before the first connection is taken, so no question waits on it.
     std::string error;
