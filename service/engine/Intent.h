@@ -52,6 +52,8 @@ enum class Ask {
     DaysUntil,
     WeekdayOf,
     LeapYear,
+    HolidayDate, // "when is easter 2027"
+    DaysInMonth, // "how many days in february 2024"
     Sunrise,
     Sunset,
     // numbers and units
