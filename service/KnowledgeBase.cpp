@@ -5,6 +5,7 @@
 #include "service/engine/CitySource.h"
 #include "service/engine/Composer.h"
 #include "service/engine/CountrySource.h"
+#include "service/engine/GlossFacts.h"
 #include "service/engine/IntentParser.h"
 #include "service/engine/SkySource.h"
 #include "service/engine/SourceRoutes.h"
@@ -26,6 +27,7 @@ struct Knowledge {
     CountrySource countries;
     CitySource cities;
     WordNetSource words;
+    GlossFacts glosses;
     CalculatorSource calculator;
     TimeSource time;
     SkySource sky;
@@ -82,6 +84,8 @@ const std::vector<Registered>& Sources() {
                                   const std::tm&) { return k.cities.Answer(intent); }},
         {&WordNetSource::Kinds(), [](const Knowledge& k, const Intent& intent,
                                      const std::tm&) { return k.words.Answer(intent); }},
+        {&GlossFacts::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                  const std::tm&) { return k.glosses.Answer(intent); }},
         {&CalculatorSource::Kinds(), [](const Knowledge& k, const Intent& intent,
                                         const std::tm&) { return k.calculator.Answer(intent); }},
         {&TimeSource::Kinds(),
@@ -122,6 +126,7 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
                  k->calculator.Load(why) && k->time.Load(k->cities, why) &&
                  k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
+            k->glosses.Load(k->words);
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;
@@ -174,7 +179,7 @@ Answer AnswerQuestion(std::string_view question, const std::tm& now) {
         // Catch-all forms ("what is {a}", "{a} in {b}") understood nothing in particular.
         const bool catchAll = intent.ask == Ask::Calculate || intent.ask == Ask::Constant ||
                               intent.ask == Ask::ConvertUnits || intent.ask == Ask::UnitsPerUnit ||
-                              intent.ask == Ask::IsKindOf ||
+                              intent.ask == Ask::IsKindOf || intent.ask == Ask::GlossSuperlative ||
                               (intent.ask == Ask::Define &&
                                (intent.form == "what is|are {a}" || intent.form == "{a}" ||
                                 intent.form == "tell me about {a}"));
