@@ -62,6 +62,13 @@ IrcDispatcher::IrcDispatcher(CIRCView* serverView)
     m_burstTimer.setSingleShot(true);
     m_burstTimer.setInterval(kBurstQuietMs);
     connect(&m_burstTimer, &QTimer::timeout, this, &IrcDispatcher::OnBurstEnd);
+    // A busy notice held for an asker goes once its answers have gone to the send queue.
+    if (QuestionPool* pool = QuestionPool::Instance()) {
+        connect(pool, &QuestionPool::AskerDone, this, [this](const std::string& asker) {
+            if (std::optional<std::string> place = m_busyNotices.TakeHeld(asker))
+                m_pServerView->OnQuestionRefusedBusy(*place, asker);
+        });
+    }
     // The next slice runs as a timer, not a posted event, so that other timers and input
     // get their turn between slices.
     m_sliceTimer.setSingleShot(true);
@@ -334,9 +341,9 @@ void IrcDispatcher::OnBurstEnd() {
 void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRView* window) {
     // The answer finds its window by its target when it comes back (the window may be gone).
     (void)window;
-    // Not waited for. A question the pool refuses (too many waiting) is not asked; its
-    // place hears that the service is busy, now and then rather than once per question.
-    // An asker owed too many answers (asked, or still in the send queue) is not asked for.
+    // Not waited for. A question the pool refuses (too many waiting, or its asker owed too
+    // many answers, asked or still in the send queue) is not asked; its asker hears that the
+    // service is busy, now and then rather than once per question.
     CIRCView* serverView = m_pServerView;
     IrcSession* session = IrcSession::Current();
     const CIRCSocket* socket = session ? session->m_pIRCSocket : nullptr;
@@ -345,7 +352,11 @@ void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRV
     const QuestionPool::Admission admission = StartChannelAnswer(
         serverView, ChannelQuestion{request.question, request.replyTarget, request.asker, waiting},
         [serverView](const ChannelAnswer& answer) { serverView->OnChannelAnswer(answer); });
-    if (admission == QuestionPool::Admission::RefusedBusy &&
-        m_busyNotices.Allow(request.asker, irc::BusyNoticeGate::Clock::now()))
+    if (admission == QuestionPool::Admission::Accepted ||
+        !m_busyNotices.Allow(request.asker, irc::BusyNoticeGate::Clock::now()))
+        return;
+    if (QuestionPool::Instance()->OwedTo(request.asker) > 0)
+        m_busyNotices.Hold(request.asker, request.replyTarget); // after the answers owed
+    else
         serverView->OnQuestionRefusedBusy(request.replyTarget, request.asker);
 }

@@ -14,7 +14,8 @@ cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$release" --parallel "$(nproc)" --target ornex raw_floor_client window_probe
 
 status=0
-for bench in browser/bench_browser answer_bot/bench_answer_bot answerd/bench_answerd; do
+for bench in browser/bench_browser answer_bot/bench_answer_bot fairness/bench_fairness \
+  answerd/bench_answerd; do
   "$build/bench/$bench" 2>/dev/null | grep -E '^[a-z][a-z0-9_ ,.()-]*:' || status=1
 done
 python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
