@@ -19,6 +19,17 @@ enum class Ask {
     BornWhen,
     DiedWhen,
     IsKindOf,
+    Lifespan,
+    AgeAtDeath,
+    // facts WordNet's glosses state
+    HeightOf,
+    WhoWrote,
+    WhoInvented,
+    WhoDiscovered,
+    EventWhen,
+    EventStart,
+    EventEnd,
+    GlossSuperlative,
     // countries
     CapitalOf,
     CountryOfCapital,
@@ -41,6 +52,8 @@ enum class Ask {
     DaysUntil,
     WeekdayOf,
     LeapYear,
+    HolidayDate, // "when is easter 2027"
+    DaysInMonth, // "how many days in february 2024"
     Sunrise,
     Sunset,
     // numbers and units
