@@ -102,6 +102,9 @@ constexpr Sentence kSentences[] = {
     {"planet.distance", "{0} is on average {1} million km from the Sun."},
     {"planet.moon", "{0} has {1} moon."},
     {"planet.moons", "{0} has {1} known moons."},
+    {"planet.fromearth", "I don't know one distance from Earth to {0}: it changes as both go round "
+                         "the Sun. On average {0} is {1} million km from the Sun, and Earth {2} "
+                         "million km."},
     {"sentence", "{0}"},
     {"element", "{0} is a chemical element with the symbol {1} and the atomic number {2}."},
     {"element.symbol", "The chemical symbol of {0} is {1}."},

@@ -61,6 +61,7 @@ enum class Ask {
     PlanetDay,
     PlanetSize,
     PlanetDistance,
+    DistanceFromEarth, // "how far is the moon"
     PlanetMoons,
     IsPlanet,
     PlanetAbout,

@@ -205,6 +205,11 @@ Finding SkySource::BodyDistance(const Intent& intent) const {
         return Answered("sentence",
                         {"The Moon is on average 384,400 km (238,855 miles) from Earth."},
                         kPlanetData);
+    if (is("earth", "sun"))
+        return Answered("sentence",
+                        {"The Sun is on average 149.6 million km (93 million miles) from Earth: "
+                         "one astronomical unit."},
+                        kPlanetData);
     for (const PlanetFacts& p : m_planets) {
         if (is(NameKey(p.name), "sun"))
             return Answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
@@ -215,6 +220,10 @@ Finding SkySource::BodyDistance(const Intent& intent) const {
 Finding SkySource::PlanetAnswer(const Intent& intent) const {
     if (intent.ask == Ask::Distance)
         return BodyDistance(intent);
+    if (intent.ask == Ask::DistanceFromEarth && (intent.a == "moon" || intent.a == "sun")) {
+        const Intent fromEarth{Ask::Distance, intent.a, "earth", intent.form};
+        return BodyDistance(fromEarth);
+    }
     std::string list;
     for (const PlanetFacts& p : m_planets)
         list += (list.empty() ? "" : p.order == 8 ? " and " : ", ") + p.name;
@@ -267,6 +276,15 @@ Finding SkySource::PlanetAnswer(const Intent& intent) const {
         return Answered("planet.size", {p->name, p->diameterKm}, kPlanetData);
     case Ask::PlanetDistance:
         return Answered("planet.distance", {p->name, p->distanceMillionKm}, kPlanetData);
+    case Ask::DistanceFromEarth: {
+        // The planets' distance from Earth changes by hundreds of millions of km as both go
+        // round the Sun: no one figure is the answer.
+        if (p->name == "Earth")
+            return NotMine();
+        const PlanetFacts& earth = m_planets[2];
+        return Unknown("planet.fromearth",
+                       {p->name, p->distanceMillionKm, earth.distanceMillionKm});
+    }
     case Ask::PlanetMoons:
         return Answered(p->moons == "1" ? "planet.moon" : "planet.moons", {p->name, p->moons},
                         kPlanetData);
@@ -358,20 +376,22 @@ const SourceKinds& SkySource::Kinds() {
     static const SourceKinds kinds{
         "planets and elements",
         {
-            {Ask::Distance, 1},        {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
-            {Ask::PlanetByOrder, 0},   {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
-            {Ask::PlanetYear, 0},      {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
-            {Ask::PlanetDistance, 0},  {Ask::PlanetMoons, 0},       {Ask::IsPlanet, 0},
-            {Ask::PlanetAbout, 0},     {Ask::ElementSymbol, 0},     {Ask::ElementNumber, 0},
-            {Ask::ElementBySymbol, 0}, {Ask::ElementByNumber, 0},   {Ask::ElementAbout, 0},
-            {Ask::ElementWeight, 0},   {Ask::ElementMelting, 0},    {Ask::ElementBoiling, 0},
+            {Ask::Distance, 1},       {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
+            {Ask::PlanetByOrder, 0},  {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
+            {Ask::PlanetYear, 0},     {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
+            {Ask::PlanetDistance, 0}, {Ask::DistanceFromEarth, 0}, {Ask::PlanetMoons, 0},
+            {Ask::IsPlanet, 0},       {Ask::PlanetAbout, 0},       {Ask::ElementSymbol, 0},
+            {Ask::ElementNumber, 0},  {Ask::ElementBySymbol, 0},   {Ask::ElementByNumber, 0},
+            {Ask::ElementAbout, 0},   {Ask::ElementWeight, 0},     {Ask::ElementMelting, 0},
+            {Ask::ElementBoiling, 0},
         },
         {"element",          "element.bynumber", "element.bysymbol", "element.nodata",
          "element.nonumber", "element.number",   "element.symbol",   "element.weight",
          "element.melting",  "element.boiling",  "planet.byorder",   "planet.day",
          "planet.distance",  "planet.order",     "planet.size",      "planet.year",
          "planets.count",    "planets.list",     "planets.nosuch",   "pluto",
-         "sentence",         "planet.is",        "planet.moon",      "planet.moons"},
+         "sentence",         "planet.is",        "planet.moon",      "planet.moons",
+         "planet.fromearth"},
     };
     return kinds;
 }
