@@ -42,6 +42,11 @@ constexpr Sentence kSentences[] = {
     {"language.unknown", "I don't know the language of {0}."},
     {"population.country", "The population of {0} is {1}."},
     {"population.city", "The population of {0} is {1}."},
+    {"country.area", "{0} has an area of {1} km\xC2\xB2 ({2} square miles)."},
+    {"country.superlative", "{0} is the {1} country{2}: {3}."},
+    {"country.superlative.spans",
+     "{0} is the {1} country{2}, which it spans with {4}: {3}. The {1} wholly in {5} is {6} "
+     "({7})."},
     {"population.unknown", "I don't know the population of {0}."},
     {"city.where", "{0} is in {1}."},
     {"city.which", "I don't know which {0} you mean: {1}."},
@@ -114,6 +119,8 @@ constexpr Sentence kSentences[] = {
     {"element.weight", "The standard atomic weight of {0} is {1}."},
     {"element.melting", "The melting point of {0} is {1}."},
     {"element.boiling", "The boiling point of {0} is {1}."},
+    {"substance.point", "The {0} of {1} is {2} at normal atmospheric pressure."},
+    {"substance.none", "{1} has no {0} at normal atmospheric pressure: it {2}."},
     {"element.nodata", "I don't know that about {0}."},
     {"element.nonumber", "I don't know of an element with the atomic number {0}."},
 }; // namespace

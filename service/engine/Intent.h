@@ -25,6 +25,8 @@ enum class Ask {
     CurrencyOf,
     LanguageOf,
     PopulationOf,
+    CountryArea,        // "area of france"
+    CountrySuperlative, // "the largest country in africa": a the superlative, b the region
     // cities
     WhereIs,
     LargestCityOf,

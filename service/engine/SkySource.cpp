@@ -78,20 +78,56 @@ std::string WeightText(const std::string& raw) {
     return value + " (the mass number of its longest-lived isotope)";
 }
 
-// "1337.33" kelvin -> "1337.33 K (1064.18 °C)"
+// "1337.33" kelvin -> "1337.33 K (1064.18 °C, 1947.52 °F)"
 std::string TemperatureText(const std::string& kelvin) {
     char* end = nullptr;
     const double k = std::strtod(kelvin.c_str(), &end);
     if (end == kelvin.c_str() || k <= 0)
         return {};
-    char buffer[64];
+    char buffer[96];
     if (*end != '\0')
         return {}; // "350+/-30": an estimate, not a measured point
     std::snprintf(buffer, sizeof buffer,
                   " K (%.2f \xC2\xB0"
-                  "C)",
-                  k - 273.15);
+                  "C, %.2f \xC2\xB0"
+                  "F)",
+                  k - 273.15, (k - 273.15) * 9 / 5 + 32);
     return kelvin + buffer;
+}
+
+// "-114.1" degrees Celsius -> "-114.1 °C (-173.4 °F, 159.05 K)"
+std::string CelsiusText(const std::string& celsius) {
+    const double c = std::strtod(celsius.c_str(), nullptr);
+    const auto trimmed = [](double value, int decimals) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        std::string text = buffer;
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    return celsius +
+           " \xC2\xB0"
+           "C (" +
+           trimmed(c * 9 / 5 + 32, 1) +
+           " \xC2\xB0"
+           "F, " +
+           trimmed(c + 273.15, 2) + " K)";
+}
+
+// "water in fahrenheit": the scale is said in every answer anyway.
+std::string_view WithoutScale(std::string_view words) {
+    for (std::string_view scale :
+         {" in fahrenheit", " in celsius", " in centigrade", " in kelvin", " in degrees fahrenheit",
+          " in degrees celsius", " in f", " in c", " in k"}) {
+        if (words.size() > scale.size() && words.substr(words.size() - scale.size()) == scale)
+            return words.substr(0, words.size() - scale.size());
+    }
+    return words;
 }
 
 } // namespace
@@ -164,6 +200,57 @@ bool SkySource::Load(const std::string& planetsFile, const std::string& elements
         return false;
     }
     return true;
+}
+
+bool SkySource::LoadSubstances(const std::string& substancesFile, std::string& error) {
+    const auto text = ReadWholeFile(substancesFile);
+    if (!text) {
+        error = "cannot read " + substancesFile;
+        return false;
+    }
+    for (const auto& row : ReadTable(*text)) {
+        SubstanceFacts s;
+        s.name = row[0];
+        s.melting = row.size() > 2 ? row[2] : std::string();
+        s.boiling = row.size() > 3 ? row[3] : std::string();
+        s.note = row.size() > 4 ? row[4] : std::string();
+        if (s.melting.empty() && s.boiling.empty() && s.note.empty()) {
+            error = substancesFile + ": a row with neither points nor a note: " + s.name;
+            return false;
+        }
+        const std::size_t index = m_substances.size();
+        m_substances.push_back(s);
+        m_substanceByName.emplace(NameKey(s.name), index);
+        std::string_view others = row.size() > 1 ? std::string_view(row[1]) : std::string_view();
+        while (!others.empty()) {
+            const std::size_t semi = others.find(';');
+            m_substanceByName.emplace(NameKey(others.substr(0, semi)), index);
+            others = semi == std::string_view::npos ? std::string_view() : others.substr(semi + 1);
+        }
+    }
+    if (m_substances.empty()) {
+        error = substancesFile + " holds no substances";
+        return false;
+    }
+    return true;
+}
+
+Finding SkySource::SubstanceAnswer(const Intent& intent, std::string_view words) const {
+    const auto found = m_substanceByName.find(std::string(words));
+    if (found == m_substanceByName.end())
+        return NotMine();
+    const SubstanceFacts& s = m_substances[found->second];
+    const bool melting = intent.ask == Ask::ElementMelting;
+    const std::string& point = melting ? s.melting : s.boiling;
+    // "freezing point" is asked by the same form as the melting point: say the one asked.
+    const std::string_view pointName = intent.form.find("freez") != std::string_view::npos
+                                           ? "freezing point"
+                                       : melting ? "melting point"
+                                                 : "boiling point";
+    if (point.empty())
+        return Answered("substance.none", {std::string(pointName), s.name, s.note}, kSubstanceData);
+    return Answered("substance.point", {std::string(pointName), s.name, CelsiusText(point)},
+                    kSubstanceData);
 }
 
 const PlanetFacts* SkySource::Planet(std::string_view words) const {
@@ -310,9 +397,11 @@ Finding SkySource::ElementAnswer(const Intent& intent) const {
     case Ask::ElementWeight:
     case Ask::ElementMelting:
     case Ask::ElementBoiling: {
-        const ElementFacts* e = Element(intent.a);
+        const bool point = intent.ask == Ask::ElementMelting || intent.ask == Ask::ElementBoiling;
+        const std::string_view words = point ? WithoutScale(intent.a) : intent.a;
+        const ElementFacts* e = Element(words);
         if (!e)
-            return NotMine();
+            return point ? SubstanceAnswer(intent, words) : NotMine();
         if (intent.ask == Ask::ElementWeight || intent.ask == Ask::ElementMelting ||
             intent.ask == Ask::ElementBoiling) {
             std::string lowerName = e->name;
@@ -391,7 +480,7 @@ const SourceKinds& SkySource::Kinds() {
          "planet.distance",  "planet.order",     "planet.size",      "planet.year",
          "planets.count",    "planets.list",     "planets.nosuch",   "pluto",
          "sentence",         "planet.is",        "planet.moon",      "planet.moons",
-         "planet.fromearth"},
+         "planet.fromearth", "substance.point",  "substance.none"},
     };
     return kinds;
 }
