@@ -59,6 +59,11 @@ constexpr Sentence kSentences[] = {
     {"language.unknown", "I don't know the language of {0}."},
     {"population.country", "The population of {0} is {1}."},
     {"population.city", "The population of {0} is {1}."},
+    {"country.area", "{0} has an area of {1} km\xC2\xB2 ({2} square miles)."},
+    {"country.superlative", "{0} is the {1} country{2}: {3}."},
+    {"country.superlative.spans",
+     "{0} is the {1} country{2}, which it spans with {4}: {3}. The {1} wholly in {5} is {6} "
+     "({7})."},
     {"population.unknown", "I don't know the population of {0}."},
     {"city.where", "{0} is in {1}."},
     {"city.which", "I don't know which {0} you mean: {1}."},
@@ -119,6 +124,9 @@ constexpr Sentence kSentences[] = {
     {"planet.distance", "{0} is on average {1} million km from the Sun."},
     {"planet.moon", "{0} has {1} moon."},
     {"planet.moons", "{0} has {1} known moons."},
+    {"planet.fromearth", "I don't know one distance from Earth to {0}: it changes as both go round "
+                         "the Sun. On average {0} is {1} million km from the Sun, and Earth {2} "
+                         "million km."},
     {"sentence", "{0}"},
     {"element", "{0} is a chemical element with the symbol {1} and the atomic number {2}."},
     {"element.symbol", "The chemical symbol of {0} is {1}."},
@@ -128,6 +136,8 @@ constexpr Sentence kSentences[] = {
     {"element.weight", "The standard atomic weight of {0} is {1}."},
     {"element.melting", "The melting point of {0} is {1}."},
     {"element.boiling", "The boiling point of {0} is {1}."},
+    {"substance.point", "The {0} of {1} is {2} at normal atmospheric pressure."},
+    {"substance.none", "{1} has no {0} at normal atmospheric pressure: it {2}."},
     {"element.nodata", "I don't know that about {0}."},
     {"element.nonumber", "I don't know of an element with the atomic number {0}."},
 }; // namespace

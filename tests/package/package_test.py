@@ -57,6 +57,8 @@ EXPECTED_FILES = [
     "./usr/share/ornex/index.htm",
     "./usr/share/ornex/countries.tsv",
     "./usr/share/ornex/planets.tsv",
+    "./usr/share/ornex/country-areas.tsv",
+    "./usr/share/ornex/substances.tsv",
     "./usr/share/applications/ornex.desktop",
     "./usr/share/metainfo/ornex.metainfo.xml",
     "./usr/share/icons/hicolor/scalable/apps/ornex.svg",

@@ -179,12 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         AnswerCase{"MeltingPoint", "melting point of iron",
                    "1811 K (1537.85 \xC2\xB0"
-                   "C)",
+                   "C, 2800.13 \xC2\xB0"
+                   "F)",
                    true},
         AnswerCase{"BoilingPointOfMercury", "what is the boiling point of mercury", "629.88 K",
                    true},
         AnswerCase{"EstimatedPointIsNotGiven", "boiling point of oganesson", "don't know", false},
-        AnswerCase{"NotAnElement", "what is the boiling point of water", "don't know", false},
+        AnswerCase{"NeitherElementNorSubstance", "what is the boiling point of happiness",
+                   "don't know", false},
         AnswerCase{"ElementByName", "what is oxygen", "atomic number 8", true},
         // words and people
         AnswerCase{"WhatIsA", "what is a harp", "Harp (noun): a chordophone", true},
