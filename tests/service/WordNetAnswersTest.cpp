@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         WordNetCase{"SecondIsNoRecord", "what is the 2nd highest peak in the world", "I don't know",
                     false},
         // "the highest volcano in Europe" is no record of mountains; "one of the world's
-        // largest cities" none at all; "the largest city" none of countries
+        // largest cities" none at all; "the largest freshwater lake" none of lakes
         WordNetCase{"RecordOfANarrowerKind", "what is the highest mountain in europe",
                     "I don't know", false},
-        WordNetCase{"RecordOfAnotherKind", "what is the largest country in the world",
+        WordNetCase{"RecordOfAModifiedKind", "what is the largest lake in the world",
                     "I don't know", false},
         WordNetCase{"RecordOfThePeakIsTheMountains", "what is the highest mountain in japan",
                     "Mount Fuji", true},
