@@ -126,7 +126,7 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
         [&] { return channelPane(window).count(QStringLiteral("<me>>> ")) >= kQuestions; }));
 
     // Still up: both ends connected, and a question asked now is answered.
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(m_session->asker().isConnected());
     m_session->ask(kChannel, "me,what is 7 + 1000?");
     const auto after = m_session->waitForReply(kChannel, 10000);

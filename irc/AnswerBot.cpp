@@ -1,0 +1,48 @@
+#include "AnswerBot.h"
+
+#include "ChatTexts.h"
+#include "DisplayLines.h"
+#include "Gbk.h"
+#include "IrcConnection.h"
+#include "QuestionWorkers.h"
+#include "ServiceBox.h"
+
+#include <QPointer>
+
+AnswerBot::AnswerBot(IrcConnection* connection) : QObject(connection), m_pConnection(connection) {
+    connect(connection, &IrcConnection::QuestionAddressed, this, &AnswerBot::Ask);
+}
+
+void AnswerBot::Ask(const std::string& question, const std::string& replyTarget) {
+    // Not waited for; the answer finds its place by its target when it comes back.
+    const QuestionPool::Admission admission =
+        StartChannelAnswer(this, ChannelQuestion{question, replyTarget},
+                           [this](const ChannelAnswer& answer) { OnAnswer(answer); });
+    if (admission == QuestionPool::Admission::RefusedBusy &&
+        m_busyNotices.Allow(replyTarget, irc::BusyNoticeGate::Clock::now()))
+        Reply(replyTarget, platform::ToGbk(QString::fromUtf8(irc::kQueryBusyText)));
+}
+
+void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
+    if (!answer.m_bFailed) {
+        // The CR LF makes the line that follows every answer on the wire an empty one.
+        Reply(answer.m_strOrigin, answer.m_strAnswer + "\r\n");
+        return;
+    }
+    if (!answer.m_strBox.isEmpty()) {
+        // The failure goes out once the user has closed the box. While another box about
+        // the service is showing, the server window says it instead.
+        QPointer<AnswerBot> self(this);
+        if (!qa::ShowServiceBox(answer.m_strBox) && self)
+            emit m_pConnection->ServerText(answer.m_strBox + u'\n');
+        if (!self)
+            return;
+    }
+    Reply(answer.m_strOrigin, platform::ToGbk(QString::fromUtf8(irc::kQueryFailedText)));
+}
+
+void AnswerBot::Reply(const std::string& origin, const std::string& text) {
+    m_pConnection->SendText(origin, text, irc::SendKind::Bot); // nothing without a connection
+    emit m_pConnection->OwnLine(
+        origin, platform::FromGbk(irc::WithLineEnd(irc::OwnLine(m_pConnection->Nick(), text))));
+}
