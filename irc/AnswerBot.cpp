@@ -2,10 +2,10 @@
 
 #include "ChatTexts.h"
 #include "DisplayLines.h"
-#include "Gbk.h"
 #include "IrcConnection.h"
 #include "QuestionWorkers.h"
 #include "ServiceBox.h"
+#include "core/Codec.h"
 
 #include <QPointer>
 
@@ -20,7 +20,8 @@ void AnswerBot::Ask(const std::string& question, const std::string& replyTarget)
                            [this](const ChannelAnswer& answer) { OnAnswer(answer); });
     if (admission == QuestionPool::Admission::RefusedBusy &&
         m_busyNotices.Allow(replyTarget, irc::BusyNoticeGate::Clock::now()))
-        Reply(replyTarget, platform::ToGbk(QString::fromUtf8(irc::kQueryBusyText)));
+        Reply(replyTarget,
+              ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark));
 }
 
 void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
@@ -38,11 +39,13 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
         if (!self)
             return;
     }
-    Reply(answer.m_strOrigin, platform::ToGbk(QString::fromUtf8(irc::kQueryFailedText)));
+    Reply(answer.m_strOrigin,
+          ornex::text::Utf8ToGbk(irc::kQueryFailedText, ornex::text::Unmappable::QuestionMark));
 }
 
 void AnswerBot::Reply(const std::string& origin, const std::string& text) {
     m_pConnection->SendText(origin, text, irc::SendKind::Bot); // nothing without a connection
-    emit m_pConnection->OwnLine(
-        origin, platform::FromGbk(irc::WithLineEnd(irc::OwnLine(m_pConnection->Nick(), text))));
+    emit m_pConnection->OwnLine(origin,
+                                QString::fromStdString(ornex::text::GbkToUtf8(
+                                    irc::WithLineEnd(irc::OwnLine(m_pConnection->Nick(), text)))));
 }

@@ -4,9 +4,9 @@
 #include "CInputEdit.h"
 #include "ChannelName.h"
 #include "ChatTexts.h"
-#include "Gbk.h"
 #include "InputComfort.h"
 #include "IrcConnection.h"
+#include "core/Codec.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -103,7 +103,8 @@ void CIRCRView::SetTarget(const std::string& target) {
     QWidget* frame = parentWidget();
     if (!frame)
         return;
-    frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(m_strChannel)));
+    frame->setWindowTitle(
+        QString::fromStdString(ornex::text::GbkToUtf8(irc::WindowTitle(m_strChannel))));
     if (!m_bWatchingFrame) {
         m_bWatchingFrame = true;
         frame->installEventFilter(this);
@@ -121,6 +122,6 @@ void CIRCRView::SetMembers(const std::vector<std::string>& names) {
     m_wndMembers->setUpdatesEnabled(false);
     m_wndMembers->clear();
     for (const std::string& name : names)
-        m_wndMembers->addItem(platform::FromGbk(name));
+        m_wndMembers->addItem(QString::fromStdString(ornex::text::GbkToUtf8(name)));
     m_wndMembers->setUpdatesEnabled(true);
 }

@@ -6,10 +6,10 @@
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
 #include "DisplayLines.h"
-#include "Gbk.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
 #include "SendCheck.h"
+#include "core/Codec.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -117,13 +117,14 @@ void IrcConnection::Quit() {
 
 QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) const {
     if (encoding == irc::TextEncoding::Gbk)
-        return platform::FromGbk(text);
+        return QString::fromStdString(ornex::text::GbkToUtf8(text));
     return FromUtf8(text);
 }
 
 std::string IrcConnection::Encode(const QString& text) const {
-    return m_settings.encoding == irc::TextEncoding::Utf8 ? text.toStdString()
-                                                          : platform::ToGbk(text);
+    return m_settings.encoding == irc::TextEncoding::Utf8
+               ? text.toStdString()
+               : ornex::text::Utf8ToGbk(text.toStdString(), ornex::text::Unmappable::QuestionMark);
 }
 
 void IrcConnection::SetState(State state) {
@@ -516,9 +517,11 @@ void IrcConnection::Handle(const Received& received) {
     GreetIfDue(message);
     if (taken.question && m_settings.answerQuestions) {
         // The service reads GBK: a UTF-8 question is carried over character by character.
-        const std::string question = taken.encoding == irc::TextEncoding::Gbk
-                                         ? taken.question->question
-                                         : platform::ToGbk(FromUtf8(taken.question->question));
+        const std::string question =
+            taken.encoding == irc::TextEncoding::Gbk
+                ? taken.question->question
+                : ornex::text::Utf8ToGbk(taken.question->question,
+                                         ornex::text::Unmappable::QuestionMark);
         emit QuestionAddressed(question, taken.question->replyTarget);
     }
 }

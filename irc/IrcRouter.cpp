@@ -10,11 +10,11 @@
 #include "ConnectionTexts.h"
 #include "DisplayLines.h"
 #include "EventText.h"
-#include "Gbk.h"
 #include "IrcConnection.h"
 #include "IrcMessage.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
+#include "core/Codec.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -289,7 +289,9 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
     const std::string ownNick = connection ? connection->Nick() : std::string();
     const irc::TextEncoding encoding = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
     const std::string line =
-        encoding == irc::TextEncoding::Utf8 ? typed.toStdString() : platform::ToGbk(typed);
+        encoding == irc::TextEncoding::Utf8
+            ? typed.toStdString()
+            : ornex::text::Utf8ToGbk(typed.toStdString(), ornex::text::Unmappable::QuestionMark);
     const std::string target = view ? view->m_strChannel : std::string();
     const irc::CommandContext context{
         ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};
@@ -335,9 +337,10 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
         connection->Send(wire);
 
     for (const irc::CommandOutput& output : command.shown) {
-        const QString text = connection
-                                 ? connection->Decode(irc::WithLineEnd(output.text), encoding)
-                                 : platform::FromGbk(irc::WithLineEnd(output.text));
+        const QString text =
+            connection
+                ? connection->Decode(irc::WithLineEnd(output.text), encoding)
+                : QString::fromStdString(ornex::text::GbkToUtf8(irc::WithLineEnd(output.text)));
         CIRCRView* window = nullptr;
         switch (output.place) {
         case irc::CommandOutput::ThisWindow:

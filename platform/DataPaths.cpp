@@ -1,19 +1,64 @@
 #include "DataPaths.h"
 
+#include "InstanceFolder.h"
+#include "core/DataFolders.h"
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace platform {
 
+namespace {
+
+const QString kHomePage = QStringLiteral("index.htm");
+
+} // namespace
+
+QStringList DataDirCandidates() {
+    const std::string programDir =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    const std::string envDir =
+        QFile::encodeName(qEnvironmentVariable(ornex::data::kDataDirEnv)).toStdString();
+    QStringList folders;
+    for (const std::string& folder : ornex::data::DataFolderCandidates(envDir, programDir))
+        folders << QDir::cleanPath(QFile::decodeName(folder.c_str()));
+    return folders;
+}
+
+QString DataDir() {
+    // Looked for once: the folder does not move while the program runs, and every page
+    // load asks for it.
+    static const QString dir = [] {
+        for (const QString& folder : DataDirCandidates()) {
+            const QFileInfo home(QDir(folder).filePath(kHomePage));
+            if (home.isFile())
+                return home.absoluteDir().canonicalPath();
+        }
+        return QString();
+    }();
+    return dir;
+}
+
 QString DataFilePath(const QString& fileName) {
-    // Qt paths have no fixed buffer, so a long working directory is never cut.
-    return QDir::current().absoluteFilePath(QStringLiteral("data/") + fileName);
+    // Qt paths have no fixed buffer, so a long folder name is never cut.
+    return QDir(DataDir()).filePath(fileName);
+}
+
+QString HomePagePath() {
+    return DataFilePath(kHomePage);
 }
 
 QString TempPagePath() {
-    return DataFilePath(QStringLiteral("temp.htm"));
+    return QDir(InstanceFolder::Path()).filePath(QStringLiteral("temp.htm"));
 }
-QString HomePagePath() {
-    return DataFilePath(QStringLiteral("index.htm"));
+
+QStringList PageFolders() {
+    QStringList folders;
+    if (!DataDir().isEmpty())
+        folders << DataDir();
+    folders << InstanceFolder::Path();
+    return folders;
 }
 
 } // namespace platform

@@ -1,12 +1,12 @@
 // The answer pages one browser window has shown, each kept in a file of its own.
 //
-// Every answer is saved as data/temp.htm, so a view that showed that file would show the newest
+// Every answer is saved as temp.htm, so a view that showed that file would show the newest
 // answer at every step of its history: Back after two questions would show the second answer
 // again. The window instead shows a copy of each answer, made when the answer is shown; Back,
 // Forward and Refresh then load the copy of the step they go to.
 //
-// The copies live in a folder of this window's own inside data/ (data/history-XXXXXX), made at
-// the first answer, so two running programs never share one; it is removed with its copies
+// The copies live in a folder of this window's own (history-XXXXXX) inside the program's own
+// folder (platform/InstanceFolder.h), made at the first answer; it is removed with its copies
 // when the window goes. The folder holds a lock of its owner's (.lock): a folder left by a
 // program that was killed or crashed is removed when the next folder is made.
 #pragma once

@@ -5,6 +5,7 @@
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
 #include "Gbk.h"
+#include "InstanceFolder.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "ServiceBox.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -81,17 +83,17 @@ void UpdateStatus() {
 
 CORNEXView::CORNEXView(QWidget* parent)
     : CView(parent), m_wndInput(this),
-      m_history(platform::DataFilePath(QStringLiteral("history-XXXXXX")),
+      m_history(QDir(platform::InstanceFolder::Path()).filePath(QStringLiteral("history-XXXXXX")),
                 ornex::limits::kAnswerPagesKept) {
     m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
     // A private, off-the-record profile: the view keeps no cache or cookies on disk. Its
     // pages are inert: answer pages are remote content shown from a local file, and neither
-    // they nor the home page need script. The guard refuses every request outside data/.
+    // they nor the home page need script. The guard refuses every request outside the data
+    // folder and the program's own folder.
     m_pProfile = new QWebEngineProfile(this);
-    m_pProfile->setUrlRequestInterceptor(
-        new CSavedPageGuard(platform::DataFilePath(QString()), m_pProfile));
+    m_pProfile->setUrlRequestInterceptor(new CSavedPageGuard(platform::PageFolders(), m_pProfile));
     QWebEngineSettings* settings = m_pProfile->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -194,7 +196,7 @@ void CORNEXView::OnQueryDone(const BrowserQueryOutcome& outcome) {
 }
 
 void CORNEXView::OnPageReady() {
-    // The view is still busy, so no question of its own is saving over data/temp.htm while
+    // The view is still busy, so no question of its own is saving over temp.htm while
     // the copy is made.
     const QString tempPage = platform::TempPagePath();
     m_strAnswerPath = m_history.Keep(tempPage);

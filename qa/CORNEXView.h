@@ -36,7 +36,7 @@ public:
     // The question's end, on the UI thread: the worker's box if it had one, then the answer
     // page or the home page.
     void OnQueryDone(const BrowserQueryOutcome& outcome);
-    // Show the answer page saved as data/temp.htm (from a copy in the view's history folder,
+    // Show the answer page saved as temp.htm (from a copy in the view's history folder,
     // or the file itself when no copy can be made), become idle.
     void OnPageReady();
     void OnQueryFailed();

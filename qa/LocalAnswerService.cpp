@@ -1,5 +1,6 @@
 #include "LocalAnswerService.h"
 
+#include "DataPaths.h"
 #include "core/Limits.h"
 #include "qa/core/LocalService.h"
 #include "qa/core/ServiceEndpoint.h"
@@ -63,8 +64,13 @@ void LocalAnswerService::Start() {
     m_output.clear();
     qa::ExpectServiceEndpoint(limits::kLocalServiceStart);
     m_startTimer->start(limits::kLocalServiceStart);
-    m_process->start(program, {QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                               QStringLiteral("--port"), QStringLiteral("0")});
+    QStringList arguments{QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+                          QStringLiteral("--port"), QStringLiteral("0")};
+    // The service reads its data from the program's own data folder, wherever the two were
+    // started from; without one it looks for its own and says where it looked.
+    if (!platform::DataDir().isEmpty())
+        arguments << QStringLiteral("--data") << platform::DataDir();
+    m_process->start(program, arguments);
 }
 
 void LocalAnswerService::Stop() {

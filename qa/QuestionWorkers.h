@@ -18,7 +18,7 @@ struct BrowserQuery {
 };
 
 struct BrowserQueryOutcome {
-    bool m_bPageReady = false; // the answer page is saved as data/temp.htm
+    bool m_bPageReady = false; // the answer page is saved as temp.htm
     QString m_strBox;          // after a failure: the box to show, if any
 };
 

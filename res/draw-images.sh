@@ -83,23 +83,44 @@ app_mvg() {
 }
 
 # At 16 pixels a font's glyph blurs, so that icon draws "问" from whole
-# pixels: one grid step of 16 is one pixel of the icon.
+# pixels: one grid step of 16 is one pixel of the icon. The same blocks make
+# the scalable desktop icon, which must not depend on a font being installed
+# where it is shown.
+app_blocks="64,32 80,64
+64,96 80,208
+112,48 208,64
+192,48 208,208
+160,192 192,208
+96,96 160,112
+96,96 112,160
+144,96 160,160
+96,144 160,160"
 app16_mvg="
   stroke none fill '#163F73'
   roundrectangle 0,0 256,256 48,48
   fill '#2F76C8'
   roundrectangle 16,16 240,240 36,36
   fill white
-  rectangle 64,32 80,64
-  rectangle 64,96 80,208
-  rectangle 112,48 208,64
-  rectangle 192,48 208,208
-  rectangle 160,192 192,208
-  rectangle 96,96 160,112
-  rectangle 96,96 112,160
-  rectangle 144,96 160,160
-  rectangle 96,144 160,160
+$(echo "$app_blocks" | sed 's/^/  rectangle /')
 "
+
+# The scalable icon: the blocks of the 16-pixel one as SVG rectangles.
+#   app_svg OUTPUT
+app_svg() {
+    {
+        echo '<?xml version="1.0" encoding="UTF-8"?>'
+        echo '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">'
+        echo '  <rect x="0" y="0" width="256" height="256" rx="48" fill="#163F73"/>'
+        echo '  <rect x="16" y="16" width="224" height="224" rx="36" fill="#2F76C8"/>'
+        echo '  <g fill="#FFFFFF">'
+        echo "$app_blocks" | while read -r a b; do
+            x1=${a%,*} y1=${a#*,} x2=${b%,*} y2=${b#*,}
+            echo "    <rect x=\"$x1\" y=\"$y1\" width=\"$((x2 - x1))\" height=\"$((y2 - y1))\"/>"
+        done
+        echo '  </g>'
+        echo '</svg>'
+    } >"$1"
+}
 
 # Browser: a globe with a question mark.
 globe_mvg="
@@ -194,8 +215,11 @@ about_mvg="
   roundrectangle 110,104 146,202 10,10
 "
 
-# Window icons.
+# Window icons; the 48 and 256 pixel ones and the SVG are also the desktop's
+# icons of the program (hicolor theme).
 render "$(app_mvg 8 186 200)" 3 48 "$out/icon128-48.png"
+render "$(app_mvg 8 186 200)" 2 256 "$out/icon128-256.png"
+app_svg "$out/ornex.svg"
 render "$(app_mvg 10 186 200)" 3 32 "$out/icon128-32.png"
 render "$app16_mvg" 3 16 "$out/icon128-16.png"
 render "$globe_mvg" 1 32 "$out/icon129.png"

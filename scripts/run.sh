@@ -44,8 +44,7 @@ CONF
   echo "Local IRC server on 127.0.0.1:6667"
 fi
 
-# The program finds data/ under its working directory.
-cd "$root"
+# The program finds its data through the build tree, from any working directory.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
   exec_prefix=(xvfb-run -a -s "-screen 0 1280x900x24")
 else

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   # the answer service's knowledge and libraries
   wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
+  libgmp-dev
   libhowardhinnant-date-dev
   tzdata
   # the local answer service's HTTP server
@@ -21,6 +22,12 @@ packages=(
   nginx
   # fuzzing and sanitizers with clang
   clang libclang-rt-14-dev
+  # the install and the Debian package: its dependencies computed (dpkg-shlibdeps), the menu
+  # entry, AppStream description and manual pages checked, the packaged program driven as a
+  # user drives it
+  dpkg-dev desktop-file-utils appstream man-db python3 xdotool
+  # res/draw-images.sh, which draws the pictures and icons
+  imagemagick
 )
 if [ "${1:-}" = "--bench" ]; then
   # the flood benchmarks: a user's keys, a client to compare with, the window probe, a profiler

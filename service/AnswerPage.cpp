@@ -1,16 +1,18 @@
 #include "AnswerPage.h"
 
-#include "QaSettings.h"
-#include "service/engine/TextCodec.h"
+#include "core/Codec.h"
+#include "core/QaWire.h"
 
 namespace answerd {
+
+namespace wire = ornex::wire;
 
 namespace {
 
 // Tags only, and no ">" inside the comment, so no text of it reaches an IRC answer.
 constexpr char kTail[] = "</div><!-- ornex-answerd: this fixed tail ends every answer page. "
                          "It holds no answer text, and its length never changes. --></body></html>";
-static_assert(sizeof kTail - 1 == qa::QA_PAGE_TAIL_BYTES, "the page tail has a fixed length");
+static_assert(sizeof kTail - 1 == wire::QA_PAGE_TAIL_BYTES, "the page tail has a fixed length");
 
 // The style sheet sits in an HTML comment, which CSS ignores, so that text extraction that
 // skips from "<" to ">" skips it whole. It must therefore hold no ">".
@@ -37,7 +39,7 @@ constexpr char kHead[] =
     "ul:empty{display:none}\n"
     "--></style></head><body>";
 
-std::string_view kindClass(PageKind kind) {
+std::string_view KindClass(PageKind kind) {
     switch (kind) {
     case PageKind::Answer:
         return "card";
@@ -49,7 +51,7 @@ std::string_view kindClass(PageKind kind) {
     return "card";
 }
 
-std::string withoutControlBytes(std::string_view text) {
+std::string WithoutControlBytes(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         const auto byte = static_cast<unsigned char>(c);
@@ -59,9 +61,15 @@ std::string withoutControlBytes(std::string_view text) {
     return out;
 }
 
+// Text for the page: GBK, with a character GBK lacks as a numeric character reference.
+std::string PageText(std::string_view utf8) {
+    return ornex::text::Utf8ToGbk(EscapeHtml(WithoutControlBytes(utf8)),
+                                  ornex::text::Unmappable::CharacterReference);
+}
+
 } // namespace
 
-std::string escapeHtml(std::string_view text) {
+std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -85,34 +93,34 @@ std::string escapeHtml(std::string_view text) {
     return out;
 }
 
-std::string renderPage(std::string_view question, std::string_view text, std::string_view source,
+std::string RenderPage(std::string_view question, std::string_view text, std::string_view source,
                        PageKind kind) {
     std::string page = kHead;
     page += "<div class=\"";
-    page += kindClass(kind);
+    page += KindClass(kind);
     page += "\">";
     if (!question.empty()) {
         page += "<div class=\"question\" data-question=\"";
-        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(questionToUtf8(question))));
+        page += PageText(ornex::text::Utf8OrGbkToUtf8(question));
         page += "\"></div>";
     }
     page += "<p class=\"answer\">";
-    page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(text)));
+    page += PageText(text);
     page += "</p>";
     if (!source.empty()) {
         page += "<div class=\"source\" data-source=\"";
-        page += utf8ToGbkHtml(escapeHtml(withoutControlBytes(source)));
+        page += PageText(source);
         page += "\"></div>";
     }
     // The space keeps the answer and the back-link's words apart in extracted text.
     page += " <ul>";
-    page += qa::QA_BACKLINK_ITEM;
+    page += wire::QA_BACKLINK_ITEM;
     page += "</ul>";
     page += kTail;
     return page;
 }
 
-std::string_view pageTail() {
+std::string_view PageTail() {
     return {kTail, sizeof kTail - 1};
 }
 

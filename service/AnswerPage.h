@@ -23,15 +23,15 @@ enum class PageKind {
 
 // & < > and " as character references; other bytes unchanged. The apostrophe stays: the page
 // quotes attributes with " only, and IRC answers would show "&#39;" as it is.
-std::string escapeHtml(std::string_view text);
+std::string EscapeHtml(std::string_view text);
 
 // question: raw bytes as decoded from the query (UTF-8 when valid, else GBK), shown back to
 // the user (escaped, control bytes as spaces); empty for none. text: the answer or error
 // message, plain UTF-8 text. source: where the answer comes from, UTF-8; empty for none.
-std::string renderPage(std::string_view question, std::string_view text, std::string_view source,
+std::string RenderPage(std::string_view question, std::string_view text, std::string_view source,
                        PageKind kind);
 
 // The bytes every page ends with.
-std::string_view pageTail();
+std::string_view PageTail();
 
 } // namespace answerd

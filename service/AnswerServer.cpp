@@ -27,14 +27,14 @@ struct RequestState {
     bool answered = false;
 };
 
-void* onUri(void*, const char* uri, MHD_Connection*) {
+void* OnUri(void*, const char* uri, MHD_Connection*) {
     return new RequestState{uri ? uri : ""};
 }
 
 // Whether the request announces a body. An answer queued before the request is complete
 // makes the server close the connection afterwards; that is right for a request with a body,
 // which is refused without reading it, and wrong for a plain GET, which may keep it.
-bool hasBody(MHD_Connection* connection) {
+bool HasBody(MHD_Connection* connection) {
     const char* length =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     return (length && std::strcmp(length, "0") != 0) ||
@@ -42,12 +42,12 @@ bool hasBody(MHD_Connection* connection) {
                                        MHD_HTTP_HEADER_TRANSFER_ENCODING);
 }
 
-void onCompleted(void*, MHD_Connection*, void** requestState, MHD_RequestTerminationCode) {
+void OnCompleted(void*, MHD_Connection*, void** requestState, MHD_RequestTerminationCode) {
     delete static_cast<RequestState*>(*requestState);
     *requestState = nullptr;
 }
 
-ssize_t readChunk(void* body, std::uint64_t position, char* buffer, std::size_t room) {
+ssize_t ReadChunk(void* body, std::uint64_t position, char* buffer, std::size_t room) {
     const std::string& text = *static_cast<const std::string*>(body);
     if (position >= text.size())
         return MHD_CONTENT_READER_END_OF_STREAM;
@@ -57,17 +57,17 @@ ssize_t readChunk(void* body, std::uint64_t position, char* buffer, std::size_t 
     return static_cast<ssize_t>(count);
 }
 
-void freeChunked(void* body) {
+void FreeChunked(void* body) {
     delete static_cast<std::string*>(body);
 }
 
-MHD_Response* makeResponse(HttpResponse& reply, BodyFraming framing, int minorVersion) {
+MHD_Response* MakeResponse(HttpResponse& reply, BodyFraming framing, int minorVersion) {
     MHD_Response* response = nullptr;
     // HTTP/1.0 clients know no chunked coding; they get the length.
     if (framing == BodyFraming::Chunked && minorVersion >= 1) {
         auto body = std::make_unique<std::string>(std::move(reply.body));
         response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, limits::kAnswerdChunkBytes,
-                                                     readChunk, body.get(), freeChunked);
+                                                     ReadChunk, body.get(), FreeChunked);
         if (response)
             body.release();
     } else {
@@ -82,7 +82,7 @@ MHD_Response* makeResponse(HttpResponse& reply, BodyFraming framing, int minorVe
     return response;
 }
 
-MHD_Result onRequest(void* serverPtr, MHD_Connection* connection, const char* url,
+MHD_Result OnRequest(void* serverPtr, MHD_Connection* connection, const char* url,
                      const char* method, const char* version, const char*, std::size_t* uploadSize,
                      void** requestState) {
     const auto* server = static_cast<const AnswerServer*>(serverPtr);
@@ -99,7 +99,7 @@ MHD_Result onRequest(void* serverPtr, MHD_Connection* connection, const char* ur
     if (!state->headSeen) {
         state->headSeen = true;
         // A plain GET is answered at the next call, once the request is complete.
-        if (std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && !hasBody(connection))
+        if (std::strcmp(method, MHD_HTTP_METHOD_GET) == 0 && !HasBody(connection))
             return MHD_YES;
     }
     state->answered = true;
@@ -108,8 +108,8 @@ MHD_Result onRequest(void* serverPtr, MHD_Connection* connection, const char* ur
     request.method = method;
     request.target = std::move(state->target);
     request.minorVersion = std::strcmp(version, MHD_HTTP_VERSION_1_0) == 0 ? 0 : 1;
-    HttpResponse reply = respond(request, server->now());
-    MHD_Response* response = makeResponse(reply, server->options().framing, request.minorVersion);
+    HttpResponse reply = Respond(request, server->Now());
+    MHD_Response* response = MakeResponse(reply, server->Options().framing, request.minorVersion);
     if (!response)
         return MHD_NO; // out of memory: the server closes the connection
     const MHD_Result queued =
@@ -119,7 +119,7 @@ MHD_Result onRequest(void* serverPtr, MHD_Connection* connection, const char* ur
 }
 
 // A listening socket on host:port, non-blocking, or -1 with the reason in error.
-int listenOn(const std::string& host, std::uint16_t port, bool& ipv6, std::string& error) {
+int ListenOn(const std::string& host, std::uint16_t port, bool& ipv6, std::string& error) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -156,7 +156,7 @@ int listenOn(const std::string& host, std::uint16_t port, bool& ipv6, std::strin
     return -1;
 }
 
-std::uint16_t boundPort(int fd) {
+std::uint16_t BoundPort(int fd) {
     sockaddr_storage bound{};
     socklen_t size = sizeof bound;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size) != 0)
@@ -166,7 +166,7 @@ std::uint16_t boundPort(int fd) {
 }
 
 // As many connections as the descriptor limit leaves room for, at most wanted.
-unsigned connectionRoom(unsigned wanted) {
+unsigned ConnectionRoom(unsigned wanted) {
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
         return wanted;
@@ -180,10 +180,10 @@ unsigned connectionRoom(unsigned wanted) {
 AnswerServer::AnswerServer(ServerOptions options) : m_options(std::move(options)) {}
 
 AnswerServer::~AnswerServer() {
-    stop();
+    Stop();
 }
 
-std::tm AnswerServer::now() const {
+std::tm AnswerServer::Now() const {
     if (m_options.clock)
         return m_options.clock();
     const std::time_t t = std::time(nullptr);
@@ -192,18 +192,18 @@ std::tm AnswerServer::now() const {
     return local;
 }
 
-bool AnswerServer::start(std::string& error) {
+bool AnswerServer::Start(std::string& error) {
     if (m_daemon) {
         error = "already started";
         return false;
     }
     bool ipv6 = false;
-    const int fd = listenOn(m_options.host, m_options.port, ipv6, error);
+    const int fd = ListenOn(m_options.host, m_options.port, ipv6, error);
     if (fd < 0)
         return false;
-    m_port = boundPort(fd);
+    m_port = BoundPort(fd);
 
-    const unsigned connections = std::max(1u, connectionRoom(m_options.maxConnections));
+    const unsigned connections = std::max(1u, ConnectionRoom(m_options.maxConnections));
     unsigned threads = m_options.threads;
     if (threads == 0)
         threads =
@@ -215,13 +215,13 @@ bool AnswerServer::start(std::string& error) {
     if (ipv6)
         flags |= MHD_USE_IPv6;
     m_daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &onRequest, this, MHD_OPTION_LISTEN_SOCKET, fd,
+        flags, 0, nullptr, nullptr, &OnRequest, this, MHD_OPTION_LISTEN_SOCKET, fd,
         MHD_OPTION_THREAD_POOL_SIZE, threads, MHD_OPTION_CONNECTION_LIMIT, connections,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(m_options.idleTimeout.count()),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits::kAnswerdConnectionMemory,
         // HTTP/1.1 requests without a Host field are refused, as the protocol asks.
-        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_URI_LOG_CALLBACK, &onUri, nullptr,
-        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, nullptr, MHD_OPTION_END);
+        MHD_OPTION_STRICT_FOR_CLIENT, 1, MHD_OPTION_URI_LOG_CALLBACK, &OnUri, nullptr,
+        MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, nullptr, MHD_OPTION_END);
     if (!m_daemon) {
         ::close(fd);
         error = "the HTTP server did not start (" + std::to_string(threads) + " threads, " +
@@ -232,7 +232,7 @@ bool AnswerServer::start(std::string& error) {
     return true;
 }
 
-void AnswerServer::stop() {
+void AnswerServer::Stop() {
     if (!m_daemon)
         return;
     // Closes the listener and every connection, then joins the worker threads.

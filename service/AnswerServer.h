@@ -1,5 +1,5 @@
 // ornex-answerd's HTTP server: libmicrohttpd with epoll and its own pool of worker threads,
-// bounded connections and an idle timeout per connection. Each request goes to respond().
+// bounded connections and an idle timeout per connection. Each request goes to Respond().
 #pragma once
 
 #include "HttpResponse.h"
@@ -37,17 +37,17 @@ public:
 
     // Binds, listens and starts the worker threads. On failure returns false and says why
     // in error.
-    bool start(std::string& error);
+    bool Start(std::string& error);
     // Closes the listener and every connection and waits for the threads. Idempotent.
-    void stop();
+    void Stop();
 
-    std::uint16_t port() const { return m_port; }
+    std::uint16_t Port() const { return m_port; }
     // Worker threads actually started.
-    unsigned threads() const { return m_threads; }
+    unsigned Threads() const { return m_threads; }
 
     // Used by the server's callbacks.
-    std::tm now() const;
-    const ServerOptions& options() const { return m_options; }
+    std::tm Now() const;
+    const ServerOptions& Options() const { return m_options; }
 
 private:
     ServerOptions m_options;

@@ -3,17 +3,19 @@
 #include "AnswerPage.h"
 #include "FormDecoding.h"
 #include "KnowledgeBase.h"
-#include "QaSettings.h"
 #include "QueryChecks.h"
 #include "core/Limits.h"
+#include "core/QaWire.h"
 
 #include <string>
 
 namespace answerd {
 
+namespace wire = ornex::wire;
+
 namespace {
 
-HttpResponse htmlResponse(int status, std::string body) {
+HttpResponse HtmlResponse(int status, std::string body) {
     HttpResponse response;
     response.status = status;
     response.fields = {{"Content-Type", "text/html; charset=gbk"}, {"Cache-Control", "no-store"}};
@@ -21,13 +23,13 @@ HttpResponse htmlResponse(int status, std::string body) {
     return response;
 }
 
-std::string errorText(int status) {
+std::string ErrorText(int status) {
     switch (status) {
     case 400:
         return "The request could not be understood.";
     case 404:
         return std::string("There is no page at this address. Questions go to ") +
-               qa::QA_SERVICE_PATH + "?" + qa::QA_QUERY_KEY + "=your+question";
+               wire::QA_SERVICE_PATH + "?" + wire::QA_QUERY_KEY + "=your+question";
     case 405:
         return "This service answers GET requests only.";
     case 414:
@@ -38,7 +40,7 @@ std::string errorText(int status) {
     }
 }
 
-std::string_view faultText(QueryFault fault) {
+std::string_view FaultText(QueryFault fault) {
     switch (fault) {
     case QueryFault::BadEscape:
         return "The question is badly encoded: a \"%\" must be followed by two hex digits.";
@@ -52,13 +54,13 @@ std::string_view faultText(QueryFault fault) {
     return {};
 }
 
-HttpResponse errorPage(int status, std::string_view text) {
-    return htmlResponse(status, renderPage({}, text, {}, PageKind::Error));
+HttpResponse ErrorPage(int status, std::string_view text) {
+    return HtmlResponse(status, RenderPage({}, text, {}, PageKind::Error));
 }
 
 } // namespace
 
-std::string_view originForm(std::string_view target) {
+std::string_view OriginForm(std::string_view target) {
     for (std::string_view scheme : {"http://", "HTTP://"}) {
         if (target.substr(0, scheme.size()) == scheme) {
             // The authority ends at the first "/", "?" or "#".
@@ -71,31 +73,31 @@ std::string_view originForm(std::string_view target) {
     return target;
 }
 
-HttpResponse errorResponse(int status) {
-    HttpResponse response = errorPage(status, errorText(status));
+HttpResponse ErrorResponse(int status) {
+    HttpResponse response = ErrorPage(status, ErrorText(status));
     if (status == 405)
         response.fields.emplace_back("Allow", "GET");
     return response;
 }
 
-HttpResponse respond(const HttpRequest& request, const std::tm& now) {
+HttpResponse Respond(const HttpRequest& request, const std::tm& now) {
     if (request.method != "GET")
-        return errorResponse(405);
+        return ErrorResponse(405);
     if (request.target.size() > ornex::limits::kAnswerdTargetBytes)
-        return errorResponse(414);
-    const std::string_view target = originForm(request.target);
+        return ErrorResponse(414);
+    const std::string_view target = OriginForm(request.target);
     const std::size_t mark = target.find('?');
     const std::string_view path = target.substr(0, mark);
-    if (path != qa::QA_SERVICE_PATH)
-        return errorResponse(404);
+    if (path != wire::QA_SERVICE_PATH)
+        return ErrorResponse(404);
 
     const std::string_view query =
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
-    const std::string question = queryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
-    if (const QueryFault fault = checkQuery(query, question); fault != QueryFault::None)
-        return errorPage(400, faultText(fault));
-    const Answer answer = answerQuestion(question, now);
-    return htmlResponse(200, renderPage(question, answer.text, answer.source,
+    const std::string question = QueryParameter(query, wire::QA_QUERY_KEY).value_or(std::string());
+    if (const QueryFault fault = CheckQuery(query, question); fault != QueryFault::None)
+        return ErrorPage(400, FaultText(fault));
+    const Answer answer = AnswerQuestion(question, now);
+    return HtmlResponse(200, RenderPage(question, answer.text, answer.source,
                                         answer.known ? PageKind::Answer : PageKind::Unknown));
 }
 

@@ -13,13 +13,13 @@ namespace answerd {
 // any other method -> 405; a target over kAnswerdTargetBytes -> 414; a query that is badly
 // percent-encoded, holds NUL or is neither UTF-8 nor GBK -> 400. now is the local time that
 // date questions are answered from.
-HttpResponse respond(const HttpRequest& request, const std::tm& now);
+HttpResponse Respond(const HttpRequest& request, const std::tm& now);
 
 // The origin form of a request target: "http://host/path?q" -> "/path?q"; "http://host" or
 // "http://host?q" -> "/"; a target in origin form is returned unchanged.
-std::string_view originForm(std::string_view target);
+std::string_view OriginForm(std::string_view target);
 
 // The page of an error status (400, 404, 405, 414).
-HttpResponse errorResponse(int status);
+HttpResponse ErrorResponse(int status);
 
 } // namespace answerd

@@ -4,7 +4,7 @@ namespace answerd {
 
 namespace {
 
-int hexValue(char c) {
+int HexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -16,16 +16,16 @@ int hexValue(char c) {
 
 } // namespace
 
-std::string formDecode(std::string_view text) {
+std::string FormDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
             i += 2;
         } else {
             out += c;
@@ -34,14 +34,14 @@ std::string formDecode(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> queryParameter(std::string_view query, std::string_view key) {
+std::optional<std::string> QueryParameter(std::string_view query, std::string_view key) {
     while (true) {
         const std::size_t amp = query.find('&');
         const std::string_view pair = query.substr(0, amp);
         const std::size_t eq = pair.find('=');
         const std::string_view name = pair.substr(0, eq);
-        if (formDecode(name) == key)
-            return eq == std::string_view::npos ? std::string() : formDecode(pair.substr(eq + 1));
+        if (FormDecode(name) == key)
+            return eq == std::string_view::npos ? std::string() : FormDecode(pair.substr(eq + 1));
         if (amp == std::string_view::npos)
             return std::nullopt;
         query.remove_prefix(amp + 1);

@@ -1,11 +1,13 @@
 #include "KnowledgeBase.h"
 
+#include "core/Codec.h"
 #include "service/engine/CalculatorSource.h"
 #include "service/engine/CitySource.h"
 #include "service/engine/Composer.h"
 #include "service/engine/CountrySource.h"
 #include "service/engine/IntentParser.h"
 #include "service/engine/SkySource.h"
+#include "service/engine/SourceRoutes.h"
 #include "service/engine/TextCodec.h"
 #include "service/engine/TimeSource.h"
 #include "service/engine/WordNetSource.h"
@@ -29,136 +31,97 @@ struct Knowledge {
     SkySource sky;
 };
 
-Knowledge* g_knowledge = nullptr; // set once by loadKnowledge, read-only afterwards
+Knowledge* g_knowledge = nullptr; // set once by LoadKnowledge, read-only afterwards
+SourceRoutes g_routes;            // likewise
 
-enum class Source { Service, Countries, Cities, Words, Calculator, Time, Sky };
-
-// Which sources answer which kind of question, in the order they are asked.
-std::vector<Source> sourcesFor(Ask ask) {
-    switch (ask) {
-    case Ask::Greeting:
-    case Ask::Help:
-    case Ask::AboutService:
-    case Ask::Thanks:
-        return {Source::Service};
-    case Ask::Define:
-    case Ask::WhoIs:
-    case Ask::BornWhen:
-    case Ask::DiedWhen:
-    case Ask::IsKindOf:
-        return {Source::Words};
-    case Ask::CapitalOf:
-    case Ask::CountryOfCapital:
-    case Ask::CurrencyOf:
-    case Ask::LanguageOf:
-        return {Source::Countries};
-    case Ask::PopulationOf:
-        return {Source::Countries, Source::Cities};
-    case Ask::WhereIs:
-        return {Source::Cities, Source::Countries, Source::Words};
-    case Ask::Distance:
-        return {Source::Cities, Source::Sky};
-    case Ask::LargestCityOf:
-        return {Source::Cities};
-    case Ask::TimeZoneOf:
-    case Ask::TodayDate:
-    case Ask::CurrentYear:
-    case Ask::CurrentMonth:
-    case Ask::TimeHere:
-    case Ask::LocalTime:
-    case Ask::LocalDate:
-    case Ask::DaysBetween:
-    case Ask::DaysUntil:
-    case Ask::WeekdayOf:
-    case Ask::LeapYear:
-    case Ask::Sunrise:
-    case Ask::Sunset:
-        return {Source::Time};
-    case Ask::Calculate:
-    case Ask::ConvertUnits:
-    case Ask::UnitsPerUnit:
-    case Ask::Constant:
-        return {Source::Calculator};
-    default:
-        return {Source::Sky};
-    }
-}
-
-Finding serviceAnswer(const Intent& intent) {
+Finding ServiceAnswer(const Intent& intent) {
     switch (intent.ask) {
     case Ask::Greeting:
-        return answered("greeting", {}, kService);
+        return Answered("greeting", {}, kService);
     case Ask::Help:
-        return answered("help", {}, kService);
+        return Answered("help", {}, kService);
     case Ask::AboutService:
-        return answered("about", {}, kService);
+        return Answered("about", {}, kService);
     case Ask::Thanks:
-        return answered("thanks", {}, kService);
+        return Answered("thanks", {}, kService);
     default:
-        return notMine();
+        return NotMine();
     }
 }
 
 // The moment a local time stands for, from its own offset (tm_gmtoff, which localtime_r
 // fills in) rather than mktime, whose time zone state is shared by all threads.
-std::time_t momentOf(const std::tm& local) {
+std::time_t MomentOf(const std::tm& local) {
     const CivilDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    return static_cast<std::time_t>(daysFromCivil(date) * 86400 + local.tm_hour * 3600 +
+    return static_cast<std::time_t>(DaysFromCivil(date) * 86400 + local.tm_hour * 3600 +
                                     local.tm_min * 60 + local.tm_sec - local.tm_gmtoff);
 }
 
-Finding ask(const Knowledge& k, Source source, const Intent& intent, const std::tm& now) {
-    switch (source) {
-    case Source::Service:
-        return serviceAnswer(intent);
-    case Source::Countries:
-        return k.countries.answer(intent);
-    case Source::Cities:
-        return k.cities.answer(intent);
-    case Source::Words:
-        return k.words.answer(intent);
-    case Source::Calculator:
-        return k.calculator.answer(intent);
-    case Source::Time:
-        return k.time.answer(intent, momentOf(now), now);
-    case Source::Sky:
-        return k.sky.answer(intent);
-    }
-    return notMine();
+const SourceKinds& ServiceKinds() {
+    static const SourceKinds kinds{
+        "the service itself",
+        {{Ask::Greeting}, {Ask::Help}, {Ask::AboutService}, {Ask::Thanks}},
+        {"greeting", "help", "about", "thanks"},
+    };
+    return kinds;
 }
 
-bool isDirectory(const std::string& path) {
+// Every source with what it lists and how it is asked.
+struct Registered {
+    const SourceKinds* kinds;
+    Finding (*answer)(const Knowledge&, const Intent&, const std::tm& now);
+};
+
+const std::vector<Registered>& Sources() {
+    static const std::vector<Registered> sources = {
+        {&ServiceKinds(), [](const Knowledge&, const Intent& intent,
+                             const std::tm&) { return ServiceAnswer(intent); }},
+        {&CountrySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                     const std::tm&) { return k.countries.Answer(intent); }},
+        {&CitySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                  const std::tm&) { return k.cities.Answer(intent); }},
+        {&WordNetSource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                     const std::tm&) { return k.words.Answer(intent); }},
+        {&CalculatorSource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                        const std::tm&) { return k.calculator.Answer(intent); }},
+        {&TimeSource::Kinds(),
+         [](const Knowledge& k, const Intent& intent, const std::tm& now) {
+             return k.time.Answer(intent, MomentOf(now), now);
+         }},
+        {&SkySource::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                 const std::tm&) { return k.sky.Answer(intent); }},
+    };
+    return sources;
+}
+
+bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
 
-std::string findDataDir(const std::string& binaryPath) {
-    const std::size_t slash = binaryPath.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : binaryPath.substr(0, slash);
-    for (const std::string& candidate :
-         {dir + "/../../data", dir + "/../share/ornex", dir + "/data"}) {
-        struct stat info {};
-        if (stat((candidate + "/countries.tsv").c_str(), &info) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
+bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
     static std::once_flag once;
     static bool loaded = false;
     static std::string firstError;
     std::call_once(once, [&] {
         auto k = std::make_unique<Knowledge>();
         std::string why;
-        if (!isDirectory(options.dataDir))
+        // Before any data is read: a kind of question no source takes, or a sentence with no
+        // words, is a fault of the program, said at once rather than as "I don't know" later.
+        std::vector<const SourceKinds*> kinds;
+        for (const Registered& source : Sources())
+            kinds.push_back(source.kinds);
+        why = g_routes.Build(kinds);
+        if (!why.empty())
+            why = "the answer engine is inconsistent:\n" + why;
+        else if (!IsDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
-        else if (k->countries.load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
-                 k->cities.load(k->countries, why) && k->words.load(options.wordNetDir, why) &&
-                 k->calculator.load(why) && k->time.load(k->cities, why) &&
-                 k->sky.load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
+        else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
+                 k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
+                 k->calculator.Load(why) && k->time.Load(k->cities, why) &&
+                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;
@@ -170,11 +133,11 @@ bool loadKnowledge(const KnowledgeOptions& options, std::string& error) {
     return loaded;
 }
 
-Answer answerQuestion(std::string_view question, const std::tm& now) {
-    const std::string text = questionToUtf8(question);
-    if (holdsChinese(text))
+Answer AnswerQuestion(std::string_view question, const std::tm& now) {
+    const std::string text = ornex::text::Utf8OrGbkToUtf8(question);
+    if (HoldsChinese(text))
         return {false, "请用英文提问", {}};
-    const std::vector<std::string> words = questionWords(foldForMatching(text));
+    const std::vector<std::string> words = QuestionWords(FoldForMatching(text));
     if (words.empty())
         return {false,
                 "Please type a question in English, for example: What is the capital of "
@@ -183,14 +146,14 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     if (!g_knowledge)
         return {false, "I don't know: the answer service has not loaded its knowledge.", {}};
 
-    const std::vector<Intent> readings = readIntents(words);
+    const std::vector<Intent> readings = ReadIntents(words);
     const Finding* firstUnknown = nullptr;
     Finding unknownFinding;
     for (const Intent& intent : readings) {
-        for (Source source : sourcesFor(intent.ask)) {
-            Finding finding = ask(*g_knowledge, source, intent, now);
+        for (std::size_t source : g_routes.For(intent.ask)) {
+            Finding finding = Sources()[source].answer(*g_knowledge, intent, now);
             if (finding.outcome == Outcome::Answered)
-                return {true, compose(finding), std::string(finding.source)};
+                return {true, Compose(finding), std::string(finding.source)};
             if (finding.outcome == Outcome::Unknown) {
                 if (!firstUnknown) {
                     unknownFinding = std::move(finding);
@@ -203,7 +166,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
         }
     }
     if (firstUnknown)
-        return {false, compose(*firstUnknown), {}};
+        return {false, Compose(*firstUnknown), {}};
     // Say what the most specific reading understood: the one whose form matched most words.
     const Intent* best = nullptr;
     std::size_t bestFixed = 0;
@@ -230,7 +193,7 @@ Answer answerQuestion(std::string_view question, const std::tm& now) {
     }
     if (!best && !readings.empty())
         return {false, "I don't know the answer to that question.", {}};
-    return {false, composeNotUnderstood(best), {}};
+    return {false, ComposeNotUnderstood(best), {}};
 }
 
 } // namespace answerd

@@ -21,18 +21,14 @@ struct KnowledgeOptions {
     std::string elementsFile = "/usr/share/qalculate/elements.xml";
 };
 
-// Where data/ is for a program at binaryPath: beside the build tree (build/service/ ->
-// ../../data) or in the install prefix (bin/ -> ../share/ornex). Empty when neither holds it.
-std::string findDataDir(const std::string& binaryPath);
-
 // Loads every source; false with a sentence in error when one is missing. Call once, before
 // the first question; later calls do nothing and return the first result.
-bool loadKnowledge(const KnowledgeOptions& options, std::string& error);
+bool LoadKnowledge(const KnowledgeOptions& options, std::string& error);
 
 // question: the decoded query, raw bytes (UTF-8 when valid, else GBK); now: the service's
 // local time, that date questions are answered from, with its tm_gmtoff (as localtime_r
 // gives it) for questions about other time zones. Any bytes are accepted. Safe to call
 // from many threads at once once the knowledge is loaded.
-Answer answerQuestion(std::string_view question, const std::tm& now);
+Answer AnswerQuestion(std::string_view question, const std::tm& now);
 
 } // namespace answerd

@@ -5,6 +5,8 @@
 #include "CMainFrame.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
+#include "DataPaths.h"
+#include "InstanceFolder.h"
 #include "LocalAnswerService.h"
 #include "MessageBoxes.h"
 #include "QuestionPool.h"
@@ -72,6 +74,10 @@ bool CORNEXApp::InitInstance() {
         return false;
     }
 
+    // The folder of what this program writes, its own while it runs; the ones of programs
+    // that were killed are removed first.
+    platform::InstanceFolder::Open();
+
     // 2-5. Where the profile lives; nothing is stored in it.
     setOrganizationName(QStringLiteral("ORNEX for IRC(1.0)") + QLatin1String(kMakerName));
     QSettings::setDefaultFormat(QSettings::NativeFormat);
@@ -86,6 +92,10 @@ bool CORNEXApp::InitInstance() {
     // 10. Shown and painted first: starting the web engine for the launch window takes longer
     // than everything before it, and the user sees the window meanwhile.
     m_pMainWnd->show();
+    if (platform::DataDir().isEmpty())
+        m_pMainWnd->statusBar()->showMessage(
+            QStringLiteral("找不到主页 index.htm（已查找：%1）。")
+                .arg(platform::DataDirCandidates().join(QStringLiteral("、"))));
     QCoreApplication::processEvents();
 
     // 9. The command line takes the new-document path: the launch browser window.

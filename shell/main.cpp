@@ -1,4 +1,5 @@
 #include "CORNEXApp.h"
+#include "CommandLine.h"
 #include "StallLog.h"
 #include "Startup.h"
 #include "core/Limits.h"
@@ -31,6 +32,9 @@ void WaitForQuittingSockets(QCoreApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before anything that needs a display: --help and --version work in any terminal.
+    if (const std::optional<int> status = HandleCommandLine(argc, argv))
+        return *status;
     PrepareQtProcess();
     CORNEXApp app(argc, argv);
     platform::StallLog::FromEnvironment(&app); // a diagnostic, only when asked for

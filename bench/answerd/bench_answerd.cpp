@@ -9,6 +9,7 @@
 // --instances N (behind nginx, default 4), --threads N (load generator threads, default 4),
 // --service-threads N (worker threads of the single instance; default the service's own).
 #include "LoadGenerator.h"
+#include "core/QaWire.h"
 
 #include <chrono>
 #include <csignal>
@@ -29,7 +30,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char kPath[] = "/projects/infolab/ornexfarm.cgi";
+constexpr const char* kPath = ornex::wire::QA_SERVICE_PATH;
 
 // Everyday questions of the kinds the service answers, and some it does not.
 const char* const kQuestions[] = {

@@ -32,13 +32,15 @@ inline bool HasArg(int argc, char** argv, const char* name) {
 }
 
 // No window on the screen unless asked for, no GPU (the tests' setting), and the source
-// tree's data/ folder as the program's own.
+// tree's data/ folder as the program's data folder.
 inline void PrepareBenchProcess() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     QDir::setCurrent(QStringLiteral(ORNEX_SOURCE_DIR));
+    if (qEnvironmentVariableIsEmpty("ORNEX_DATA_DIR"))
+        qputenv("ORNEX_DATA_DIR", ORNEX_SOURCE_DIR "/data");
     PrepareQtProcess();
 }
 

@@ -2,30 +2,23 @@
 #pragma once
 
 #include "core/Limits.h"
+#include "core/QaWire.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace qa {
 
-// Host name of the public question-answering web service. ORNEX_QA_SERVICE=host[:port]
-// in the environment replaces host and port (offline use, tests).
-inline constexpr const char QA_SERVICE_HOST[] = "qa.ornex.example";
-inline constexpr std::uint16_t QA_SERVICE_PORT = 80;
-inline constexpr const char QA_SERVICE_PATH[] = "/projects/infolab/ornexfarm.cgi";
-inline constexpr const char QA_QUERY_KEY[] = "query";
-
-// The list item by which every answer page links back to the service's question form.
-inline constexpr const char QA_BACKLINK_ITEM[] =
-    "<LI><A HREF=\"http://qa.ornex.example/projects/infolab/ornex.html\">"
-    "Go back to the ORNEX dialog window.</A></LI>";
-
-// The back-link item's text, as the channel answer's extraction would take it: it is no part
-// of any answer, so the bot never posts it.
-inline constexpr const char QA_BACKLINK_TEXT[] = "Go back to the ORNEX dialog window.";
-
-// Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
-inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
+// Where questions go and what answer pages hold, shared with the answer service. The host
+// and port are the built-in ones: ORNEX_QA_SERVICE=host[:port] in the environment replaces
+// them (offline use, tests).
+using ornex::wire::QA_BACKLINK_ITEM;
+using ornex::wire::QA_BACKLINK_TEXT;
+using ornex::wire::QA_PAGE_TAIL_BYTES;
+using ornex::wire::QA_QUERY_KEY;
+using ornex::wire::QA_SERVICE_HOST;
+using ornex::wire::QA_SERVICE_PATH;
+using ornex::wire::QA_SERVICE_PORT;
 
 // A channel answer is sent as one IRC message of at most this many text bytes; the worker
 // keeps no more of the page than that.

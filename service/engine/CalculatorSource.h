@@ -5,6 +5,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 
@@ -17,11 +18,14 @@ public:
     CalculatorSource(const CalculatorSource&) = delete;
     CalculatorSource& operator=(const CalculatorSource&) = delete;
 
-    bool load(std::string& error);
-    Finding answer(const Intent& intent) const;
+    bool Load(std::string& error);
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
+    Finding Answer(const Intent& intent) const;
 
 private:
-    Finding compute(const Intent& intent) const;
+    Finding Compute(const Intent& intent) const;
 
     struct State;
     State* m_state = nullptr; // owned; the calculator is one per process

@@ -16,17 +16,17 @@ namespace {
 constexpr double kEarthRadiusKm = 6371.0088; // mean radius (IUGG)
 constexpr double kKmPerMile = 1.609344;
 
-std::vector<const City*> mostPopulousFirst(std::vector<const City*> cities) {
+std::vector<const City*> MostPopulousFirst(std::vector<const City*> cities) {
     std::stable_sort(cities.begin(), cities.end(),
                      [](const City* a, const City* b) { return a->population > b->population; });
     return cities;
 }
 
-CityLookup resolve(std::vector<const City*> candidates) {
+CityLookup Resolve(std::vector<const City*> candidates) {
     CityLookup lookup;
     if (candidates.empty())
         return lookup;
-    candidates = mostPopulousFirst(std::move(candidates));
+    candidates = MostPopulousFirst(std::move(candidates));
     if (candidates.size() == 1 ||
         static_cast<double>(candidates[0]->population) >=
             ornex::limits::kCityDominance * static_cast<double>(candidates[1]->population)) {
@@ -40,7 +40,7 @@ CityLookup resolve(std::vector<const City*> candidates) {
 
 } // namespace
 
-double greatCircleKm(double lat1, double lon1, double lat2, double lon2) {
+double GreatCircleKm(double lat1, double lon1, double lat2, double lon2) {
     constexpr double toRadians = 3.14159265358979323846 / 180.0;
     const double dLat = (lat2 - lat1) * toRadians;
     const double dLon = (lon2 - lon1) * toRadians;
@@ -50,7 +50,7 @@ double greatCircleKm(double lat1, double lon1, double lat2, double lon2) {
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
-bool CitySource::load(const CountrySource& countries, std::string& error) {
+bool CitySource::Load(const CountrySource& countries, std::string& error) {
     m_countries = &countries;
     const gint count = geonames_get_n_cities();
     if (count <= 0) {
@@ -76,7 +76,7 @@ bool CitySource::load(const CountrySource& countries, std::string& error) {
     }
     for (std::size_t i = 0; i < m_cities.size(); ++i) {
         const City& city = m_cities[i];
-        const std::string key = nameKey(city.name);
+        const std::string key = NameKey(city.name);
         m_byName.emplace(key, i);
         // "St John's" and "Saint John's", "St Petersburg" and "Saint Petersburg".
         if (key.rfind("st ", 0) == 0)
@@ -101,7 +101,7 @@ bool CitySource::load(const CountrySource& countries, std::string& error) {
     return true;
 }
 
-CityLookup CitySource::find(std::string_view words) const {
+CityLookup CitySource::Find(std::string_view words) const {
     std::string key(words);
     if (key.size() > 5 && key.compare(0, 5, "city ") == 0)
         key.erase(0, 5);
@@ -110,50 +110,50 @@ CityLookup CitySource::find(std::string_view words) const {
     for (auto it = range.first; it != range.second; ++it)
         candidates.push_back(&m_cities[it->second]);
     if (!candidates.empty())
-        return resolve(std::move(candidates));
+        return Resolve(std::move(candidates));
     // "new york city" is GeoNames' "New York".
     if (key.size() > 5 && key.compare(key.size() - 5, 5, " city") == 0)
-        return find(key.substr(0, key.size() - 5));
+        return Find(key.substr(0, key.size() - 5));
 
     // "paris france", "paris texas": a city name, then its country or state.
     for (std::size_t space = key.find(' '); space != std::string::npos;
          space = key.find(' ', space + 1)) {
         const std::string name = key.substr(0, space);
         const std::string qualifier = key.substr(space + 1);
-        const Country* country = m_countries ? m_countries->find(qualifier) : nullptr;
+        const Country* country = m_countries ? m_countries->Find(qualifier) : nullptr;
         std::vector<const City*> matching;
         const auto named = m_byName.equal_range(name);
         for (auto it = named.first; it != named.second; ++it) {
             const City& city = m_cities[it->second];
             if ((country && city.countryCode == country->code) ||
-                (!city.state.empty() && nameKey(city.state).rfind(qualifier, 0) == 0))
+                (!city.state.empty() && NameKey(city.state).rfind(qualifier, 0) == 0))
                 matching.push_back(&city);
         }
         if (!matching.empty())
-            return resolve(std::move(matching));
+            return Resolve(std::move(matching));
     }
     return {};
 }
 
-CityLookup CitySource::findPlace(std::string_view words) const {
+CityLookup CitySource::FindPlace(std::string_view words) const {
     // A country stands for its capital: "time in armenia" is not the Colombian city Armenia.
-    if (const Country* country = m_countries ? m_countries->find(words) : nullptr) {
-        const CityLookup capital = find(nameKey(country->capital) + " " + nameKey(country->name));
+    if (const Country* country = m_countries ? m_countries->Find(words) : nullptr) {
+        const CityLookup capital = Find(NameKey(country->capital) + " " + NameKey(country->name));
         if (capital.city)
             return capital;
         return {};
     }
-    return find(words);
+    return Find(words);
 }
 
-const City* CitySource::largestOf(std::string_view countryCode) const {
+const City* CitySource::LargestOf(std::string_view countryCode) const {
     // "GB-SCT": the largest city of the whole whose region is that part.
     if (countryCode.size() > 3 && countryCode[2] == '-' && m_countries) {
-        const Country* part = m_countries->byCode(countryCode);
+        const Country* part = m_countries->ByCode(countryCode);
         const City* best = nullptr;
         for (const City& city : m_cities) {
             if (part && city.countryCode == countryCode.substr(0, 2) &&
-                nameKey(city.state) == nameKey(part->name) &&
+                NameKey(city.state) == NameKey(part->name) &&
                 (!best || city.population > best->population))
                 best = &city;
         }
@@ -163,11 +163,11 @@ const City* CitySource::largestOf(std::string_view countryCode) const {
     return found == m_largest.end() ? nullptr : &m_cities[found->second];
 }
 
-std::string CitySource::placeName(const City& city, bool withState) const {
-    const Country* country = m_countries ? m_countries->byCode(city.countryCode) : nullptr;
+std::string CitySource::PlaceName(const City& city, bool withState) const {
+    const Country* country = m_countries ? m_countries->ByCode(city.countryCode) : nullptr;
     std::string name = city.name;
     // Where another city has the same name, its region tells them apart ("Portland, Oregon").
-    const bool shared = m_byName.count(nameKey(city.name)) > 1;
+    const bool shared = m_byName.count(NameKey(city.name)) > 1;
     if ((withState || shared) && !city.state.empty() && city.state != city.name)
         name += ", " + city.state;
     name += ", ";
@@ -177,57 +177,57 @@ std::string CitySource::placeName(const City& city, bool withState) const {
 
 namespace {
 
-std::string listOf(const CitySource& source, const std::vector<const City*>& cities) {
+std::string ListOf(const CitySource& source, const std::vector<const City*>& cities) {
     std::string list;
     for (std::size_t i = 0; i < cities.size(); ++i) {
         if (i > 0)
             list += i + 1 == cities.size() ? " or " : "; ";
-        list += source.placeName(*cities[i], true);
+        list += source.PlaceName(*cities[i], true);
     }
     return list;
 }
 
 } // namespace
 
-Finding CitySource::answer(const Intent& intent) const {
+Finding CitySource::Answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::WhereIs:
     case Ask::PopulationOf:
     case Ask::TimeZoneOf: {
         // A country's name is no city's, unless the country is a city too (Singapore).
-        if (const Country* country = m_countries ? m_countries->find(intent.a) : nullptr) {
-            const CityLookup same = find(nameKey(country->capital));
+        if (const Country* country = m_countries ? m_countries->Find(intent.a) : nullptr) {
+            const CityLookup same = Find(NameKey(country->capital));
             if (!same.city || same.city->countryCode != country->code ||
-                nameKey(same.city->name) != intent.a)
-                return notMine();
+                NameKey(same.city->name) != intent.a)
+                return NotMine();
         }
-        const CityLookup lookup = find(intent.a);
+        const CityLookup lookup = Find(intent.a);
         if (!lookup.alternatives.empty())
-            return unknown("city.which",
-                           {lookup.alternatives.front()->name, listOf(*this, lookup.alternatives)});
+            return Unknown("city.which",
+                           {lookup.alternatives.front()->name, ListOf(*this, lookup.alternatives)});
         if (!lookup.city)
-            return notMine();
+            return NotMine();
         const City& city = *lookup.city;
         if (intent.ask == Ask::WhereIs) {
-            std::string where = placeName(city, true);
+            std::string where = PlaceName(city, true);
             where.erase(0, city.name.size() + 2); // "Sydney, New South Wales, Australia"
-            return answered("city.where", {city.name, where}, kGeoNames);
+            return Answered("city.where", {city.name, where}, kGeoNames);
         }
         if (intent.ask == Ask::TimeZoneOf)
-            return answered("city.zone", {placeName(city, false), city.timeZone}, kGeoNames);
+            return Answered("city.zone", {PlaceName(city, false), city.timeZone}, kGeoNames);
         if (city.population <= 0)
-            return unknown("population.unknown", {placeName(city, false)});
-        return answered("population.city", {placeName(city, false), withThousands(city.population)},
+            return Unknown("population.unknown", {PlaceName(city, false)});
+        return Answered("population.city", {PlaceName(city, false), WithThousands(city.population)},
                         kGeoNames);
     }
     case Ask::LargestCityOf: {
-        const Country* country = m_countries ? m_countries->find(intent.a) : nullptr;
+        const Country* country = m_countries ? m_countries->Find(intent.a) : nullptr;
         if (!country)
-            return unknown("largest.unknown", {titled(intent.a)});
-        const City* city = largestOf(country->code);
+            return Unknown("largest.unknown", {Titled(intent.a)});
+        const City* city = LargestOf(country->code);
         if (!city)
-            return unknown("largest.unknown", {country->name});
-        return answered("largest", {city->name, country->name, withThousands(city->population)},
+            return Unknown("largest.unknown", {country->name});
+        return Answered("largest", {city->name, country->name, WithThousands(city->population)},
                         kGeoNames);
     }
     case Ask::Distance: {
@@ -238,26 +238,41 @@ Finding CitySource::answer(const Intent& intent) const {
                 second.compare(second.size() - unit.size(), unit.size(), unit) == 0)
                 second.resize(second.size() - unit.size());
         }
-        const CityLookup a = findPlace(intent.a);
-        const CityLookup b = findPlace(second);
+        const CityLookup a = FindPlace(intent.a);
+        const CityLookup b = FindPlace(second);
         if (!a.alternatives.empty())
-            return unknown("city.which",
-                           {a.alternatives.front()->name, listOf(*this, a.alternatives)});
+            return Unknown("city.which",
+                           {a.alternatives.front()->name, ListOf(*this, a.alternatives)});
         if (!b.alternatives.empty())
-            return unknown("city.which",
-                           {b.alternatives.front()->name, listOf(*this, b.alternatives)});
+            return Unknown("city.which",
+                           {b.alternatives.front()->name, ListOf(*this, b.alternatives)});
         if (!a.city || !b.city)
-            return notMine();
+            return NotMine();
         const double km =
-            greatCircleKm(a.city->latitude, a.city->longitude, b.city->latitude, b.city->longitude);
-        return answered("distance",
-                        {placeName(*a.city, false), placeName(*b.city, false),
-                         fixedWithThousands(km, 0), fixedWithThousands(km / kKmPerMile, 0)},
+            GreatCircleKm(a.city->latitude, a.city->longitude, b.city->latitude, b.city->longitude);
+        return Answered("distance",
+                        {PlaceName(*a.city, false), PlaceName(*b.city, false),
+                         FixedWithThousands(km, 0), FixedWithThousands(km / kKmPerMile, 0)},
                         kGeoNames);
     }
     default:
-        return notMine();
+        return NotMine();
     }
+}
+
+const SourceKinds& CitySource::Kinds() {
+    static const SourceKinds kinds{
+        "cities",
+        {
+            {Ask::WhereIs, 0},
+            {Ask::PopulationOf, 1},
+            {Ask::Distance, 0},
+            {Ask::LargestCityOf, 0},
+        },
+        {"city.where", "city.which", "city.zone", "distance", "largest", "largest.unknown",
+         "population.city", "population.unknown"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

@@ -5,6 +5,7 @@
 #include "CountrySource.h"
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <unordered_map>
@@ -31,21 +32,24 @@ struct CityLookup {
 
 class CitySource {
 public:
-    bool load(const CountrySource& countries, std::string& error);
+    bool Load(const CountrySource& countries, std::string& error);
 
     // "paris", "paris france", "paris, texas", "springfield illinois".
-    CityLookup find(std::string_view words) const;
+    CityLookup Find(std::string_view words) const;
     // The most populous city of a country code.
-    const City* largestOf(std::string_view countryCode) const;
+    const City* LargestOf(std::string_view countryCode) const;
 
     // "Paris, France", "Springfield, Illinois, the United States": the region is named when
     // withState is set or another city has the same name.
-    std::string placeName(const City& city, bool withState) const;
+    std::string PlaceName(const City& city, bool withState) const;
 
-    Finding answer(const Intent& intent) const;
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
+    Finding Answer(const Intent& intent) const;
 
     // A place for a time question: a city, or a country's capital.
-    CityLookup findPlace(std::string_view words) const;
+    CityLookup FindPlace(std::string_view words) const;
 
 private:
     const CountrySource* m_countries = nullptr;
@@ -55,6 +59,6 @@ private:
 };
 
 // Great-circle distance in kilometres on a sphere of the Earth's mean radius.
-double greatCircleKm(double lat1, double lon1, double lat2, double lon2);
+double GreatCircleKm(double lat1, double lon1, double lat2, double lon2);
 
 } // namespace answerd

@@ -60,6 +60,14 @@ constexpr Sentence kSentences[] = {
     {"days", "There are {0} days between {1} and {2}."},
     {"days.until", "{1} is {0} days from today, {2}."},
     {"days.today", "{1} is today."},
+    {"holiday.past", "{0} was on {1}, {2}."},
+    {"holiday.today", "{0} is today, {1}, {2}."},
+    {"holiday.future", "{0} is on {1}, {2}."},
+    {"month.days", "{0} has {1} days."},
+    {"month.days.february", "February has 28 days, and 29 in a leap year."},
+    {"year.days", "{0} has {1} days."},
+    {"date.there.tomorrow", "Tomorrow in {0} is {1}, {2}."},
+    {"date.there.yesterday", "Yesterday in {0} was {1}, {2}."},
     {"leap.yes", "Yes, {0} is a leap year: it has 366 days."},
     {"leap.no", "No, {0} is not a leap year: it has 365 days."},
     {"weekday.past", "{0} was a {1}."},
@@ -75,6 +83,10 @@ constexpr Sentence kSentences[] = {
     {"convert", "{0} = {1}"},
     {"convert.unknown", "I don't know how to convert {0} to {1}."},
     {"constant", "{0} = {1}"},
+    {"number.comma", "I don't know whether {0} means {1} or {2}: please write it as one of them."},
+    {"convert.money", "I don't know: no exchange rates are held here, so I cannot convert {0} "
+                      "to {1}."},
+    {"number.as", "{0} as a {1} is {2}."},
     {"planets.count", "There are 8 planets in the solar system: {0}."},
     {"planets.list", "In order from the Sun, the 8 planets are {0}."},
     {"planets.nosuch",
@@ -100,12 +112,13 @@ constexpr Sentence kSentences[] = {
     {"element.melting", "The melting point of {0} is {1}."},
     {"element.boiling", "The boiling point of {0} is {1}."},
     {"element.nodata", "I don't know that about {0}."},
+    {"element.nonumber", "I don't know of an element with the atomic number {0}."},
 }; // namespace
 
 } // namespace
 
 // A name as the question gave it, for a sentence.
-std::string titled(std::string words) {
+std::string Titled(std::string words) {
     bool start = true;
     for (std::size_t i = 0; i < words.size(); ++i) {
         if (start && words[i] >= 'a' && words[i] <= 'z' && words.compare(i, 3, "of ") != 0 &&
@@ -118,7 +131,7 @@ std::string titled(std::string words) {
 
 namespace {
 
-std::string fill(std::string_view form, std::string_view text,
+std::string Fill(std::string_view form, std::string_view text,
                  const std::vector<std::string>& values) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -144,37 +157,45 @@ std::string fill(std::string_view form, std::string_view text,
 
 } // namespace
 
-std::string compose(const Finding& finding) {
+bool HasSentence(std::string_view form) {
+    for (const Sentence& s : kSentences) {
+        if (s.form == form)
+            return true;
+    }
+    return false;
+}
+
+std::string Compose(const Finding& finding) {
     for (const Sentence& s : kSentences) {
         if (s.form == finding.form)
-            return fill(s.form, s.text, finding.values);
+            return Fill(s.form, s.text, finding.values);
     }
     return "I don't know.";
 }
 
-std::string composeNotUnderstood(const Intent* first) {
+std::string ComposeNotUnderstood(const Intent* first) {
     if (!first)
         return "I don't know: I could not read that question. Try: What is the capital of France?";
     switch (first->ask) {
     case Ask::Define:
         return "I don't know what \"" + first->a + "\" means.";
     case Ask::WhoIs:
-        return "I don't know who " + titled(first->a) + " is.";
+        return "I don't know who " + Titled(first->a) + " is.";
     case Ask::CountryOfCapital:
-        return "I don't know of a country whose capital is " + titled(first->a) + ".";
+        return "I don't know of a country whose capital is " + Titled(first->a) + ".";
     case Ask::WhereIs:
-        return "I don't know where " + titled(first->a) + " is.";
+        return "I don't know where " + Titled(first->a) + " is.";
     case Ask::PopulationOf:
-        return "I don't know the population of " + titled(first->a) + ".";
+        return "I don't know the population of " + Titled(first->a) + ".";
     case Ask::Distance:
-        return "I don't know the distance between " + titled(first->a) + " and " +
-               titled(first->b) + ".";
+        return "I don't know the distance between " + Titled(first->a) + " and " +
+               Titled(first->b) + ".";
     case Ask::LocalTime:
     case Ask::LocalDate:
     case Ask::TimeZoneOf:
     case Ask::Sunrise:
     case Ask::Sunset:
-        return "I don't know the place \"" + titled(first->a) + "\".";
+        return "I don't know the place \"" + Titled(first->a) + "\".";
     case Ask::DaysBetween:
         return "I don't know the dates \"" + first->a + "\" and \"" + first->b + "\".";
     case Ask::WeekdayOf:

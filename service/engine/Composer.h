@@ -9,10 +9,13 @@
 
 namespace answerd {
 
-std::string compose(const Finding& finding);
+std::string Compose(const Finding& finding);
+// Whether there is a sentence for a finding's form: the start-up check asks it for every
+// sentence a source lists.
+bool HasSentence(std::string_view form);
 // "new york" -> "New York"
-std::string titled(std::string words);
+std::string Titled(std::string words);
 // When no source answered any reading: says what the first reading understood.
-std::string composeNotUnderstood(const Intent* firstReading);
+std::string ComposeNotUnderstood(const Intent* firstReading);
 
 } // namespace answerd

@@ -15,7 +15,7 @@ namespace answerd {
 namespace {
 
 // The currency ICU's locale data gives the territory, with its English name.
-void addCurrency(Country& country) {
+void AddCurrency(Country& country) {
     UErrorCode status = U_ZERO_ERROR;
     UChar code[4] = {};
     const std::string locale = "und_" + country.code;
@@ -33,7 +33,7 @@ void addCurrency(Country& country) {
 }
 
 // The most likely language of the territory in ICU's locale data ("und_FR" -> "fr").
-void addLanguage(Country& country) {
+void AddLanguage(Country& country) {
     UErrorCode status = U_ZERO_ERROR;
     char likely[ULOC_FULLNAME_CAPACITY] = {};
     const std::string locale = "und_" + country.code;
@@ -54,20 +54,20 @@ void addLanguage(Country& country) {
 
 } // namespace
 
-bool CountrySource::load(const std::string& isoCodesDir, const std::string& countriesFile,
+bool CountrySource::Load(const std::string& isoCodesDir, const std::string& countriesFile,
                          std::string& error) {
-    const auto iso = readWholeFile(isoCodesDir + "/iso_3166-1.json");
+    const auto iso = ReadWholeFile(isoCodesDir + "/iso_3166-1.json");
     if (!iso) {
         error = "cannot read " + isoCodesDir + "/iso_3166-1.json (Debian package iso-codes)";
         return false;
     }
-    const auto table = readWholeFile(countriesFile);
+    const auto table = ReadWholeFile(countriesFile);
     if (!table) {
         error = "cannot read " + countriesFile;
         return false;
     }
     std::unordered_map<std::string, std::vector<std::string>> isoNames;
-    for (const auto& object : readFlatJsonObjects(*iso)) {
+    for (const auto& object : ReadFlatJsonObjects(*iso)) {
         const auto code = object.find("alpha_2");
         if (code == object.end())
             continue;
@@ -77,7 +77,7 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
                 isoNames[code->second].push_back(name->second);
         }
     }
-    for (const auto& row : readTable(*table)) {
+    for (const auto& row : ReadTable(*table)) {
         // "GB-ENG": a country within a country (ISO 3166-2), under a known one.
         const bool part = row.size() > 3 && row[0].size() > 3 && row[0][2] == '-';
         const std::string parent = part ? row[0].substr(0, 2) : row.empty() ? "" : row[0];
@@ -96,8 +96,8 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
         // The currency and language data are kept per territory: a part takes its whole's.
         Country territory = country;
         territory.code = parent;
-        addCurrency(territory);
-        addLanguage(territory);
+        AddCurrency(territory);
+        AddLanguage(territory);
         country.currency = territory.currency;
         country.currencyCode = territory.currencyCode;
         country.language = territory.language;
@@ -128,10 +128,10 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
         }
         for (const std::string& name : names) {
             if (!name.empty())
-                m_byName.emplace(nameKey(name), index);
+                m_byName.emplace(NameKey(name), index);
         }
         if (!country.capital.empty())
-            m_byCapital.emplace(nameKey(country.capital), index);
+            m_byCapital.emplace(NameKey(country.capital), index);
     }
     if (m_countries.empty()) {
         error = countriesFile + " holds no countries";
@@ -140,89 +140,107 @@ bool CountrySource::load(const std::string& isoCodesDir, const std::string& coun
     return true;
 }
 
-const Country* CountrySource::find(std::string_view words) const {
+const Country* CountrySource::Find(std::string_view words) const {
     if (words.size() > 5 && words.substr(0, 5) == "city ")
         return nullptr;
     const auto found = m_byName.find(std::string(words));
     if (found == m_byName.end()) {
         // "country of france", "republic of france" are not names; "france country" is.
         if (words.size() > 8 && words.substr(words.size() - 8) == " country")
-            return find(words.substr(0, words.size() - 8));
+            return Find(words.substr(0, words.size() - 8));
         return nullptr;
     }
     return &m_countries[found->second];
 }
 
-const Country* CountrySource::byCode(std::string_view code) const {
+const Country* CountrySource::ByCode(std::string_view code) const {
     const auto found = m_byCode.find(std::string(code));
     return found == m_byCode.end() ? nullptr : &m_countries[found->second];
 }
 
-const Country* CountrySource::byCapital(std::string_view words) const {
+const Country* CountrySource::ByCapital(std::string_view words) const {
     const auto found = m_byCapital.find(std::string(words));
     return found == m_byCapital.end() ? nullptr : &m_countries[found->second];
 }
 
-std::string CountrySource::sentenceStart(std::string name) {
+std::string CountrySource::SentenceStart(std::string name) {
     if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
         name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
 }
 
-Finding CountrySource::answer(const Intent& intent) const {
+Finding CountrySource::Answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::CapitalOf: {
-        const Country* country = find(intent.a);
+        const Country* country = Find(intent.a);
         if (!country)
-            return unknown("capital.unknown", {titled(intent.a)});
+            return Unknown("capital.unknown", {Titled(intent.a)});
         if (country->capital.empty())
-            return unknown("capital.unknown", {country->name});
+            return Unknown("capital.unknown", {country->name});
         if (!country->capitalNote.empty())
-            return answered("capital.note", {country->capital, country->name, country->capitalNote},
+            return Answered("capital.note", {country->capital, country->name, country->capitalNote},
                             kCapitalData);
-        return answered("capital", {country->capital, country->name}, kCapitalData);
+        return Answered("capital", {country->capital, country->name}, kCapitalData);
     }
     case Ask::CountryOfCapital: {
-        const Country* country = byCapital(intent.a);
+        const Country* country = ByCapital(intent.a);
         if (!country)
-            return notMine();
-        return answered("capital", {country->capital, country->name}, kCapitalData);
+            return NotMine();
+        return Answered("capital", {country->capital, country->name}, kCapitalData);
     }
     case Ask::CurrencyOf: {
-        const Country* country = find(intent.a);
+        const Country* country = Find(intent.a);
         if (!country)
-            return unknown("currency.unknown", {titled(intent.a)});
+            return Unknown("currency.unknown", {Titled(intent.a)});
         if (country->currency.empty())
-            return unknown("currency.unknown", {country->name});
-        return answered("currency", {country->name, country->currency, country->currencyCode},
+            return Unknown("currency.unknown", {country->name});
+        return Answered("currency", {country->name, country->currency, country->currencyCode},
                         kCountryData);
     }
     case Ask::LanguageOf: {
-        const Country* country = find(intent.a);
+        const Country* country = Find(intent.a);
         if (!country)
-            return unknown("language.unknown", {titled(intent.a)});
+            return Unknown("language.unknown", {Titled(intent.a)});
         if (country->language.empty())
-            return unknown("language.unknown", {country->name});
-        return answered("language", {country->name, country->language}, kCountryData);
+            return Unknown("language.unknown", {country->name});
+        return Answered("language", {country->name, country->language}, kCountryData);
     }
     case Ask::WhereIs: {
-        const Country* country = find(intent.a);
+        const Country* country = Find(intent.a);
         if (!country || country->capital.empty())
-            return notMine();
-        return answered("country.where", {country->name, country->capital}, kCapitalData);
+            return NotMine();
+        return Answered("country.where", {country->name, country->capital}, kCapitalData);
     }
     case Ask::PopulationOf: {
-        const Country* country = find(intent.a);
+        const Country* country = Find(intent.a);
         if (!country)
-            return notMine(); // perhaps a city
+            return NotMine(); // perhaps a city
         if (country->population <= 0)
-            return unknown("population.unknown", {country->name});
-        return answered("population.country", {country->name, roundedCount(country->population)},
+            return Unknown("population.unknown", {country->name});
+        return Answered("population.country", {country->name, RoundedCount(country->population)},
                         kPopulationData);
     }
     default:
-        return notMine();
+        return NotMine();
     }
+}
+
+const SourceKinds& CountrySource::Kinds() {
+    static const SourceKinds kinds{
+        "countries",
+        {
+            {Ask::CapitalOf, 0},
+            {Ask::CountryOfCapital, 0},
+            {Ask::CurrencyOf, 0},
+            {Ask::LanguageOf, 0},
+            {Ask::PopulationOf, 0},
+            {Ask::WhereIs, 1},
+        },
+        {"capital", "capital.note", "capital.unknown", "country.where", "currency",
+         "currency.unknown", "language", "language.unknown", "population.country",
+         "population.unknown"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

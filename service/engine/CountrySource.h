@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <unordered_map>
@@ -25,18 +26,21 @@ struct Country {
 class CountrySource {
 public:
     // isoCodesDir: iso-codes' json folder; countriesFile: data/countries.tsv.
-    bool load(const std::string& isoCodesDir, const std::string& countriesFile, std::string& error);
+    bool Load(const std::string& isoCodesDir, const std::string& countriesFile, std::string& error);
 
     // The country a name means ("france", "usa", "the netherlands"), or null.
-    const Country* find(std::string_view words) const;
-    const Country* byCode(std::string_view code) const;
+    const Country* Find(std::string_view words) const;
+    const Country* ByCode(std::string_view code) const;
     // The country whose capital has this name, or null.
-    const Country* byCapital(std::string_view words) const;
+    const Country* ByCapital(std::string_view words) const;
 
-    Finding answer(const Intent& intent) const;
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
+    Finding Answer(const Intent& intent) const;
 
     // "the United States" -> "The United States": for the start of a sentence.
-    static std::string sentenceStart(std::string name);
+    static std::string SentenceStart(std::string name);
 
 private:
     std::vector<Country> m_countries;

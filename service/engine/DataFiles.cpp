@@ -5,7 +5,7 @@
 
 namespace answerd {
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
@@ -14,7 +14,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return content.str();
 }
 
-std::vector<std::vector<std::string>> readTable(std::string_view text) {
+std::vector<std::vector<std::string>> ReadTable(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     while (!text.empty()) {
         const std::size_t end = std::min(text.find('\n'), text.size());
@@ -39,7 +39,7 @@ std::vector<std::vector<std::string>> readTable(std::string_view text) {
 
 namespace {
 
-void appendUtf8(std::string& out, unsigned cp) {
+void AppendUtf8(std::string& out, unsigned cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -53,7 +53,7 @@ void appendUtf8(std::string& out, unsigned cp) {
 }
 
 // Reads a JSON string starting after its opening quote; pos ends after the closing quote.
-std::string readString(std::string_view text, std::size_t& pos) {
+std::string ReadString(std::string_view text, std::size_t& pos) {
     std::string out;
     while (pos < text.size() && text[pos] != '"') {
         char c = text[pos++];
@@ -75,7 +75,7 @@ std::string readString(std::string_view text, std::size_t& pos) {
                 const char h = text[pos];
                 cp = cp * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
             }
-            appendUtf8(out, cp);
+            AppendUtf8(out, cp);
             break;
         }
         default:
@@ -88,7 +88,7 @@ std::string readString(std::string_view text, std::size_t& pos) {
 
 } // namespace
 
-std::vector<std::map<std::string, std::string>> readFlatJsonObjects(std::string_view text) {
+std::vector<std::map<std::string, std::string>> ReadFlatJsonObjects(std::string_view text) {
     std::vector<std::map<std::string, std::string>> objects;
     std::map<std::string, std::string>* current = nullptr;
     std::string key;
@@ -102,7 +102,7 @@ std::vector<std::map<std::string, std::string>> readFlatJsonObjects(std::string_
         } else if (c == '}') {
             current = nullptr;
         } else if (c == '"') {
-            std::string value = readString(text, pos);
+            std::string value = ReadString(text, pos);
             if (!current)
                 continue;
             if (!haveKey) {

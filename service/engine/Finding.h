@@ -20,14 +20,14 @@ struct Finding {
     std::string_view source;         // the data the answer comes from, as shown on the page
 };
 
-inline Finding answered(std::string_view form, std::vector<std::string> values,
+inline Finding Answered(std::string_view form, std::vector<std::string> values,
                         std::string_view source) {
     return {Outcome::Answered, form, std::move(values), source};
 }
-inline Finding unknown(std::string_view form, std::vector<std::string> values) {
+inline Finding Unknown(std::string_view form, std::vector<std::string> values) {
     return {Outcome::Unknown, form, std::move(values), {}};
 }
-inline Finding notMine() {
+inline Finding NotMine() {
     return {};
 }
 

@@ -41,6 +41,8 @@ enum class Ask {
     DaysUntil,
     WeekdayOf,
     LeapYear,
+    HolidayDate, // "when is easter 2027"
+    DaysInMonth, // "how many days in february 2024"
     Sunrise,
     Sunset,
     // numbers and units
@@ -48,6 +50,7 @@ enum class Ask {
     ConvertUnits,
     UnitsPerUnit,
     Constant,
+    NumberAs, // "0.75 as a fraction": b is decimal, fraction or percent
     // planets and elements
     PlanetCount,
     PlanetList,
@@ -69,6 +72,8 @@ enum class Ask {
     ElementWeight,
     ElementMelting,
     ElementBoiling,
+    // Not a kind: the number of kinds, for the check that each has a source. Keep it last.
+    AskCount,
 };
 
 struct Intent {

@@ -17,7 +17,7 @@ struct ParsedForm {
     std::vector<Piece> pieces;
 };
 
-std::vector<Piece> parsePattern(std::string_view pattern) {
+std::vector<Piece> ParsePattern(std::string_view pattern) {
     std::vector<Piece> pieces;
     while (!pattern.empty()) {
         const std::size_t space = pattern.find(' ');
@@ -44,22 +44,22 @@ std::vector<Piece> parsePattern(std::string_view pattern) {
     return pieces;
 }
 
-const std::vector<ParsedForm>& parsedForms() {
+const std::vector<ParsedForm>& ParsedForms() {
     static const std::vector<ParsedForm> parsed = [] {
         std::vector<ParsedForm> out;
-        for (const QuestionForm& form : questionForms())
-            out.push_back({&form, parsePattern(form.pattern)});
+        for (const QuestionForm& form : QuestionForms())
+            out.push_back({&form, ParsePattern(form.pattern)});
         return out;
     }();
     return parsed;
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
+bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 // A word of a form matches itself and its plural.
-bool wordMatches(std::string_view formWord, std::string_view word) {
+bool WordMatches(std::string_view formWord, std::string_view word) {
     if (word == formWord)
         return true;
     if (formWord.size() < 3 || word.size() <= formWord.size())
@@ -68,7 +68,7 @@ bool wordMatches(std::string_view formWord, std::string_view word) {
         const std::string_view rest = word.substr(formWord.size());
         return rest == "s" || rest == "es";
     }
-    return endsWith(formWord, "y") && endsWith(word, "ies") &&
+    return EndsWith(formWord, "y") && EndsWith(word, "ies") &&
            word.substr(0, word.size() - 3) == formWord.substr(0, formWord.size() - 1);
 }
 
@@ -77,23 +77,23 @@ public:
     Matcher(const ParsedForm& form, const std::vector<std::string>& words, std::vector<Intent>& out)
         : m_form(form), m_words(words), m_out(out) {}
 
-    void run() { match(0, 0); }
+    void Run() { Match(0, 0); }
 
 private:
-    void match(std::size_t piece, std::size_t word) {
+    void Match(std::size_t piece, std::size_t word) {
         if (m_out.size() >= ornex::limits::kQuestionReadings)
             return;
         const auto& pieces = m_form.pieces;
         if (piece == pieces.size()) {
             if (word == m_words.size())
                 m_out.push_back(
-                    {m_form.form->ask, joinSpan(m_a), joinSpan(m_b), m_form.form->pattern});
+                    {m_form.form->ask, JoinSpan(m_a), JoinSpan(m_b), m_form.form->pattern});
             return;
         }
         const Piece& p = pieces[piece];
         if (p.kind == Piece::Words) {
             if (p.optional)
-                match(piece + 1, word);
+                Match(piece + 1, word);
             for (std::string_view alternative : p.alternatives) {
                 // "time+zone": each part takes one word.
                 std::size_t next = word;
@@ -101,13 +101,13 @@ private:
                 while (all && !alternative.empty()) {
                     const std::size_t plus = alternative.find('+');
                     all = next < m_words.size() &&
-                          wordMatches(alternative.substr(0, plus), m_words[next]);
+                          WordMatches(alternative.substr(0, plus), m_words[next]);
                     ++next;
                     alternative = plus == std::string_view::npos ? std::string_view()
                                                                  : alternative.substr(plus + 1);
                 }
                 if (all) {
-                    match(piece + 1, next);
+                    Match(piece + 1, next);
                     break;
                 }
             }
@@ -116,7 +116,7 @@ private:
         Span& span = p.kind == Piece::SlotA ? m_a : m_b;
         for (std::size_t end = word + 1; end <= m_words.size(); ++end) {
             span = {word, end};
-            match(piece + 1, end);
+            Match(piece + 1, end);
         }
         span = {};
     }
@@ -126,7 +126,7 @@ private:
         std::size_t to = 0;
     };
 
-    std::string joinSpan(const Span& span) const {
+    std::string JoinSpan(const Span& span) const {
         std::string out;
         for (std::size_t i = span.from; i < span.to; ++i) {
             if (!out.empty())
@@ -145,12 +145,12 @@ private:
 
 } // namespace
 
-std::vector<Intent> readIntents(const std::vector<std::string>& words) {
+std::vector<Intent> ReadIntents(const std::vector<std::string>& words) {
     std::vector<Intent> readings;
     if (words.empty() || words.size() > ornex::limits::kQuestionWords)
         return readings;
-    for (const ParsedForm& form : parsedForms())
-        Matcher(form, words, readings).run();
+    for (const ParsedForm& form : ParsedForms())
+        Matcher(form, words, readings).Run();
     return readings;
 }
 

@@ -18,10 +18,10 @@ struct QuestionForm {
 };
 
 // The table of question forms, most specific first.
-const std::vector<QuestionForm>& questionForms();
+const std::vector<QuestionForm>& QuestionForms();
 
 // Every reading of words, in table order; a form that allows several splits of its slots
 // gives each of them, shortest first slot first.
-std::vector<Intent> readIntents(const std::vector<std::string>& words);
+std::vector<Intent> ReadIntents(const std::vector<std::string>& words);
 
 } // namespace answerd

@@ -4,7 +4,7 @@
 
 namespace answerd {
 
-const std::vector<QuestionForm>& questionForms() {
+const std::vector<QuestionForm>& QuestionForms() {
     static const std::vector<QuestionForm> table = {
         // --- the service itself ---
         {Ask::Greeting, "hello|hi|hey|greetings|howdy there?"},
@@ -78,6 +78,23 @@ const std::vector<QuestionForm>& questionForms() {
         {Ask::DaysUntil, "how many days is it until|till|to {a}"},
         {Ask::DaysUntil, "how long until|till {a}"},
         {Ask::DaysUntil, "days until|till|to {a}"},
+        {Ask::HolidayDate, "when is|was|will {a} be?"},
+        {Ask::HolidayDate, "when does|did {a} fall|come"},
+        {Ask::HolidayDate, "what date is|was|will {a} be?"},
+        {Ask::HolidayDate, "what day is|was|will {a} be?"},
+        {Ask::HolidayDate, "on what|which day|date is|was|does|did {a} fall?"},
+        {Ask::HolidayDate, "date of {a}"},
+        {Ask::HolidayDate, "{a} date"},
+        {Ask::HolidayDate, "{a}"},
+        {Ask::DaysInMonth, "how many days are? there? in {a}"},
+        {Ask::DaysInMonth, "how many days does|did|will {a} have"},
+        {Ask::DaysInMonth, "how many days has {a}"},
+        {Ask::DaysInMonth, "number of days in {a}"},
+        {Ask::DaysInMonth, "days in {a}"},
+        {Ask::WeekdayOf, "{a} was|is|will+be what|which day|weekday"},
+        {Ask::WeekdayOf, "{a} was|is|will+be what|which day of week"},
+        {Ask::WeekdayOf, "{a} falls|fell|fall on what|which day|weekday"},
+        {Ask::WeekdayOf, "{a} falls|fell|fall on what|which day of week"},
         {Ask::WeekdayOf, "what|which weekday|day was|is|will {a} be?"},
         {Ask::WeekdayOf, "what|which day of week was|is|will {a} be?"},
         {Ask::WeekdayOf, "what day of week was|is it on {a}"},
@@ -91,6 +108,10 @@ const std::vector<QuestionForm>& questionForms() {
         {Ask::LeapYear, "is|was {a} leap year"},
         {Ask::LeapYear, "will {a} be leap year"},
         {Ask::LeapYear, "is year {a} leap year"},
+        {Ask::LeapYear, "leap year {a}"},
+        {Ask::LeapYear, "{a} leap year"},
+        {Ask::LeapYear, "is {a} leap year or not"},
+        {Ask::LeapYear, "is|was {a} leap"},
         {Ask::Sunrise, "when|what+time is sunrise in|at {a}"},
         {Ask::Sunrise, "when|what+time does sun rise in|at {a}"},
         {Ask::Sunrise, "sunrise in|at|for {a}"},
@@ -289,6 +310,10 @@ const std::vector<QuestionForm>& questionForms() {
         {Ask::ElementAbout, "tell me about element? {a}"},
 
         // --- numbers and units ---
+        {Ask::NumberAs, "{a} as|in|to|into {b}"},
+        {Ask::NumberAs, "convert|express|write|change|turn {a} as|in|to|into {b}"},
+        {Ask::NumberAs, "what is {a} as|in {b}"},
+        {Ask::NumberAs, "how do you write {a} as {b}"},
         {Ask::UnitsPerUnit, "how many {a} are? in|per {b}"},
         {Ask::UnitsPerUnit, "how many {a} make|makes {b}"},
         {Ask::UnitsPerUnit, "how many {a} is|are {b}"},

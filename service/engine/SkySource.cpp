@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 9> kOrdinals = {
     "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth"};
 
-int ordinalOf(std::string_view word) {
+int OrdinalOf(std::string_view word) {
     for (std::size_t i = 0; i < kOrdinals.size(); ++i) {
         const std::string numeric = std::to_string(i + 1) + (i == 0   ? "st"
                                                              : i == 1 ? "nd"
@@ -54,7 +54,7 @@ constexpr std::array<Superlative, 16> kSuperlatives = {{
 }};
 
 // "196.966570(4)" -> "196.96657"; "[1.00784, 1.00811]" -> "between 1.00784 and 1.00811"
-std::string weightText(const std::string& raw) {
+std::string WeightText(const std::string& raw) {
     if (raw.empty())
         return {};
     if (raw.front() == '[') {
@@ -79,7 +79,7 @@ std::string weightText(const std::string& raw) {
 }
 
 // "1337.33" kelvin -> "1337.33 K (1064.18 °C)"
-std::string temperatureText(const std::string& kelvin) {
+std::string TemperatureText(const std::string& kelvin) {
     char* end = nullptr;
     const double k = std::strtod(kelvin.c_str(), &end);
     if (end == kelvin.c_str() || k <= 0)
@@ -96,14 +96,14 @@ std::string temperatureText(const std::string& kelvin) {
 
 } // namespace
 
-bool SkySource::load(const std::string& planetsFile, const std::string& elementsFile,
+bool SkySource::Load(const std::string& planetsFile, const std::string& elementsFile,
                      std::string& error) {
-    const auto planets = readWholeFile(planetsFile);
+    const auto planets = ReadWholeFile(planetsFile);
     if (!planets) {
         error = "cannot read " + planetsFile;
         return false;
     }
-    for (const auto& row : readTable(*planets)) {
+    for (const auto& row : ReadTable(*planets)) {
         if (row.size() < 7) {
             error = planetsFile + ": a row with too few fields";
             return false;
@@ -113,7 +113,7 @@ bool SkySource::load(const std::string& planetsFile, const std::string& elements
             row[6]};
         m_planets.push_back(std::move(p));
     }
-    const auto xml = readWholeFile(elementsFile);
+    const auto xml = ReadWholeFile(elementsFile);
     if (!xml) {
         error = "cannot read " + elementsFile + " (Debian package libqalculate-data)";
         return false;
@@ -166,21 +166,21 @@ bool SkySource::load(const std::string& planetsFile, const std::string& elements
     return true;
 }
 
-const PlanetFacts* SkySource::planet(std::string_view words) const {
+const PlanetFacts* SkySource::Planet(std::string_view words) const {
     if (words.size() > 7 && words.substr(0, 7) == "planet ")
         words.remove_prefix(7);
     for (const PlanetFacts& p : m_planets) {
-        if (nameKey(p.name) == words)
+        if (NameKey(p.name) == words)
             return &p;
     }
     return nullptr;
 }
 
-const ElementFacts* SkySource::element(std::string_view words) const {
+const ElementFacts* SkySource::Element(std::string_view words) const {
     if (words.size() > 8 && words.substr(0, 8) == "element ")
         words.remove_prefix(8);
     for (const ElementFacts& e : m_elements) {
-        const std::string key = nameKey(e.name);
+        const std::string key = NameKey(e.name);
         if (key == words || (key == "aluminium" && words == "aluminum") ||
             (key == "caesium" && words == "cesium") || (key == "sulfur" && words == "sulphur"))
             return &e;
@@ -188,48 +188,48 @@ const ElementFacts* SkySource::element(std::string_view words) const {
     return nullptr;
 }
 
-const ElementFacts* SkySource::elementBySymbol(std::string_view words) const {
+const ElementFacts* SkySource::ElementBySymbol(std::string_view words) const {
     for (const ElementFacts& e : m_elements) {
-        if (nameKey(e.symbol) == words)
+        if (NameKey(e.symbol) == words)
             return &e;
     }
     return nullptr;
 }
 
 // "distance between the earth and the moon", "how far is mars from the sun"
-Finding SkySource::bodyDistance(const Intent& intent) const {
+Finding SkySource::BodyDistance(const Intent& intent) const {
     const auto is = [&](std::string_view x, std::string_view y) {
         return (intent.a == x && intent.b == y) || (intent.a == y && intent.b == x);
     };
     if (is("earth", "moon") || is("moon", "earth"))
-        return answered("sentence",
+        return Answered("sentence",
                         {"The Moon is on average 384,400 km (238,855 miles) from Earth."},
                         kPlanetData);
     for (const PlanetFacts& p : m_planets) {
-        if (is(nameKey(p.name), "sun"))
-            return answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
+        if (is(NameKey(p.name), "sun"))
+            return Answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
     }
-    return notMine();
+    return NotMine();
 }
 
-Finding SkySource::planetAnswer(const Intent& intent) const {
+Finding SkySource::PlanetAnswer(const Intent& intent) const {
     if (intent.ask == Ask::Distance)
-        return bodyDistance(intent);
+        return BodyDistance(intent);
     std::string list;
     for (const PlanetFacts& p : m_planets)
         list += (list.empty() ? "" : p.order == 8 ? " and " : ", ") + p.name;
     switch (intent.ask) {
     case Ask::PlanetCount:
-        return answered("planets.count", {list}, kPlanetData);
+        return Answered("planets.count", {list}, kPlanetData);
     case Ask::PlanetList:
-        return answered("planets.list", {list}, kPlanetData);
+        return Answered("planets.list", {list}, kPlanetData);
     case Ask::PlanetByOrder: {
-        const int order = ordinalOf(intent.a);
+        const int order = OrdinalOf(intent.a);
         if (order == 0)
-            return notMine();
+            return NotMine();
         if (order > 8)
-            return answered("planets.nosuch", {}, kPlanetData);
-        return answered("planet.byorder",
+            return Answered("planets.nosuch", {}, kPlanetData);
+        return Answered("planet.byorder",
                         {std::string(kOrdinals[static_cast<std::size_t>(order - 1)]),
                          m_planets[static_cast<std::size_t>(order - 1)].name},
                         kPlanetData);
@@ -237,54 +237,54 @@ Finding SkySource::planetAnswer(const Intent& intent) const {
     case Ask::PlanetSuperlative:
         for (const Superlative& s : kSuperlatives) {
             if (intent.a == s.words)
-                return answered("sentence", {std::string(s.sentence)}, kPlanetData);
+                return Answered("sentence", {std::string(s.sentence)}, kPlanetData);
         }
-        return notMine();
+        return NotMine();
     case Ask::IsPlanet:
         if (intent.a == "pluto")
-            return answered("pluto", {}, kPlanetData);
-        if (const PlanetFacts* p = planet(intent.a))
-            return answered(
+            return Answered("pluto", {}, kPlanetData);
+        if (const PlanetFacts* p = Planet(intent.a))
+            return Answered(
                 "planet.is",
                 {p->name, std::string(kOrdinals[static_cast<std::size_t>(p->order - 1)])},
                 kPlanetData);
-        return notMine();
+        return NotMine();
     default:
         break;
     }
-    const PlanetFacts* p = planet(intent.a);
+    const PlanetFacts* p = Planet(intent.a);
     if (!p)
-        return notMine();
+        return NotMine();
     const std::string ordinal(kOrdinals[static_cast<std::size_t>(p->order - 1)]);
     switch (intent.ask) {
     case Ask::PlanetOrder:
-        return answered("planet.order", {p->name, ordinal}, kPlanetData);
+        return Answered("planet.order", {p->name, ordinal}, kPlanetData);
     case Ask::PlanetYear:
-        return answered("planet.year", {p->name, p->year}, kPlanetData);
+        return Answered("planet.year", {p->name, p->year}, kPlanetData);
     case Ask::PlanetDay:
-        return answered("planet.day", {p->name, p->day}, kPlanetData);
+        return Answered("planet.day", {p->name, p->day}, kPlanetData);
     case Ask::PlanetSize:
-        return answered("planet.size", {p->name, p->diameterKm}, kPlanetData);
+        return Answered("planet.size", {p->name, p->diameterKm}, kPlanetData);
     case Ask::PlanetDistance:
-        return answered("planet.distance", {p->name, p->distanceMillionKm}, kPlanetData);
+        return Answered("planet.distance", {p->name, p->distanceMillionKm}, kPlanetData);
     case Ask::PlanetMoons:
-        return answered(p->moons == "1" ? "planet.moon" : "planet.moons", {p->name, p->moons},
+        return Answered(p->moons == "1" ? "planet.moon" : "planet.moons", {p->name, p->moons},
                         kPlanetData);
     case Ask::PlanetAbout:
         if (p->name == "Mercury")
-            return answered("sentence",
+            return Answered("sentence",
                             {"Mercury is the planet closest to the Sun; mercury is also the "
                              "chemical element with the symbol Hg and the atomic number 80."},
                             kPlanetData);
-        return answered("sentence",
+        return Answered("sentence",
                         {p->portrait + " It is the " + ordinal + " planet from the Sun."},
                         kPlanetData);
     default:
-        return notMine();
+        return NotMine();
     }
 }
 
-Finding SkySource::elementAnswer(const Intent& intent) const {
+Finding SkySource::ElementAnswer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::ElementSymbol:
     case Ask::ElementNumber:
@@ -292,66 +292,88 @@ Finding SkySource::elementAnswer(const Intent& intent) const {
     case Ask::ElementWeight:
     case Ask::ElementMelting:
     case Ask::ElementBoiling: {
-        const ElementFacts* e = element(intent.a);
+        const ElementFacts* e = Element(intent.a);
         if (!e)
-            return notMine();
+            return NotMine();
         if (intent.ask == Ask::ElementWeight || intent.ask == Ask::ElementMelting ||
             intent.ask == Ask::ElementBoiling) {
             std::string lowerName = e->name;
             lowerName[0] = static_cast<char>(lowerName[0] | 0x20);
-            const std::string value = intent.ask == Ask::ElementWeight ? weightText(e->weight)
+            const std::string value = intent.ask == Ask::ElementWeight ? WeightText(e->weight)
                                       : intent.ask == Ask::ElementMelting
-                                          ? temperatureText(e->melting)
-                                          : temperatureText(e->boiling);
+                                          ? TemperatureText(e->melting)
+                                          : TemperatureText(e->boiling);
             const std::string_view form = intent.ask == Ask::ElementWeight    ? "element.weight"
                                           : intent.ask == Ask::ElementMelting ? "element.melting"
                                                                               : "element.boiling";
             if (value.empty())
-                return unknown("element.nodata", {lowerName});
-            return answered(form, {lowerName, value}, kElementData);
+                return Unknown("element.nodata", {lowerName});
+            return Answered(form, {lowerName, value}, kElementData);
         }
         const std::string number = std::to_string(e->number);
         std::string lower = e->name;
         lower[0] = static_cast<char>(lower[0] | 0x20);
         if (intent.ask == Ask::ElementSymbol)
-            return answered("element.symbol", {lower, e->symbol}, kElementData);
+            return Answered("element.symbol", {lower, e->symbol}, kElementData);
         if (intent.ask == Ask::ElementNumber)
-            return answered("element.number", {lower, number}, kElementData);
-        return answered("element", {e->name, e->symbol, number}, kElementData);
+            return Answered("element.number", {lower, number}, kElementData);
+        return Answered("element", {e->name, e->symbol, number}, kElementData);
     }
     case Ask::ElementBySymbol: {
-        const ElementFacts* e = elementBySymbol(intent.a);
+        const ElementFacts* e = ElementBySymbol(intent.a);
         if (!e || intent.a.size() > 3)
-            return notMine();
+            return NotMine();
         std::string lower = e->name;
         lower[0] = static_cast<char>(lower[0] | 0x20);
-        return answered("element.bysymbol", {e->symbol, lower, std::to_string(e->number)},
+        return Answered("element.bysymbol", {e->symbol, lower, std::to_string(e->number)},
                         kElementData);
     }
     case Ask::ElementByNumber: {
         if (intent.a.empty() || intent.a.size() > 3 ||
             intent.a.find_first_not_of("0123456789") != std::string::npos)
-            return notMine();
+            return NotMine();
         const int number = std::atoi(intent.a.c_str());
         for (const ElementFacts& e : m_elements) {
             if (e.number == number) {
                 std::string lower = e.name;
                 lower[0] = static_cast<char>(lower[0] | 0x20);
-                return answered("element.bynumber", {intent.a, lower, e.symbol}, kElementData);
+                return Answered("element.bynumber", {intent.a, lower, e.symbol}, kElementData);
             }
         }
-        return unknown("element.nonumber", {intent.a});
+        return Unknown("element.nonumber", {intent.a});
     }
     default:
-        return notMine();
+        return NotMine();
     }
 }
 
-Finding SkySource::answer(const Intent& intent) const {
-    Finding f = planetAnswer(intent);
+Finding SkySource::Answer(const Intent& intent) const {
+    Finding f = PlanetAnswer(intent);
     if (f.outcome != Outcome::NotMine)
         return f;
-    return elementAnswer(intent);
+    return ElementAnswer(intent);
+}
+
+const SourceKinds& SkySource::Kinds() {
+    static const SourceKinds kinds{
+        "planets and elements",
+        {
+            {Ask::Distance, 1},        {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
+            {Ask::PlanetByOrder, 0},   {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
+            {Ask::PlanetYear, 0},      {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
+            {Ask::PlanetDistance, 0},  {Ask::PlanetMoons, 0},       {Ask::IsPlanet, 0},
+            {Ask::PlanetAbout, 0},     {Ask::ElementSymbol, 0},     {Ask::ElementNumber, 0},
+            {Ask::ElementBySymbol, 0}, {Ask::ElementByNumber, 0},   {Ask::ElementAbout, 0},
+            {Ask::ElementWeight, 0},   {Ask::ElementMelting, 0},    {Ask::ElementBoiling, 0},
+        },
+        {"element",          "element.bynumber", "element.bysymbol", "element.nodata",
+         "element.nonumber", "element.number",   "element.symbol",   "element.weight",
+         "element.melting",  "element.boiling",  "planet.byorder",   "planet.day",
+         "planet.distance",  "planet.order",     "planet.size",      "planet.year",
+         "planets.count",    "planets.list",     "planets.nosuch",   "pluto",
+         "sentence",         "planet.is",        "planet.moon",      "planet.moons"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

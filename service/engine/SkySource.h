@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <string>
 #include <vector>
@@ -27,18 +28,21 @@ struct ElementFacts {
 
 class SkySource {
 public:
-    bool load(const std::string& planetsFile, const std::string& elementsFile, std::string& error);
-    Finding answer(const Intent& intent) const;
+    bool Load(const std::string& planetsFile, const std::string& elementsFile, std::string& error);
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
 
-    const std::vector<ElementFacts>& elements() const { return m_elements; }
+    Finding Answer(const Intent& intent) const;
+
+    const std::vector<ElementFacts>& Elements() const { return m_elements; }
 
 private:
-    const PlanetFacts* planet(std::string_view words) const;
-    const ElementFacts* element(std::string_view words) const;
-    const ElementFacts* elementBySymbol(std::string_view words) const;
-    Finding planetAnswer(const Intent& intent) const;
-    Finding bodyDistance(const Intent& intent) const;
-    Finding elementAnswer(const Intent& intent) const;
+    const PlanetFacts* Planet(std::string_view words) const;
+    const ElementFacts* Element(std::string_view words) const;
+    const ElementFacts* ElementBySymbol(std::string_view words) const;
+    Finding PlanetAnswer(const Intent& intent) const;
+    Finding BodyDistance(const Intent& intent) const;
+    Finding ElementAnswer(const Intent& intent) const;
 
     std::vector<PlanetFacts> m_planets;
     std::vector<ElementFacts> m_elements;

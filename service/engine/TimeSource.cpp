@@ -1,5 +1,7 @@
 #include "TimeSource.h"
 
+#include "Holidays.h"
+
 #include <date/tz.h>
 
 #include <array>
@@ -18,7 +20,7 @@ constexpr std::array<std::string_view, 7> kWeekdays = {
     "Thursday", "Friday",  "Saturday", "Sunday",
     "Monday",   "Tuesday", "Wednesday"}; // 1970-01-01 was a Thursday
 
-int monthOf(std::string_view word) {
+int MonthOf(std::string_view word) {
     for (std::size_t i = 0; i < kMonths.size(); ++i) {
         std::string name(kMonths[i]);
         for (char& c : name)
@@ -31,17 +33,17 @@ int monthOf(std::string_view word) {
     return 0;
 }
 
-bool leapYear(int y) {
+bool LeapYear(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 
-int daysInMonth(int y, int m) {
+int DaysInMonth(int y, int m) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leapYear(y) ? 29 : days[m - 1];
+    return m == 2 && LeapYear(y) ? 29 : days[m - 1];
 }
 
 // "3rd" -> 3; 0 when no day number.
-int dayNumber(std::string_view word) {
+int DayNumber(std::string_view word) {
     for (std::string_view suffix : {"st", "nd", "rd", "th"}) {
         if (word.size() > 2 && word.substr(word.size() - 2) == suffix)
             word.remove_suffix(2);
@@ -52,45 +54,32 @@ int dayNumber(std::string_view word) {
     return std::atoi(std::string(word).c_str());
 }
 
-int yearNumber(std::string_view word) {
+int YearNumber(std::string_view word) {
     if (word.size() < 3 || word.size() > 4 ||
         word.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return std::atoi(std::string(word).c_str());
 }
 
-CivilDate civilFromDays(long long z) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
-
-std::string dateText(const CivilDate& date) {
+std::string DateText(const CivilDate& date) {
     return std::to_string(date.day) + " " +
            std::string(kMonths[static_cast<std::size_t>(date.month - 1)]) + " " +
            std::to_string(date.year);
 }
 
-std::string_view weekdayOf(const CivilDate& date) {
-    const long long days = daysFromCivil(date);
+std::string_view WeekdayOf(const CivilDate& date) {
+    const long long days = DaysFromCivil(date);
     return kWeekdays[static_cast<std::size_t>(((days % 7) + 7) % 7)];
 }
 
-std::string clock(int minutes) {
+std::string Clock(int minutes) {
     char buffer[8];
     minutes = ((minutes % 1440) + 1440) % 1440;
     std::snprintf(buffer, sizeof buffer, "%02d:%02d", minutes / 60, minutes % 60);
     return buffer;
 }
 
-std::string utcOffset(long long seconds) {
+std::string UtcOffset(long long seconds) {
     char buffer[48];
     const char sign = seconds < 0 ? '-' : '+';
     seconds = seconds < 0 ? -seconds : seconds;
@@ -109,7 +98,7 @@ struct ZoneMoment {
     std::string abbreviation;
 };
 
-std::optional<ZoneMoment> inZone(const std::string& zoneName, std::time_t now) {
+std::optional<ZoneMoment> InZone(const std::string& zoneName, std::time_t now) {
     try {
         const date::time_zone* zone = date::locate_zone(zoneName);
         const auto moment = std::chrono::time_point_cast<std::chrono::seconds>(
@@ -118,7 +107,7 @@ std::optional<ZoneMoment> inZone(const std::string& zoneName, std::time_t now) {
         const auto local = zone->to_local(moment);
         const auto localDays = date::floor<date::days>(local);
         ZoneMoment out;
-        out.date = civilFromDays(localDays.time_since_epoch().count());
+        out.date = CivilFromDays(localDays.time_since_epoch().count());
         out.minutes = static_cast<int>(
             std::chrono::duration_cast<std::chrono::minutes>(local - localDays).count());
         out.offset = info.offset.count();
@@ -131,7 +120,20 @@ std::optional<ZoneMoment> inZone(const std::string& zoneName, std::time_t now) {
 
 } // namespace
 
-long long daysFromCivil(const CivilDate& date) {
+CivilDate CivilFromDays(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
+long long DaysFromCivil(const CivilDate& date) {
     const long long y = date.year - (date.month <= 2);
     const long long era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -141,7 +143,7 @@ long long daysFromCivil(const CivilDate& date) {
     return era * 146097 + static_cast<long long>(doe) - 719468;
 }
 
-std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today) {
+std::optional<CivilDate> ReadDate(std::string_view text, const CivilDate& today) {
     std::vector<std::string> words;
     std::string current;
     for (char c : text) {
@@ -155,32 +157,24 @@ std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today)
     }
     if (!current.empty())
         words.push_back(std::move(current));
-    // Holidays on a fixed day of the calendar.
-    static constexpr struct {
-        std::string_view name;
-        int month, day;
-    } holidays[] = {{"christmas", 12, 25},       {"christmas day", 12, 25},
-                    {"christmas eve", 12, 24},   {"new year", 1, 1},
-                    {"new year 's day", 1, 1},   {"new years day", 1, 1},
-                    {"new year 's eve", 12, 31}, {"halloween", 10, 31},
-                    {"valentine 's day", 2, 14}, {"valentines day", 2, 14}};
-    for (const auto& holiday : holidays) {
-        if (text == holiday.name)
-            return CivilDate{today.year, holiday.month, holiday.day};
-    }
+    if (const auto holiday = ReadHoliday(text, today))
+        return holiday->date;
+    // "what day is it tomorrow"
+    if (words.size() == 2 && words[0] == "it")
+        words.erase(words.begin());
     if (words.size() == 1) {
-        const long long base = daysFromCivil(today);
+        const long long base = DaysFromCivil(today);
         if (words[0] == "today" || words[0] == "now")
             return today;
         if (words[0] == "tomorrow")
-            return civilFromDays(base + 1);
+            return CivilFromDays(base + 1);
         if (words[0] == "yesterday")
-            return civilFromDays(base - 1);
+            return CivilFromDays(base - 1);
         // 2024-06-01
         int y = 0, m = 0, d = 0;
         char tail = 0;
         if (std::sscanf(words[0].c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) == 3 && m >= 1 &&
-            m <= 12 && d >= 1 && d <= daysInMonth(y, m))
+            m <= 12 && d >= 1 && d <= DaysInMonth(y, m))
             return CivilDate{y, m, d};
         return std::nullopt;
     }
@@ -188,11 +182,11 @@ std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today)
     for (const std::string& word : words) {
         if (word == "of" || word == "on")
             continue;
-        if (const int m = monthOf(word); m && !month)
+        if (const int m = MonthOf(word); m && !month)
             month = m;
-        else if (const int d = dayNumber(word); d && !day)
+        else if (const int d = DayNumber(word); d && !day)
             day = d;
-        else if (const int y = yearNumber(word); y && !year)
+        else if (const int y = YearNumber(word); y && !year)
             year = y;
         else
             return std::nullopt;
@@ -201,16 +195,16 @@ std::optional<CivilDate> readDate(std::string_view text, const CivilDate& today)
         return std::nullopt;
     if (!year)
         year = today.year;
-    if (day > daysInMonth(year, month))
+    if (day > DaysInMonth(year, month))
         return std::nullopt;
     return CivilDate{year, month, day};
 }
 
-SunEvent sunEvent(const CivilDate& date, double latitude, double longitude, bool sunrise) {
+SunEvent SunEventOn(const CivilDate& date, double latitude, double longitude, bool sunrise) {
     constexpr double pi = 3.14159265358979323846;
     constexpr double rad = pi / 180.0;
     // Julian day at noon UTC of the date, then NOAA's spreadsheet formulas.
-    const double julianDay = static_cast<double>(daysFromCivil(date)) + 2440587.5 + 0.5;
+    const double julianDay = static_cast<double>(DaysFromCivil(date)) + 2440587.5 + 0.5;
     double minutes = 720;
     for (int pass = 0; pass < 2; ++pass) {
         const double jd = julianDay - 0.5 + minutes / 1440.0;
@@ -254,7 +248,7 @@ SunEvent sunEvent(const CivilDate& date, double latitude, double longitude, bool
     return {SunEvent::At, minutes};
 }
 
-bool TimeSource::load(const CitySource& cities, std::string& error) {
+bool TimeSource::Load(const CitySource& cities, std::string& error) {
     m_cities = &cities;
     try {
         date::get_tzdb();
@@ -267,64 +261,109 @@ bool TimeSource::load(const CitySource& cities, std::string& error) {
     return true;
 }
 
-Finding TimeSource::answer(const Intent& intent, std::time_t now, const std::tm& here) const {
+Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm& here) const {
     const CivilDate today{here.tm_year + 1900, here.tm_mon + 1, here.tm_mday};
     switch (intent.ask) {
     case Ask::TodayDate:
-        return answered("today", {std::string(weekdayOf(today)), dateText(today)}, kCalendar);
+        return Answered("today", {std::string(WeekdayOf(today)), DateText(today)}, kCalendar);
     case Ask::CurrentYear:
-        return answered("year", {std::to_string(today.year)}, kCalendar);
+        return Answered("year", {std::to_string(today.year)}, kCalendar);
     case Ask::CurrentMonth:
-        return answered("month",
+        return Answered("month",
                         {std::string(kMonths[static_cast<std::size_t>(today.month - 1)]),
                          std::to_string(today.year)},
                         kCalendar);
     case Ask::TimeHere:
-        return answered("time.here", {clock(here.tm_hour * 60 + here.tm_min)}, kService);
+        return Answered("time.here", {Clock(here.tm_hour * 60 + here.tm_min)}, kService);
     case Ask::DaysBetween: {
-        const auto from = readDate(intent.a, today);
-        const auto to = readDate(intent.b, today);
+        const auto from = ReadDate(intent.a, today);
+        const auto to = ReadDate(intent.b, today);
         if (!from || !to)
-            return notMine();
-        const long long days = daysFromCivil(*to) - daysFromCivil(*from);
-        return answered("days",
-                        {std::to_string(days < 0 ? -days : days), dateText(*from), dateText(*to)},
+            return NotMine();
+        const long long days = DaysFromCivil(*to) - DaysFromCivil(*from);
+        return Answered("days",
+                        {std::to_string(days < 0 ? -days : days), DateText(*from), DateText(*to)},
                         kCalendar);
     }
     case Ask::DaysUntil: {
-        auto date = readDate(intent.a, today);
+        auto date = ReadDate(intent.a, today);
         if (!date)
-            return notMine();
+            return NotMine();
         // "until christmas": the next one, when this year's has passed and no year was said.
-        if (daysFromCivil(*date) < daysFromCivil(today) &&
+        if (DaysFromCivil(*date) < DaysFromCivil(today) &&
             intent.a.find(std::to_string(date->year)) == std::string::npos)
             date->year += 1;
-        const long long days = daysFromCivil(*date) - daysFromCivil(today);
+        const long long days = DaysFromCivil(*date) - DaysFromCivil(today);
         if (days == 0)
-            return answered("days.today", {"0", dateText(*date)}, kCalendar);
+            return Answered("days.today", {"0", DateText(*date)}, kCalendar);
         if (days < 0)
-            return answered("days", {std::to_string(-days), dateText(*date), dateText(today)},
+            return Answered("days", {std::to_string(-days), DateText(*date), DateText(today)},
                             kCalendar);
-        return answered("days.until", {std::to_string(days), dateText(*date), dateText(today)},
+        return Answered("days.until", {std::to_string(days), DateText(*date), DateText(today)},
                         kCalendar);
     }
     case Ask::LeapYear: {
-        const int year = yearNumber(intent.a);
+        const int year = YearNumber(intent.a);
         if (year == 0 && intent.a != "this year")
-            return notMine();
+            return NotMine();
         const int asked = year ? year : today.year;
-        return answered(leapYear(asked) ? "leap.yes" : "leap.no", {std::to_string(asked)},
+        return Answered(LeapYear(asked) ? "leap.yes" : "leap.no", {std::to_string(asked)},
+                        kCalendar);
+    }
+    case Ask::HolidayDate: {
+        // Bare words are a holiday only with their year: "new year 2031", not "christmas".
+        if (intent.form == "{a}" && intent.a.find_first_of("0123456789") == std::string::npos)
+            return NotMine();
+        const auto holiday = ReadHoliday(intent.a, today);
+        if (!holiday)
+            return NotMine();
+        const long long diff = DaysFromCivil(holiday->date) - DaysFromCivil(today);
+        return Answered(
+            diff < 0    ? "holiday.past"
+            : diff == 0 ? "holiday.today"
+                        : "holiday.future",
+            {holiday->name, std::string(WeekdayOf(holiday->date)), DateText(holiday->date)},
+            kCalendar);
+    }
+    case Ask::DaysInMonth: {
+        // "february 2024", "february", "april of 2023", "2024"
+        int month = 0;
+        int year = 0;
+        for (std::size_t start = 0; start < intent.a.size();) {
+            const std::size_t end = std::min(intent.a.find(' ', start), intent.a.size());
+            const std::string_view word(intent.a.data() + start, end - start);
+            start = end + 1;
+            if (word == "of" || word == "in" || word == "month")
+                continue;
+            if (const int m = MonthOf(word); m && !month)
+                month = m;
+            else if (const int y = YearNumber(word); y && !year)
+                year = y;
+            else
+                return NotMine();
+        }
+        if (!month && !year)
+            return NotMine();
+        if (!month)
+            return Answered("year.days", {std::to_string(year), LeapYear(year) ? "366" : "365"},
+                            kCalendar);
+        const std::string monthName(kMonths[static_cast<std::size_t>(month - 1)]);
+        if (!year && month == 2)
+            return Answered("month.days.february", {}, kCalendar);
+        return Answered("month.days",
+                        {year ? monthName + " " + std::to_string(year) : monthName,
+                         std::to_string(DaysInMonth(year ? year : 2001, month))},
                         kCalendar);
     }
     case Ask::WeekdayOf: {
-        const auto date = readDate(intent.a, today);
+        const auto date = ReadDate(intent.a, today);
         if (!date)
-            return notMine();
-        const long long diff = daysFromCivil(*date) - daysFromCivil(today);
-        return answered(diff < 0    ? "weekday.past"
+            return NotMine();
+        const long long diff = DaysFromCivil(*date) - DaysFromCivil(today);
+        return Answered(diff < 0    ? "weekday.past"
                         : diff == 0 ? "weekday.today"
                                     : "weekday.future",
-                        {dateText(*date), std::string(weekdayOf(*date))}, kCalendar);
+                        {DateText(*date), std::string(WeekdayOf(*date))}, kCalendar);
     }
     case Ask::LocalTime:
     case Ask::LocalDate:
@@ -332,46 +371,143 @@ Finding TimeSource::answer(const Intent& intent, std::time_t now, const std::tm&
     case Ask::Sunrise:
     case Ask::Sunset: {
         if (!m_cities)
-            return notMine();
-        const CityLookup place = m_cities->findPlace(intent.a);
+            return NotMine();
+        // "sunset in oslo tomorrow", "time in london now", "sunrise in cairo on 21 june"
+        std::string placeWords = intent.a;
+        int dayOffset = 0;
+        std::optional<CivilDate> onDate;
+        const auto dropLast = [&](std::string_view word) {
+            if (placeWords.size() > word.size() + 1 &&
+                placeWords.compare(placeWords.size() - word.size(), word.size(), word) == 0 &&
+                placeWords[placeWords.size() - word.size() - 1] == ' ') {
+                placeWords.resize(placeWords.size() - word.size() - 1);
+                return true;
+            }
+            return false;
+        };
+        if (dropLast("today") || dropLast("tonight") || dropLast("now") ||
+            dropLast("this morning") || dropLast("this evening")) {
+        } else if (dropLast("tomorrow")) {
+            dayOffset = 1;
+        } else if (dropLast("yesterday")) {
+            dayOffset = -1;
+        } else if (const std::size_t on = placeWords.rfind(" on ");
+                   on != std::string::npos &&
+                   (intent.ask == Ask::Sunrise || intent.ask == Ask::Sunset)) {
+            onDate = ReadDate(std::string_view(placeWords).substr(on + 4), today);
+            if (onDate)
+                placeWords.resize(on);
+        }
+        // The time of another day is no question; its date and its sun are.
+        if ((dayOffset != 0 || onDate) &&
+            (intent.ask == Ask::LocalTime || intent.ask == Ask::TimeZoneOf))
+            return NotMine();
+        const CityLookup place = m_cities->FindPlace(placeWords);
         if (!place.alternatives.empty() && intent.ask != Ask::TimeZoneOf)
-            return unknown("city.which",
+            return Unknown("city.which",
                            {place.alternatives[0]->name,
-                            m_cities->placeName(*place.alternatives[0], true) + " or another"});
+                            m_cities->PlaceName(*place.alternatives[0], true) + " or another"});
         if (!place.city)
-            return notMine();
+            return NotMine();
         const City& city = *place.city;
-        const auto moment = inZone(city.timeZone, now);
+        const auto moment = InZone(city.timeZone, now);
         if (!moment)
-            return unknown("zone.unknown", {m_cities->placeName(city, false)});
-        const std::string name = m_cities->placeName(city, false);
-        const std::string offset = utcOffset(moment->offset);
+            return Unknown("zone.unknown", {m_cities->PlaceName(city, false)});
+        const std::string name = m_cities->PlaceName(city, false);
+        const std::string offset = UtcOffset(moment->offset);
         if (intent.ask == Ask::TimeZoneOf)
-            return answered("zone", {name, city.timeZone, offset}, kTimeZones);
+            return Answered("zone", {name, city.timeZone, offset}, kTimeZones);
         if (intent.ask == Ask::LocalTime)
-            return answered("time.there",
-                            {name, clock(moment->minutes), std::string(weekdayOf(moment->date)),
-                             dateText(moment->date), offset},
+            return Answered("time.there",
+                            {name, Clock(moment->minutes), std::string(WeekdayOf(moment->date)),
+                             DateText(moment->date), offset},
                             kTimeZones);
+        const CivilDate day =
+            onDate ? *onDate : CivilFromDays(DaysFromCivil(moment->date) + dayOffset);
         if (intent.ask == Ask::LocalDate)
-            return answered("date.there",
-                            {name, std::string(weekdayOf(moment->date)), dateText(moment->date)},
-                            kTimeZones);
+            return Answered(dayOffset > 0   ? "date.there.tomorrow"
+                            : dayOffset < 0 ? "date.there.yesterday"
+                                            : "date.there",
+                            {name, std::string(WeekdayOf(day)), DateText(day)}, kTimeZones);
         const bool rise = intent.ask == Ask::Sunrise;
-        const SunEvent event = sunEvent(moment->date, city.latitude, city.longitude, rise);
+        const SunEvent event = SunEventOn(day, city.latitude, city.longitude, rise);
         if (event.kind == SunEvent::AlwaysUp)
-            return answered("sun.up", {name, dateText(moment->date)}, kSunData);
+            return Answered("sun.up", {name, DateText(day)}, kSunData);
         if (event.kind == SunEvent::AlwaysDown)
-            return answered("sun.down", {name, dateText(moment->date)}, kSunData);
-        // The offset of that day's local time; a change of offset at night moves it by minutes.
+            return Answered("sun.down", {name, DateText(day)}, kSunData);
+        // The offset of that day's local time (at its noon, UTC): another day may have another
+        // one; a change of offset at night moves the answer by minutes only.
+        long long dayOffsetSeconds = moment->offset;
+        std::string dayOffsetText = offset;
+        if (day.year != moment->date.year || day.month != moment->date.month ||
+            day.day != moment->date.day) {
+            if (const auto noon = InZone(
+                    city.timeZone, static_cast<std::time_t>(DaysFromCivil(day) * 86400 + 43200))) {
+                dayOffsetSeconds = noon->offset;
+                dayOffsetText = UtcOffset(noon->offset);
+            }
+        }
         const int local = static_cast<int>(
-            std::lround(event.utcMinutes + static_cast<double>(moment->offset) / 60.0));
-        return answered(rise ? "sunrise" : "sunset",
-                        {name, clock(local), dateText(moment->date), offset}, kSunData);
+            std::lround(event.utcMinutes + static_cast<double>(dayOffsetSeconds) / 60.0));
+        return Answered(rise ? "sunrise" : "sunset",
+                        {name, Clock(local), DateText(day), dayOffsetText}, kSunData);
     }
     default:
-        return notMine();
+        return NotMine();
     }
+}
+
+const SourceKinds& TimeSource::Kinds() {
+    static const SourceKinds kinds{
+        "time and calendar",
+        {
+            {Ask::TimeZoneOf, 0},
+            {Ask::TodayDate, 0},
+            {Ask::CurrentYear, 0},
+            {Ask::CurrentMonth, 0},
+            {Ask::TimeHere, 0},
+            {Ask::LocalTime, 0},
+            {Ask::LocalDate, 0},
+            {Ask::DaysBetween, 0},
+            {Ask::DaysUntil, 0},
+            {Ask::WeekdayOf, 0},
+            {Ask::LeapYear, 0},
+            {Ask::HolidayDate, 0},
+            {Ask::DaysInMonth, 0},
+            {Ask::Sunrise, 0},
+            {Ask::Sunset, 0},
+        },
+        {"city.which",
+         "date.there",
+         "days",
+         "days.today",
+         "days.until",
+         "month",
+         "sun.down",
+         "sun.up",
+         "time.here",
+         "time.there",
+         "today",
+         "year",
+         "zone",
+         "zone.unknown",
+         "leap.yes",
+         "leap.no",
+         "weekday.past",
+         "weekday.today",
+         "weekday.future",
+         "sunrise",
+         "sunset",
+         "holiday.past",
+         "holiday.today",
+         "holiday.future",
+         "month.days",
+         "month.days.february",
+         "year.days",
+         "date.there.tomorrow",
+         "date.there.yesterday"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

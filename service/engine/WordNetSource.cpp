@@ -20,7 +20,7 @@ constexpr int kPersonLexFile = 18; // noun.person
 // Hypernym steps searched for "is a X a Y": deeper than any chain in WordNet.
 constexpr int kHypernymDepth = 24;
 
-std::string_view nextField(std::string_view& line) {
+std::string_view NextField(std::string_view& line) {
     while (!line.empty() && line.front() == ' ')
         line.remove_prefix(1);
     const std::size_t space = std::min(line.find(' '), line.size());
@@ -29,7 +29,7 @@ std::string_view nextField(std::string_view& line) {
     return field;
 }
 
-std::string spaced(std::string_view word) {
+std::string Spaced(std::string_view word) {
     std::string out(word);
     for (char& c : out)
         c = c == '_' ? ' ' : c;
@@ -40,19 +40,19 @@ std::string spaced(std::string_view word) {
     return out;
 }
 
-std::string underscored(std::string_view words) {
+std::string Underscored(std::string_view words) {
     std::string out(words);
     for (char& c : out)
         c = c == ' ' ? '_' : c;
     return out;
 }
 
-bool endsWith(std::string_view text, std::string_view end) {
+bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 // The definition part of a gloss: examples (in quotes) dropped.
-std::string definitionOf(const std::string& gloss) {
+std::string DefinitionOf(const std::string& gloss) {
     std::string out = gloss;
     const std::size_t quote = out.find("; \"");
     if (quote != std::string::npos)
@@ -64,7 +64,7 @@ std::string definitionOf(const std::string& gloss) {
     return out;
 }
 
-std::string lowered(std::string text) {
+std::string Lowered(std::string text) {
     for (char& c : text)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return text;
@@ -73,14 +73,14 @@ std::string lowered(std::string text) {
 // The name a person is best known by: one that holds the words asked for, without a title
 // ("George Washington" rather than "President Washington"), first name and surname rather
 // than the surname alone.
-std::string fullName(const WordNetSource::Synset& synset, std::string_view asked = {}) {
+std::string FullName(const WordNetSource::Synset& synset, std::string_view asked = {}) {
     static constexpr std::string_view titles[] = {
         "president", "sir", "saint", "st", "king",    "queen", "pope", "general", "lord",    "lady",
         "madame",    "mr",  "mrs",   "dr", "emperor", "czar",  "tsar", "prince",  "princess"};
     std::string best;
     int bestScore = -1;
     for (const std::string& word : synset.words) {
-        const std::string lower = lowered(word);
+        const std::string lower = Lowered(word);
         const std::string first = lower.substr(0, lower.find(' '));
         bool titled = false;
         for (std::string_view title : titles)
@@ -102,7 +102,7 @@ struct Years {
 };
 
 // "(1879-1955)", "(384-322 BC)", "(born 1942)", "(born in 1930)", "(circa 1340-1400)"
-Years yearsOf(const std::string& gloss) {
+Years YearsOf(const std::string& gloss) {
     Years years;
     const std::size_t close = gloss.rfind(')');
     const std::size_t open = gloss.rfind('(', close);
@@ -113,7 +113,7 @@ Years yearsOf(const std::string& gloss) {
         return years;
     std::string era;
     for (std::string_view suffix : {" BC", " BCE", " AD"}) {
-        if (endsWith(inside, suffix)) {
+        if (EndsWith(inside, suffix)) {
             era = std::string(suffix);
             inside.resize(inside.size() - suffix.size());
         }
@@ -146,12 +146,12 @@ Years yearsOf(const std::string& gloss) {
 
 } // namespace
 
-bool WordNetSource::load(const std::string& dir, std::string& error) {
+bool WordNetSource::Load(const std::string& dir, std::string& error) {
     for (int pos = 0; pos < PosCount; ++pos) {
         const std::string name = kPosFile[static_cast<std::size_t>(pos)];
-        auto data = readWholeFile(dir + "/data." + name);
-        auto index = readWholeFile(dir + "/index." + name);
-        auto exceptions = readWholeFile(dir + "/" + name + ".exc");
+        auto data = ReadWholeFile(dir + "/data." + name);
+        auto index = ReadWholeFile(dir + "/index." + name);
+        auto exceptions = ReadWholeFile(dir + "/" + name + ".exc");
         if (!data || !index) {
             error = "cannot read " + dir + "/data." + name + " (Debian package wordnet-base)";
             return false;
@@ -165,17 +165,17 @@ bool WordNetSource::load(const std::string& dir, std::string& error) {
             text.remove_prefix(std::min(end + 1, text.size()));
             if (line.empty() || line.front() == ' ')
                 continue;
-            const std::string lemma(nextField(line));
-            nextField(line); // part of speech
-            const int senses = std::atoi(std::string(nextField(line)).c_str());
-            const int pointerKinds = std::atoi(std::string(nextField(line)).c_str());
+            const std::string lemma(NextField(line));
+            NextField(line); // part of speech
+            const int senses = std::atoi(std::string(NextField(line)).c_str());
+            const int pointerKinds = std::atoi(std::string(NextField(line)).c_str());
             for (int i = 0; i < pointerKinds; ++i)
-                nextField(line);
-            nextField(line); // the sense count again
+                NextField(line);
+            NextField(line); // the sense count again
             Entry entry;
-            entry.taggedSenses = std::atoi(std::string(nextField(line)).c_str());
+            entry.taggedSenses = std::atoi(std::string(NextField(line)).c_str());
             for (int i = 0; i < senses; ++i) {
-                const std::string_view offset = nextField(line);
+                const std::string_view offset = NextField(line);
                 if (offset.empty())
                     break;
                 entry.offsets.push_back(static_cast<std::uint32_t>(
@@ -189,8 +189,8 @@ bool WordNetSource::load(const std::string& dir, std::string& error) {
                 const std::size_t end = std::min(lines.find('\n'), lines.size());
                 std::string_view line = lines.substr(0, end);
                 lines.remove_prefix(std::min(end + 1, lines.size()));
-                const std::string inflected(nextField(line));
-                const std::string base(nextField(line));
+                const std::string inflected(NextField(line));
+                const std::string base(NextField(line));
                 if (!inflected.empty() && !base.empty())
                     m_exceptions[static_cast<std::size_t>(pos)].emplace(inflected, base);
             }
@@ -203,16 +203,16 @@ bool WordNetSource::load(const std::string& dir, std::string& error) {
     return true;
 }
 
-const WordNetSource::Entry* WordNetSource::entry(Pos pos, std::string_view words,
-                                                 std::string* lemma) const {
+const WordNetSource::Entry* WordNetSource::FindEntry(Pos pos, std::string_view words,
+                                                     std::string* lemma) const {
     const auto& index = m_index[static_cast<std::size_t>(pos)];
-    const std::string key = underscored(words);
+    const std::string key = Underscored(words);
     const auto lookup = [&](const std::string& form) -> const Entry* {
         const auto found = index.find(form);
         if (found == index.end())
             return nullptr;
         if (lemma)
-            *lemma = spaced(form);
+            *lemma = Spaced(form);
         return &found->second;
     };
     if (const Entry* exact = lookup(key))
@@ -247,7 +247,7 @@ const WordNetSource::Entry* WordNetSource::entry(Pos pos, std::string_view words
         {},
     }};
     for (const Rule& rule : rules[static_cast<std::size_t>(pos)]) {
-        if (!endsWith(key, rule.suffix))
+        if (!EndsWith(key, rule.suffix))
             continue;
         const std::string base =
             key.substr(0, key.size() - rule.suffix.size()) + std::string(rule.replacement);
@@ -257,7 +257,7 @@ const WordNetSource::Entry* WordNetSource::entry(Pos pos, std::string_view words
     return nullptr;
 }
 
-WordNetSource::Synset WordNetSource::synset(Pos pos, std::uint32_t offset) const {
+WordNetSource::Synset WordNetSource::SynsetAt(Pos pos, std::uint32_t offset) const {
     Synset result;
     const std::string& data = m_data[static_cast<std::size_t>(pos)];
     if (offset >= data.size())
@@ -271,35 +271,35 @@ WordNetSource::Synset WordNetSource::synset(Pos pos, std::uint32_t offset) const
             result.gloss.pop_back();
         line = line.substr(0, bar);
     }
-    nextField(line); // offset
-    result.lexFile = std::atoi(std::string(nextField(line)).c_str());
-    nextField(line); // synset type
+    NextField(line); // offset
+    result.lexFile = std::atoi(std::string(NextField(line)).c_str());
+    NextField(line); // synset type
     const int words =
-        static_cast<int>(std::strtol(std::string(nextField(line)).c_str(), nullptr, 16));
+        static_cast<int>(std::strtol(std::string(NextField(line)).c_str(), nullptr, 16));
     for (int i = 0; i < words; ++i) {
-        result.words.push_back(spaced(nextField(line)));
-        nextField(line); // lex id
+        result.words.push_back(Spaced(NextField(line)));
+        NextField(line); // lex id
     }
-    const int pointers = std::atoi(std::string(nextField(line)).c_str());
+    const int pointers = std::atoi(std::string(NextField(line)).c_str());
     for (int i = 0; i < pointers; ++i) {
-        const std::string symbol(nextField(line));
+        const std::string symbol(NextField(line));
         const std::uint32_t target = static_cast<std::uint32_t>(
-            std::strtoul(std::string(nextField(line)).c_str(), nullptr, 10));
-        const std::string_view targetPos = nextField(line);
-        nextField(line); // source/target
+            std::strtoul(std::string(NextField(line)).c_str(), nullptr, 10));
+        const std::string_view targetPos = NextField(line);
+        NextField(line); // source/target
         if (targetPos == "n")
             result.pointers.emplace_back(symbol, target);
     }
     return result;
 }
 
-std::vector<std::uint32_t> WordNetSource::people(const std::string& words) const {
+std::vector<std::uint32_t> WordNetSource::People(const std::string& words) const {
     std::vector<std::uint32_t> found;
-    const Entry* noun = entry(Noun, words);
+    const Entry* noun = FindEntry(Noun, words);
     if (!noun)
         return found;
     for (std::uint32_t offset : noun->offsets) {
-        const Synset s = synset(Noun, offset);
+        const Synset s = SynsetAt(Noun, offset);
         bool instance = false;
         for (const auto& pointer : s.pointers)
             instance = instance || pointer.first == "@i";
@@ -309,14 +309,14 @@ std::vector<std::uint32_t> WordNetSource::people(const std::string& words) const
     return found;
 }
 
-Finding WordNetSource::define(const std::string& words, bool preferNoun) const {
+Finding WordNetSource::Define(const std::string& words, bool preferNoun) const {
     // The part of speech whose first sense is used most in the tagged texts; nouns on a tie.
     int best = -1;
     int bestTagged = -1;
     std::string lemma;
     for (int pos = 0; pos < PosCount; ++pos) {
         std::string candidate;
-        const Entry* e = entry(static_cast<Pos>(pos), words, &candidate);
+        const Entry* e = FindEntry(static_cast<Pos>(pos), words, &candidate);
         if (e && !e->offsets.empty() && e->taggedSenses > bestTagged &&
             !(preferNoun && best == Noun)) {
             best = pos;
@@ -325,83 +325,83 @@ Finding WordNetSource::define(const std::string& words, bool preferNoun) const {
         }
     }
     if (best < 0)
-        return notMine();
+        return NotMine();
     const Pos pos = static_cast<Pos>(best);
-    const Entry* e = entry(pos, words);
-    const Synset s = synset(pos, e->offsets.front());
+    const Entry* e = FindEntry(pos, words);
+    const Synset s = SynsetAt(pos, e->offsets.front());
     if (pos == Noun && s.lexFile == kPersonLexFile) {
-        const std::vector<std::uint32_t> persons = people(words);
+        const std::vector<std::uint32_t> persons = People(words);
         if (!persons.empty() && persons.front() == e->offsets.front())
-            return answered("person", {fullName(s, words), definitionOf(s.gloss)}, kWordNet);
+            return Answered("person", {FullName(s, words), DefinitionOf(s.gloss)}, kWordNet);
     }
     // The word as WordNet writes it: "capital of Texas", "DNA".
     for (const std::string& word : s.words) {
-        if (lowered(word) == lemma)
+        if (Lowered(word) == lemma)
             lemma = word;
     }
-    const std::string definition = definitionOf(s.gloss);
+    const std::string definition = DefinitionOf(s.gloss);
     if (definition.empty())
-        return notMine();
+        return NotMine();
     // "capital of California" is WordNet's other name for Sacramento: say which it is.
     std::string kind = kPosName[static_cast<std::size_t>(pos)];
-    if (!s.words.empty() && lowered(s.words.front()) != lowered(lemma))
+    if (!s.words.empty() && Lowered(s.words.front()) != Lowered(lemma))
         kind = s.words.front() + ", " + kind;
-    return answered("define", {lemma, kind, definition}, kWordNet);
+    return Answered("define", {lemma, kind, definition}, kWordNet);
 }
 
-Finding WordNetSource::person(const Intent& intent) const {
-    const std::vector<std::uint32_t> persons = people(intent.a);
+Finding WordNetSource::Person(const Intent& intent) const {
+    const std::vector<std::uint32_t> persons = People(intent.a);
     if (persons.empty()) {
         if (intent.ask == Ask::WhoIs) {
             // "who is a teacher": a kind of person.
-            const Entry* noun = entry(Noun, intent.a);
+            const Entry* noun = FindEntry(Noun, intent.a);
             if (noun && !noun->offsets.empty()) {
-                const Synset s = synset(Noun, noun->offsets.front());
+                const Synset s = SynsetAt(Noun, noun->offsets.front());
                 if (s.lexFile == kPersonLexFile)
-                    return define(intent.a, true);
+                    return Define(intent.a, true);
             }
-            return notMine();
+            return NotMine();
         }
-        return unknown(intent.ask == Ask::BornWhen ? "born.unknown" : "died.unknown", {intent.a});
+        return Unknown(intent.ask == Ask::BornWhen ? "born.unknown" : "died.unknown", {intent.a});
     }
     if (persons.size() > 1) {
         std::string list;
         for (std::size_t i = 0; i < persons.size() && i < 4; ++i) {
             if (i > 0)
                 list += i + 1 == std::min<std::size_t>(persons.size(), 4) ? " or " : ", ";
-            list += fullName(synset(Noun, persons[i]), intent.a);
+            list += FullName(SynsetAt(Noun, persons[i]), intent.a);
         }
         std::string asked = intent.a;
         for (std::size_t i = 0; i < asked.size(); ++i) {
             if ((i == 0 || asked[i - 1] == ' ') && asked[i] >= 'a' && asked[i] <= 'z')
                 asked[i] = static_cast<char>(asked[i] - 'a' + 'A');
         }
-        return unknown("person.which", {asked, list});
+        return Unknown("person.which", {asked, list});
     }
-    const Synset s = synset(Noun, persons.front());
-    const std::string name = fullName(s, intent.a);
+    const Synset s = SynsetAt(Noun, persons.front());
+    const std::string name = FullName(s, intent.a);
     if (intent.ask == Ask::WhoIs)
-        return answered("person", {name, definitionOf(s.gloss)}, kWordNet);
-    const Years years = yearsOf(s.gloss);
+        return Answered("person", {name, DefinitionOf(s.gloss)}, kWordNet);
+    const Years years = YearsOf(s.gloss);
     if (intent.ask == Ask::BornWhen) {
         if (years.born.empty())
-            return unknown("born.unknown", {name});
-        return answered("born", {name, years.born}, kWordNet);
+            return Unknown("born.unknown", {name});
+        return Answered("born", {name, years.born}, kWordNet);
     }
     if (years.died.empty()) {
         if (!years.born.empty())
-            return unknown("died.none", {name, years.born});
-        return unknown("died.unknown", {name});
+            return Unknown("died.none", {name, years.born});
+        return Unknown("died.unknown", {name});
     }
-    return answered("died", {name, years.died}, kWordNet);
+    return Answered("died", {name, years.died}, kWordNet);
 }
 
-std::string WordNetSource::senseName(std::uint32_t offset, const std::string& lemma) const {
+std::string WordNetSource::SenseName(std::uint32_t offset, const std::string& lemma) const {
     // The sense's other words ("dolphinfish, mahimahi"), else what it is a kind of.
-    const Synset sense = synset(Noun, offset);
+    const Synset sense = SynsetAt(Noun, offset);
     std::string others;
     for (const std::string& word : sense.words) {
-        if (lowered(word) == lowered(lemma))
+        if (Lowered(word) == Lowered(lemma))
             continue;
         others += (others.empty() ? "" : ", ") + word;
     }
@@ -409,7 +409,7 @@ std::string WordNetSource::senseName(std::uint32_t offset, const std::string& le
         return others;
     for (const auto& pointer : sense.pointers) {
         if (pointer.first == "@" || pointer.first == "@i") {
-            const Synset parent = synset(Noun, pointer.second);
+            const Synset parent = SynsetAt(Noun, pointer.second);
             if (!parent.words.empty())
                 return "a " + parent.words.front();
         }
@@ -417,30 +417,30 @@ std::string WordNetSource::senseName(std::uint32_t offset, const std::string& le
     return sense.gloss.substr(0, sense.gloss.find(';'));
 }
 
-Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const {
+Finding WordNetSource::KindOf(const std::string& a, const std::string& b) const {
     std::string lemmaA;
     std::string lemmaB;
-    const Entry* kind = entry(Noun, a, &lemmaA);
-    const Entry* broader = entry(Noun, b, &lemmaB);
+    const Entry* kind = FindEntry(Noun, a, &lemmaA);
+    const Entry* broader = FindEntry(Noun, b, &lemmaB);
     if (!kind || !broader || kind->offsets.empty())
-        return notMine();
+        return NotMine();
     // "is the earth round": b is a quality here, not a kind of thing.
-    if (const Entry* quality = entry(Adjective, b);
+    if (const Entry* quality = FindEntry(Adjective, b);
         quality && quality->taggedSenses > broader->taggedSenses)
-        return notMine();
+        return NotMine();
     const std::set<std::uint32_t> targets(broader->offsets.begin(), broader->offsets.end());
     // Breadth first through hypernyms of a's first sense, and of its other senses in b's
     // field ("whale" the animal when asked about mammals) as long as the link is not direct:
     // a rare sense that is just a name for b would say yes where nobody would (a "bus" is
     // also an old car, a "computer" a person who computes).
-    const int field = synset(Noun, broader->offsets.front()).lexFile;
+    const int field = SynsetAt(Noun, broader->offsets.front()).lexFile;
     // Each entry: sense reached, depth, from the first sense, the sense of a it started at.
     std::deque<std::tuple<std::uint32_t, int, bool, std::uint32_t>> queue;
     std::set<std::uint32_t> seen;
     queue.emplace_back(kind->offsets.front(), 0, true, kind->offsets.front());
-    int sensesInField = synset(Noun, kind->offsets.front()).lexFile == field ? 1 : 0;
+    int sensesInField = SynsetAt(Noun, kind->offsets.front()).lexFile == field ? 1 : 0;
     for (std::size_t i = 1; i < kind->offsets.size(); ++i) {
-        if (synset(Noun, kind->offsets[i]).lexFile == field) {
+        if (SynsetAt(Noun, kind->offsets[i]).lexFile == field) {
             queue.emplace_back(kind->offsets[i], 0, false, kind->offsets[i]);
             ++sensesInField;
         }
@@ -454,13 +454,13 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
             // With two senses of a in b's field the yes holds for one of them: the answer
             // names it, so "is a dolphin a fish" says it means the dolphinfish.
             if (sensesInField > 1)
-                return answered("kind.yes.sense", {lemmaA, lemmaB, senseName(start, lemmaA)},
+                return Answered("kind.yes.sense", {lemmaA, lemmaB, SenseName(start, lemmaA)},
                                 kWordNet);
-            return answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
+            return Answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
         }
         if (depth >= kHypernymDepth)
             continue;
-        for (const auto& pointer : synset(Noun, offset).pointers) {
+        for (const auto& pointer : SynsetAt(Noun, offset).pointers) {
             if (pointer.first == "@" || pointer.first == "@i")
                 queue.emplace_back(pointer.second, depth + 1, firstSense, start);
         }
@@ -471,7 +471,7 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
     Synset first;
     bool sameField = false;
     for (std::uint32_t offset : kind->offsets) {
-        Synset candidate = synset(Noun, offset);
+        Synset candidate = SynsetAt(Noun, offset);
         if (candidate.lexFile == field) {
             first = std::move(candidate);
             sameField = true;
@@ -479,34 +479,51 @@ Finding WordNetSource::kindOf(const std::string& a, const std::string& b) const 
         }
     }
     if (!sameField)
-        return notMine();
+        return NotMine();
     for (const auto& pointer : first.pointers) {
         if (pointer.first == "@" || pointer.first == "@i") {
-            const Synset parent = synset(Noun, pointer.second);
+            const Synset parent = SynsetAt(Noun, pointer.second);
             if (!parent.words.empty())
-                return unknown("kind.no", {lemmaA, lemmaB, parent.words.front()});
+                return Unknown("kind.no", {lemmaA, lemmaB, parent.words.front()});
         }
     }
-    return unknown("kind.no", {lemmaA, lemmaB, "something else"});
+    return Unknown("kind.no", {lemmaA, lemmaB, "something else"});
 }
 
-Finding WordNetSource::answer(const Intent& intent) const {
+Finding WordNetSource::Answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Define:
-        return define(intent.a, intent.form.rfind("what is", 0) == 0 ||
+        return Define(intent.a, intent.form.rfind("what is", 0) == 0 ||
                                     intent.form.rfind("tell me about", 0) == 0 ||
                                     intent.form.rfind("what kind", 0) == 0);
     case Ask::WhereIs: // "where is mount everest": what WordNet says of the place
-        return define(intent.a, true);
+        return Define(intent.a, true);
     case Ask::WhoIs:
     case Ask::BornWhen:
     case Ask::DiedWhen:
-        return person(intent);
+        return Person(intent);
     case Ask::IsKindOf:
-        return kindOf(intent.a, intent.b);
+        return KindOf(intent.a, intent.b);
     default:
-        return notMine();
+        return NotMine();
     }
+}
+
+const SourceKinds& WordNetSource::Kinds() {
+    static const SourceKinds kinds{
+        "WordNet",
+        {
+            {Ask::Define, 0},
+            {Ask::WhoIs, 0},
+            {Ask::BornWhen, 0},
+            {Ask::DiedWhen, 0},
+            {Ask::IsKindOf, 0},
+            {Ask::WhereIs, 2},
+        },
+        {"born", "born.unknown", "define", "died", "died.none", "died.unknown", "kind.no",
+         "kind.yes", "kind.yes.sense", "person", "person.which"},
+    };
+    return kinds;
 }
 
 } // namespace answerd

@@ -4,6 +4,7 @@
 
 #include "Finding.h"
 #include "Intent.h"
+#include "SourceKinds.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,12 @@ namespace answerd {
 class WordNetSource {
 public:
     // dir: the folder of data.noun, index.noun and the other dictionary files.
-    bool load(const std::string& dir, std::string& error);
+    bool Load(const std::string& dir, std::string& error);
 
-    Finding answer(const Intent& intent) const;
+    // The kinds of question this source answers and the sentences its findings name.
+    static const SourceKinds& Kinds();
+
+    Finding Answer(const Intent& intent) const;
 
     enum Pos { Noun, Verb, Adjective, Adverb, PosCount };
 
@@ -35,17 +39,17 @@ public:
     };
 
     // The entry of a word or of its base form ("harps" -> "harp"), or null.
-    const Entry* entry(Pos pos, std::string_view words, std::string* lemma = nullptr) const;
-    Synset synset(Pos pos, std::uint32_t offset) const;
+    const Entry* FindEntry(Pos pos, std::string_view words, std::string* lemma = nullptr) const;
+    Synset SynsetAt(Pos pos, std::uint32_t offset) const;
 
 private:
     // preferNoun: the question asked what a thing is ("what is an eclipse").
-    Finding define(const std::string& words, bool preferNoun) const;
-    Finding person(const Intent& intent) const;
-    Finding kindOf(const std::string& a, const std::string& b) const;
+    Finding Define(const std::string& words, bool preferNoun) const;
+    Finding Person(const Intent& intent) const;
+    Finding KindOf(const std::string& a, const std::string& b) const;
     // How an answer names one sense of lemma: its other words, else what it is a kind of.
-    std::string senseName(std::uint32_t offset, const std::string& lemma) const;
-    std::vector<std::uint32_t> people(const std::string& words) const;
+    std::string SenseName(std::uint32_t offset, const std::string& lemma) const;
+    std::vector<std::uint32_t> People(const std::string& words) const;
 
     std::array<std::string, PosCount> m_data;
     std::array<std::unordered_map<std::string, Entry>, PosCount> m_index;

@@ -8,11 +8,11 @@ namespace answerd {
 
 namespace {
 
-bool isDigit(char c) {
+bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isEdgePunctuation(char c) {
+bool IsEdgePunctuation(char c) {
     switch (c) {
     case '?':
     case '!':
@@ -28,25 +28,25 @@ bool isEdgePunctuation(char c) {
     }
 }
 
-bool holdsDigit(std::string_view word) {
+bool HoldsDigit(std::string_view word) {
     for (char c : word) {
-        if (isDigit(c))
+        if (IsDigit(c))
             return true;
     }
     return false;
 }
 
 // Trims one raw word; may leave it empty.
-std::string cleanWord(std::string_view word) {
-    while (!word.empty() && isEdgePunctuation(word.front()))
+std::string CleanWord(std::string_view word) {
+    while (!word.empty() && IsEdgePunctuation(word.front()))
         word.remove_prefix(1);
     // "5!" is a factorial, not an exclamation.
-    const bool factorial = word.size() > 1 && word.back() == '!' && isDigit(word[word.size() - 2]);
-    while (!word.empty() && (isEdgePunctuation(word.back()) || word.back() == '.'))
+    const bool factorial = word.size() > 1 && word.back() == '!' && IsDigit(word[word.size() - 2]);
+    while (!word.empty() && (IsEdgePunctuation(word.back()) || word.back() == '.'))
         word.remove_suffix(1);
     if (factorial)
         return std::string(word) + "!";
-    const bool numeric = holdsDigit(word);
+    const bool numeric = HoldsDigit(word);
     if (!numeric) {
         while (!word.empty() && (word.front() == '(' || word.front() == '\''))
             word.remove_prefix(1);
@@ -58,7 +58,7 @@ std::string cleanWord(std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char c = word[i];
         // "d.c." -> "dc"; a period between digits is a decimal point and stays.
-        if (c == '.' && !(numeric && i > 0 && isDigit(word[i - 1])))
+        if (c == '.' && !(numeric && i > 0 && IsDigit(word[i - 1])))
             continue;
         out += c;
     }
@@ -112,7 +112,7 @@ constexpr std::array<std::string_view, 20> kLeadIns = {
     "quick question",
 };
 
-bool startsWithWords(const std::vector<std::string>& words, std::string_view phrase) {
+bool StartsWithWords(const std::vector<std::string>& words, std::string_view phrase) {
     std::size_t i = 0;
     while (!phrase.empty()) {
         const std::size_t space = phrase.find(' ');
@@ -125,14 +125,14 @@ bool startsWithWords(const std::vector<std::string>& words, std::string_view phr
     return true;
 }
 
-std::size_t wordCount(std::string_view phrase) {
+std::size_t WordCount(std::string_view phrase) {
     std::size_t count = 1;
     for (char c : phrase)
         count += c == ' ';
     return count;
 }
 
-std::vector<std::string> splitAndClean(std::string_view folded, bool splitPossessive) {
+std::vector<std::string> SplitAndClean(std::string_view folded, bool splitPossessive) {
     std::vector<std::string> words;
     std::size_t pos = 0;
     while (pos < folded.size()) {
@@ -141,7 +141,7 @@ std::vector<std::string> splitAndClean(std::string_view folded, bool splitPosses
         const std::size_t end = std::min(folded.find(' ', pos), folded.size());
         if (end == pos)
             break;
-        std::string word = cleanWord(folded.substr(pos, end - pos));
+        std::string word = CleanWord(folded.substr(pos, end - pos));
         pos = end;
         if (word.empty())
             continue;
@@ -174,7 +174,7 @@ std::vector<std::string> splitAndClean(std::string_view folded, bool splitPosses
 } // namespace
 
 // Markup pasted with a question ("<b>what is ...") is no part of it.
-std::string withoutTags(std::string_view text) {
+std::string WithoutTags(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -189,14 +189,14 @@ std::string withoutTags(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> questionWords(std::string_view folded) {
-    std::vector<std::string> words = splitAndClean(withoutTags(folded), true);
+std::vector<std::string> QuestionWords(std::string_view folded) {
+    std::vector<std::string> words = SplitAndClean(WithoutTags(folded), true);
     for (bool dropped = true; dropped && !words.empty();) {
         dropped = false;
         for (std::string_view leadIn : kLeadIns) {
-            if (startsWithWords(words, leadIn) && words.size() > wordCount(leadIn)) {
+            if (StartsWithWords(words, leadIn) && words.size() > WordCount(leadIn)) {
                 words.erase(words.begin(),
-                            words.begin() + static_cast<std::ptrdiff_t>(wordCount(leadIn)));
+                            words.begin() + static_cast<std::ptrdiff_t>(WordCount(leadIn)));
                 dropped = true;
                 break;
             }
@@ -231,7 +231,7 @@ std::vector<std::string> questionWords(std::string_view folded) {
     return words;
 }
 
-std::string joinWords(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
+std::string JoinWords(const std::vector<std::string>& words, std::size_t from, std::size_t to) {
     std::string out;
     to = std::min(to, words.size());
     for (std::size_t i = from; i < to; ++i) {
@@ -242,8 +242,8 @@ std::string joinWords(const std::vector<std::string>& words, std::size_t from, s
     return out;
 }
 
-std::string nameKey(std::string_view utf8Name) {
-    return joinWords(splitAndClean(foldForMatching(utf8Name), true));
+std::string NameKey(std::string_view utf8Name) {
+    return JoinWords(SplitAndClean(FoldForMatching(utf8Name), true));
 }
 
 } // namespace answerd

@@ -12,14 +12,14 @@ namespace answerd {
 // but not inside numbers; "what's" and the like are spelt out, a possessive "'s" becomes a
 // word of its own, the articles "a", "an" and "the" go, and so do courtesy words at the
 // start ("please", "can you tell me") and a "please" or "(right) now" at the end.
-std::vector<std::string> questionWords(std::string_view folded);
+std::vector<std::string> QuestionWords(std::string_view folded);
 
 // The words joined by single spaces.
-std::string joinWords(const std::vector<std::string>& words, std::size_t from = 0,
+std::string JoinWords(const std::vector<std::string>& words, std::size_t from = 0,
                       std::size_t to = std::string::npos);
 
 // The key a name is found by: folded, split and cleaned like a question, "'s" kept with its
 // word, joined by spaces. "The Hague" -> "hague", "Washington, D.C." -> "washington dc".
-std::string nameKey(std::string_view utf8Name);
+std::string NameKey(std::string_view utf8Name);
 
 } // namespace answerd

@@ -86,7 +86,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> m_data; // stands for data/
-    QString m_page;                        // stands for data/temp.htm
+    QString m_page;                        // stands for the saved temp.htm
     QString folderTemplate() const { return m_data->filePath(QStringLiteral("history-XXXXXX")); }
 };
 

@@ -317,11 +317,11 @@ void TestBrowserQuery::historyMovesThroughTheAnswers() {
         QVERIFY(loads.waitForAnswer(view));
         QVERIFY2(shows(i), qPrintable(pages[i].question));
         pages[i].url = view->AnswerUrl();
-        // Each answer in a file of its own, in the view's folder inside data/, which the
-        // guard lets the view load.
+        // Each answer in a file of its own, in the view's folder inside the program's own,
+        // which the guard lets the view load.
         const QString copy = pages[i].url.toLocalFile();
         QCOMPARE(QFileInfo(copy).absolutePath(), view->HistoryFolder());
-        QVERIFY(!CSavedPageGuard::IsRefused(pages[i].url, platform::DataFilePath(QString())));
+        QVERIFY(!CSavedPageGuard::IsRefused(pages[i].url, platform::PageFolders()));
         for (std::size_t j = 1; j < i; ++j)
             QVERIFY(pages[j].url != pages[i].url);
     }

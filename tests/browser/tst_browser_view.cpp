@@ -11,6 +11,7 @@
 #include "CTheChildFrame.h"
 #include "DataPaths.h"
 #include "GuiTestMain.h"
+#include "InstanceFolder.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "core/Limits.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -329,7 +331,8 @@ void TestBrowserView::contextMenuShowsOkThenPopup() {
 void TestBrowserView::savedPageRule_data() {
     QTest::addColumn<QUrl>("request");
     QTest::addColumn<bool>("refused");
-    const QString data = platform::DataFilePath(QString());
+    const QString data = platform::DataDir();
+    const QString own = platform::InstanceFolder::Path();
     const QUrl saved = QUrl::fromLocalFile(platform::TempPagePath());
     const QUrl banner = QUrl::fromLocalFile(platform::DataFilePath("banner.png"));
 
@@ -337,18 +340,20 @@ void TestBrowserView::savedPageRule_data() {
     QTest::newRow("the saved page, query and fragment")
         << QUrl(saved.toString() + "?a=1#b") << false;
     QTest::newRow("the home page") << homePage() << false;
-    QTest::newRow("a picture in data/") << banner << false;
-    QTest::newRow("an answer kept in a folder inside data/")
-        << QUrl::fromLocalFile(data + "/history-a1B2c3/answer-1.htm") << false;
-    QTest::newRow("climbing out of a folder inside data/")
-        << QUrl::fromLocalFile(data + "/history-a1B2c3/../../CMakeCache.txt") << true;
+    QTest::newRow("a picture in the data folder") << banner << false;
+    QTest::newRow("an answer kept in a folder inside the program's own")
+        << QUrl::fromLocalFile(own + "/history-a1B2c3/answer-1.htm") << false;
+    QTest::newRow("climbing out of a folder inside the program's own")
+        << QUrl::fromLocalFile(own + "/history-a1B2c3/../../x.htm") << true;
+    QTest::newRow("another program's folder beside the program's own")
+        << QUrl::fromLocalFile(QFileInfo(own).absolutePath() + "/ornex-1/temp.htm") << true;
     QTest::newRow("a system file") << QUrl("file:///etc/hostname") << true;
     QTest::newRow("upper-case scheme") << QUrl("FILE:///etc/hostname") << true;
-    QTest::newRow("climbing out of data/")
-        << QUrl::fromLocalFile(data + "/../CMakeCache.txt") << true;
-    QTest::newRow("a folder beside data/ with its name as prefix")
+    QTest::newRow("climbing out of the data folder")
+        << QUrl::fromLocalFile(data + "/../CMakeLists.txt") << true;
+    QTest::newRow("a folder beside the data folder with its name as prefix")
         << QUrl::fromLocalFile(QDir::cleanPath(data) + "-other/x.htm") << true;
-    QTest::newRow("data/ itself") << QUrl::fromLocalFile(data) << true;
+    QTest::newRow("the data folder itself") << QUrl::fromLocalFile(data) << true;
     QTest::newRow("a file on another host") << QUrl("file://server/share/x.htm") << true;
     QTest::newRow("blob:") << QUrl("blob:file:///0c2b1a4e-1111-2222-3333-444455556666") << true;
     QTest::newRow("data:") << QUrl("data:text/html,<p>x</p>") << true;
@@ -361,7 +366,7 @@ void TestBrowserView::savedPageRule_data() {
 void TestBrowserView::savedPageRule() {
     QFETCH(QUrl, request);
     QFETCH(bool, refused);
-    QCOMPARE(CSavedPageGuard::IsRefused(request, platform::DataFilePath(QString())), refused);
+    QCOMPARE(CSavedPageGuard::IsRefused(request, platform::PageFolders()), refused);
 }
 
 void TestBrowserView::navigationRule_data() {

@@ -12,7 +12,7 @@ void LoadServiceKnowledge(const char* target) {
     answerd::KnowledgeOptions options;
     options.dataDir = ORNEX_DATA_DIR;
     std::string error;
-    if (!answerd::loadKnowledge(options, error)) {
+    if (!answerd::LoadKnowledge(options, error)) {
         std::fprintf(stderr, "%s: %s\n", target, error.c_str());
         std::abort();
     }

@@ -13,7 +13,7 @@
 #include "QueryChecks.h"
 #include "ServiceFuzzing.h"
 #include "core/Limits.h"
-#include "qa/core/QaSettings.h"
+#include "core/QaWire.h"
 
 // The service answers from its knowledge, loaded before the first request as it is on start.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answerd::HttpRequest request;
     if (space == std::string_view::npos) {
         request.method = "GET";
-        request.target = std::string(qa::QA_SERVICE_PATH) + "?" + qa::QA_QUERY_KEY + "=";
+        request.target =
+            std::string(ornex::wire::QA_SERVICE_PATH) + "?" + ornex::wire::QA_QUERY_KEY + "=";
         request.target.append(input);
     } else {
         request.method.assign(input.substr(0, space));
@@ -35,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     request.minorVersion = size % 2;
 
-    const answerd::HttpResponse response = answerd::respond(request, fuzz::FixedNow());
+    const answerd::HttpResponse response = answerd::Respond(request, fuzz::FixedNow());
 
-    const std::string_view tail = answerd::pageTail();
+    const std::string_view tail = answerd::PageTail();
     FUZZ_CHECK(response.body.size() >= tail.size() &&
                response.body.compare(response.body.size() - tail.size(), tail.size(), tail) == 0);
     switch (response.status) {
@@ -53,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(request.method == "GET" &&
                    request.target.size() <= ornex::limits::kAnswerdTargetBytes);
         // Whether the question was answered or refused agrees with the checks on its own.
-        const std::string_view target = answerd::originForm(request.target);
+        const std::string_view target = answerd::OriginForm(request.target);
         const std::size_t mark = target.find('?');
         const std::string_view query =
             mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
         const std::string question =
-            answerd::queryParameter(query, qa::QA_QUERY_KEY).value_or(std::string());
+            answerd::QueryParameter(query, ornex::wire::QA_QUERY_KEY).value_or(std::string());
         FUZZ_CHECK((response.status == 400) ==
-                   (answerd::checkQuery(query, question) != answerd::QueryFault::None));
+                   (answerd::CheckQuery(query, question) != answerd::QueryFault::None));
         break;
     }
     case 404:

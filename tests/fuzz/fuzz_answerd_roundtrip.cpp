@@ -47,7 +47,7 @@ answerd::AnswerServer& server(answerd::BodyFraming framing) {
         options.clock = fuzz::FixedNow;
         auto s = std::make_unique<answerd::AnswerServer>(options);
         std::string error;
-        if (!s->start(error))
+        if (!s->Start(error))
             fuzz::Fail(error.c_str(), __FILE__, __LINE__);
         return s;
     };
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::minstd_rand rng = fuzz::RngFor(input);
     for (const auto framing :
          {answerd::BodyFraming::ContentLength, answerd::BodyFraming::Chunked}) {
-        Exchange got = exchange(server(framing).port(), request, raw);
+        Exchange got = exchange(server(framing).Port(), request, raw);
         if (!raw && !got.complete) {
             // The program's own request is always answered, with the page the service makes.
             // Closing it unanswered is a fault at once. Under this churn of hostile connections
@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(got.timedOut);
             std::fprintf(stderr, "late: %zu bytes after %d ms; asking again\n", got.bytes.size(),
                          kAnswerGuardMs);
-            got = exchange(server(framing).port(), request, false);
+            got = exchange(server(framing).Port(), request, false);
             FUZZ_CHECK(got.complete);
         }
         if (got.bytes.empty())
@@ -190,14 +190,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view body = std::string_view(framed.text).substr(header);
         const bool ours = framed.text.find("charset=gbk\r\n") < header;
         if (ours && framed.status != 505) {
-            const std::string_view tail = answerd::pageTail();
+            const std::string_view tail = answerd::PageTail();
             FUZZ_CHECK(body.size() >= tail.size() &&
                        body.compare(body.size() - tail.size(), tail.size(), tail) == 0);
             FUZZ_CHECK(!BreaksOutsideTags(body));
         }
         if (!raw) {
             const answerd::HttpResponse expected =
-                answerd::respond(answerd::HttpRequest{"GET", target, 1}, fuzz::FixedNow());
+                answerd::Respond(answerd::HttpRequest{"GET", target, 1}, fuzz::FixedNow());
             FUZZ_CHECK(framed.status == expected.status);
             FUZZ_CHECK(body == expected.body);
         }
@@ -213,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string page = qa::FinishBrowserPage(builder.TakePage());
         if (ours && framed.status == 200 && body.find('\0') == std::string::npos) {
             FUZZ_CHECK(page.find(qa::QA_BACKLINK_ITEM) == std::string::npos);
-            FUZZ_CHECK(page.find(answerd::pageTail()) == std::string::npos);
+            FUZZ_CHECK(page.find(answerd::PageTail()) == std::string::npos);
         }
         FUZZ_CHECK(answer.find_first_of("\r\n\t<") == std::string::npos);
     }

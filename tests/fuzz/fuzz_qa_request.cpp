@@ -47,7 +47,7 @@ void CheckEncoding(std::string_view line, const std::string& encoded) {
     }
     // Nothing can add a parameter or end the request line.
     FUZZ_CHECK(encoded.find_first_of(std::string_view("&=#? \r\n\0", 8)) == std::string::npos);
-    FUZZ_CHECK(answerd::formDecode(encoded) == line);
+    FUZZ_CHECK(answerd::FormDecode(encoded) == line);
     if (plain) {
         std::string expected(line);
         for (char& c : expected) {
@@ -77,7 +77,7 @@ void CheckRequest(const std::string& encoded, std::string_view line, const qa::Q
     const std::size_t question = target.find('?');
     FUZZ_CHECK(question != std::string::npos && target.substr(0, question) == qa::QA_SERVICE_PATH);
     const auto asked =
-        answerd::queryParameter(std::string_view(target).substr(question + 1), qa::QA_QUERY_KEY);
+        answerd::QueryParameter(std::string_view(target).substr(question + 1), qa::QA_QUERY_KEY);
     FUZZ_CHECK(asked && *asked == line);
 }
 

@@ -12,10 +12,11 @@
 #include "FuzzSupport.h"
 #include "KnowledgeBase.h"
 #include "ServiceFuzzing.h"
+#include "core/Codec.h"
+#include "core/QaWire.h"
 #include "engine/IntentParser.h"
 #include "engine/TextCodec.h"
 #include "engine/Words.h"
-#include "qa/core/QaSettings.h"
 
 namespace {
 
@@ -45,33 +46,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view question = fuzz::AsView(data, size);
 
-    const std::string text = answerd::questionToUtf8(question);
-    FUZZ_CHECK(answerd::isValidUtf8(text));
-    const std::vector<std::string> words = answerd::questionWords(answerd::foldForMatching(text));
-    const std::string joined = answerd::joinWords(words);
-    for (const answerd::Intent& intent : answerd::readIntents(words)) {
+    const std::string text = ornex::text::Utf8OrGbkToUtf8(question);
+    FUZZ_CHECK(ornex::text::IsValidUtf8(text));
+    const std::vector<std::string> words = answerd::QuestionWords(answerd::FoldForMatching(text));
+    const std::string joined = answerd::JoinWords(words);
+    for (const answerd::Intent& intent : answerd::ReadIntents(words)) {
         FUZZ_CHECK(isWordsOf(intent.a, joined));
         FUZZ_CHECK(isWordsOf(intent.b, joined));
     }
 
     const std::tm now = fuzz::FixedNow();
-    const answerd::Answer answer = answerd::answerQuestion(question, now);
+    const answerd::Answer answer = answerd::AnswerQuestion(question, now);
     FUZZ_CHECK(!answer.text.empty());
-    FUZZ_CHECK(answerd::isValidUtf8(answer.text));
+    FUZZ_CHECK(ornex::text::IsValidUtf8(answer.text));
     FUZZ_CHECK(!fuzz::HoldsAny(answer.text, "\r\n"));
     FUZZ_CHECK(answer.known == !answer.source.empty());
-    const answerd::Answer again = answerd::answerQuestion(question, now);
+    const answerd::Answer again = answerd::AnswerQuestion(question, now);
     FUZZ_CHECK(again.text == answer.text && again.known == answer.known);
 
     const std::string page =
-        answerd::renderPage(question, answer.text, answer.source,
+        answerd::RenderPage(question, answer.text, answer.source,
                             answer.known ? answerd::PageKind::Answer : answerd::PageKind::Unknown);
-    const std::string_view tail = answerd::pageTail();
+    const std::string_view tail = answerd::PageTail();
     FUZZ_CHECK(page.size() > tail.size() &&
                page.compare(page.size() - tail.size(), tail.size(), tail) == 0);
-    const std::size_t item = page.find(qa::QA_BACKLINK_ITEM);
+    const std::size_t item = page.find(ornex::wire::QA_BACKLINK_ITEM);
     FUZZ_CHECK(item != std::string::npos &&
-               page.find(qa::QA_BACKLINK_ITEM, item + 1) == std::string::npos);
+               page.find(ornex::wire::QA_BACKLINK_ITEM, item + 1) == std::string::npos);
     FUZZ_CHECK(!breaksOutsideTags(page));
     return 0;
 }

@@ -76,12 +76,14 @@ TEST(RandomInput, MessagesAndDecisionsAreSound) {
         const IrcMessage message = SplitIrcMessage(line);
         // Every part is a view into the line.
         for (std::string_view part : {message.prefix, message.command, message.lineEnd}) {
-            if (!part.empty())
+            if (!part.empty()) {
                 ASSERT_TRUE(part.data() >= line.data() &&
                             part.data() + part.size() <= line.data() + line.size());
+            }
         }
-        if (auto pong = PongFor(line))
+        if (auto pong = PongFor(line)) {
             ASSERT_LE(pong->size(), kMaxWireLine);
+        }
         const TakenLine taken = state.Take(message, "me");
         if (taken.question) {
             ASSERT_EQ(message.command, "PRIVMSG");

@@ -5,7 +5,7 @@
 #   core                            plain C++ bounds and text helpers
 #   irc/core, qa/core               plain C++ cores on core
 #   service/engine                  the answer service's engine, plain C++ on core
-#   service                         the answer service, on core, qa/core (the wire) and its engine
+#   service                         the answer service, on core (the wire it shares) and its engine
 #   res                             resource ids, strings, pictures
 #   platform                        Qt base of every window, on core and res
 #   qa                              question answering's windows, on platform and qa/core
@@ -17,7 +17,7 @@ set(allowed_core core)
 set(allowed_irc/core core irc/core)
 set(allowed_qa/core core qa/core)
 set(allowed_service/engine core service/engine)
-set(allowed_service core qa/core service/engine service) # the wire qa/core defines, its engine
+set(allowed_service core service/engine service)
 set(allowed_res res)
 set(allowed_platform core res platform)
 set(allowed_qa core res platform qa/core qa)

@@ -178,12 +178,14 @@ void TestLocalService::statusBarSaysWhenItCannotStart() {
 }
 
 void TestLocalService::programStartsItsServiceAndTakesItAlong() {
-    // The real program from the build tree, with no service named in its environment.
+    // The real program from the build tree, with no service or data folder named in its
+    // environment, started from another folder: it finds its data through the build tree.
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QString::fromLatin1(qa::QA_SERVICE_ENV));
+    environment.remove(QStringLiteral("ORNEX_DATA_DIR"));
     program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(QStringLiteral(ORNEX_SOURCE_DIR));
+    program.setWorkingDirectory(QDir::tempPath());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(testsupport::builtProgram(QStringLiteral("shell/ornex")), {});
     QVERIFY(program.waitForStarted(10000));
@@ -193,8 +195,12 @@ void TestLocalService::programStartsItsServiceAndTakesItAlong() {
         20000));
     QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(service));
     QVERIFY(cmdline.open(QIODevice::ReadOnly));
-    QCOMPARE(cmdline.readAll().split('\0').mid(1, 4),
-             (QList<QByteArray>{"--host", "127.0.0.1", "--port", "0"}));
+    // It reads the program's own data folder, wherever either was started from.
+    QCOMPARE(
+        cmdline.readAll().split('\0').mid(1, 6),
+        (QList<QByteArray>{
+            "--host", "127.0.0.1", "--port", "0", "--data",
+            QFile::encodeName(QDir(QStringLiteral(ORNEX_SOURCE_DIR "/data")).canonicalPath())}));
 
     // However the program ends, its service ends with it.
     program.kill();

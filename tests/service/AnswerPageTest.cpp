@@ -1,5 +1,5 @@
 #include "AnswerPage.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,10 @@ namespace {
 std::string browserView(std::string page) {
     while (!page.empty() && (page.back() == ' ' || (page.back() >= 9 && page.back() <= 13)))
         page.pop_back();
-    page.resize(page.size() > qa::QA_PAGE_TAIL_BYTES ? page.size() - qa::QA_PAGE_TAIL_BYTES : 0);
-    const std::string item = qa::QA_BACKLINK_ITEM;
+    page.resize(page.size() > ornex::wire::QA_PAGE_TAIL_BYTES
+                    ? page.size() - ornex::wire::QA_PAGE_TAIL_BYTES
+                    : 0);
+    const std::string item = ornex::wire::QA_BACKLINK_ITEM;
     for (std::size_t pos; (pos = page.find(item)) != std::string::npos;)
         page.erase(pos, item.size());
     return page;
@@ -55,23 +57,24 @@ class AnswerPageTest : public testing::TestWithParam<PageCase> {};
 
 TEST_P(AnswerPageTest, EndsWithTheFixedTail) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
-    ASSERT_GT(page.size(), qa::QA_PAGE_TAIL_BYTES);
-    EXPECT_EQ(page.substr(page.size() - qa::QA_PAGE_TAIL_BYTES), pageTail());
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+    ASSERT_GT(page.size(), ornex::wire::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(page.substr(page.size() - ornex::wire::QA_PAGE_TAIL_BYTES), PageTail());
 }
 
 TEST_P(AnswerPageTest, HoldsTheBackLinkOnceBeforeTheTail) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
-    const std::size_t at = page.find(qa::QA_BACKLINK_ITEM);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+    const std::size_t at = page.find(ornex::wire::QA_BACKLINK_ITEM);
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(page.find(qa::QA_BACKLINK_ITEM, at + 1), std::string::npos);
-    EXPECT_LE(at + std::string(qa::QA_BACKLINK_ITEM).size(), page.size() - qa::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(page.find(ornex::wire::QA_BACKLINK_ITEM, at + 1), std::string::npos);
+    EXPECT_LE(at + std::string(ornex::wire::QA_BACKLINK_ITEM).size(),
+              page.size() - ornex::wire::QA_PAGE_TAIL_BYTES);
 }
 
 TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
     const std::string view = browserView(
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind));
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind));
     EXPECT_EQ(view.rfind("<!DOCTYPE html>", 0), 0u);
     EXPECT_NE(view.find("charset=gbk"), std::string::npos);
     EXPECT_NE(view.find(GetParam().shownText), std::string::npos);
@@ -81,13 +84,13 @@ TEST_P(AnswerPageTest, BrowserViewKeepsTheAnswerAndDropsTailAndBackLink) {
 
 TEST_P(AnswerPageTest, BotTextIsTheAnswerAndTheBackLink) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(botText(page), GetParam().shownText + " " + kBackLinkText);
 }
 
 TEST_P(AnswerPageTest, QuestionBringsNoMarkupOrControlBytes) {
     const std::string page =
-        renderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
+        RenderPage(GetParam().question, GetParam().text, GetParam().source, GetParam().kind);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<b>"), std::string::npos);
     const std::string body = page.substr(page.find("</style>"));
@@ -115,17 +118,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(PageTail, IsExactlyTheTailLengthAndTheSameOnEveryPage) {
-    EXPECT_EQ(pageTail().size(), qa::QA_PAGE_TAIL_BYTES);
-    EXPECT_EQ(pageTail().size(), 138u);
-    const std::string a = renderPage("a", "one", "GeoNames", PageKind::Answer);
-    const std::string b = renderPage("", "two and more", "", PageKind::Error);
+    EXPECT_EQ(PageTail().size(), ornex::wire::QA_PAGE_TAIL_BYTES);
+    EXPECT_EQ(PageTail().size(), 138u);
+    const std::string a = RenderPage("a", "one", "GeoNames", PageKind::Answer);
+    const std::string b = RenderPage("", "two and more", "", PageKind::Error);
     EXPECT_EQ(a.substr(a.size() - 138), b.substr(b.size() - 138));
     // The tail holds tags only, so no tail text reaches an IRC answer.
-    EXPECT_EQ(botText("<p>" + std::string(pageTail())), "");
+    EXPECT_EQ(botText("<p>" + std::string(PageTail())), "");
 }
 
 TEST(PageQuestion, IsEscapedIntoItsAttribute) {
-    const std::string page = renderPage("<b>\"x\" & y</b>", "z", "", PageKind::Answer);
+    const std::string page = RenderPage("<b>\"x\" & y</b>", "z", "", PageKind::Answer);
     EXPECT_NE(page.find("data-question=\"&lt;b&gt;&quot;x&quot; &amp; y&lt;/b&gt;\""),
               std::string::npos);
 }
@@ -150,20 +153,20 @@ TEST(PageEncoding, TextAndQuestionAreGbkWithReferencesForTheRest) {
         {"GbkQuestionStaysGbk", "\xB7\xA8\xB9\xFA", "a", "data-question=\"\xB7\xA8\xB9\xFA\""},
     };
     for (const Row& row : rows) {
-        const std::string page = renderPage(row.question, row.text, "", PageKind::Answer);
+        const std::string page = RenderPage(row.question, row.text, "", PageKind::Answer);
         EXPECT_NE(page.find(row.expectedInPage), std::string::npos) << row.name;
     }
 }
 
 TEST(PageSource, IsShownByTheStyleSheetAndNotInTheBotText) {
     const std::string page =
-        renderPage("q", "Paris is the capital of France.", "GeoNames", PageKind::Answer);
+        RenderPage("q", "Paris is the capital of France.", "GeoNames", PageKind::Answer);
     EXPECT_NE(page.find("data-source=\"GeoNames\""), std::string::npos);
     EXPECT_EQ(botText(page), "Paris is the capital of France. " + kBackLinkText);
 }
 
 TEST(EscapeHtml, EscapesTheFourMarkupBytesOnly) {
-    EXPECT_EQ(escapeHtml("<a href=\"x\">&'\xB7\xA8"), "&lt;a href=&quot;x&quot;&gt;&amp;'\xB7\xA8");
+    EXPECT_EQ(EscapeHtml("<a href=\"x\">&'\xB7\xA8"), "&lt;a href=&quot;x&quot;&gt;&amp;'\xB7\xA8");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "AnswerServer.h"
 #include "AnswerPage.h"
 #include "LoopbackClient.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@ namespace {
 using test::LoopbackClient;
 using test::Reply;
 
-const std::string kPath = qa::QA_SERVICE_PATH;
+const std::string kPath = ornex::wire::QA_SERVICE_PATH;
+const std::string kHost = ornex::wire::QA_SERVICE_HOST;
 
 std::string get(const std::string& target, const std::string& extra = "") {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
@@ -27,8 +28,8 @@ std::string ask(const std::string& encodedQuestion, const std::string& extra = "
 }
 
 bool endsWithTail(const std::string& body) {
-    return body.size() >= pageTail().size() &&
-           body.compare(body.size() - pageTail().size(), pageTail().size(), pageTail()) == 0;
+    return body.size() >= PageTail().size() &&
+           body.compare(body.size() - PageTail().size(), PageTail().size(), PageTail()) == 0;
 }
 
 class ServerFixture : public testing::Test {
@@ -36,10 +37,10 @@ protected:
     void startServer(ServerOptions options = {}) {
         m_server = std::make_unique<AnswerServer>(std::move(options));
         std::string error;
-        ASSERT_TRUE(m_server->start(error)) << error;
-        ASSERT_NE(m_server->port(), 0);
+        ASSERT_TRUE(m_server->Start(error)) << error;
+        ASSERT_NE(m_server->Port(), 0);
     }
-    std::uint16_t port() const { return m_server->port(); }
+    std::uint16_t port() const { return m_server->Port(); }
 
     std::unique_ptr<AnswerServer> m_server;
 };
@@ -58,7 +59,7 @@ TEST_F(ServerFixture, KeepsTheConnectionForASecondRequest) {
     EXPECT_EQ(first->fields.count("connection"), 0u); // HTTP/1.1 keeps it by default
     EXPECT_EQ(first->fields.at("content-type"), "text/html; charset=gbk");
     EXPECT_NE(first->body.find("Paris"), std::string::npos);
-    EXPECT_NE(first->body.find(qa::QA_BACKLINK_ITEM), std::string::npos);
+    EXPECT_NE(first->body.find(ornex::wire::QA_BACKLINK_ITEM), std::string::npos);
     EXPECT_TRUE(endsWithTail(first->body));
 
     ASSERT_TRUE(client.send(ask("what+is+1%2B1")));
@@ -77,9 +78,9 @@ TEST_F(ServerFixture, ChunkedFramingCarriesTheSamePage) {
     options.framing = BodyFraming::Chunked;
     AnswerServer chunkedServer(options);
     std::string error;
-    ASSERT_TRUE(chunkedServer.start(error)) << error;
+    ASSERT_TRUE(chunkedServer.Start(error)) << error;
 
-    LoopbackClient client(chunkedServer.port());
+    LoopbackClient client(chunkedServer.Port());
     ASSERT_TRUE(client.send(ask("how+many+planets")));
     const auto chunked = client.readReply();
     ASSERT_TRUE(chunked);
@@ -189,9 +190,9 @@ TEST_F(ServerFixture, StopClosesOpenConnections) {
     LoopbackClient client(port());
     ASSERT_TRUE(client.send(ask("hello")));
     ASSERT_TRUE(client.readReply());
-    m_server->stop();
+    m_server->Stop();
     EXPECT_TRUE(client.closedByServer());
-    LoopbackClient late(m_server->port());
+    LoopbackClient late(m_server->Port());
     EXPECT_FALSE(late.connected());
 }
 
@@ -272,16 +273,15 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RouteTest,
     testing::Values(
         RouteCase{"ProgramRequest",
-                  "GET /projects/infolab/ornexfarm.cgi?query=what+is+the+capital+of+France%3F "
-                  "HTTP/1.1\r\nHOST:qa.ornex.example\r\nConnection: Keep-Alive\r\n\r\n",
+                  "GET " + kPath + "?query=what+is+the+capital+of+France%3F HTTP/1.1\r\nHOST:" +
+                      kHost + "\r\nConnection: Keep-Alive\r\n\r\n",
                   200, "Paris", Ending::KeepsOpen},
         RouteCase{"BotQuestion", ask("%2Cwhat+is+the+atomic+number+of+iron%3F"), 200, "26",
                   Ending::KeepsOpen},
-        RouteCase{"AbsoluteFormTarget",
-                  get("http://qa.ornex.example" + kPath + "?query=capital+of+egypt"), 200, "Cairo",
-                  Ending::KeepsOpen},
-        RouteCase{"QueryEndsTheAuthority", get("http://qa.ornex.example?query=capital+of+egypt"),
-                  404, "no page", Ending::KeepsOpen},
+        RouteCase{"AbsoluteFormTarget", get("http://" + kHost + kPath + "?query=capital+of+egypt"),
+                  200, "Cairo", Ending::KeepsOpen},
+        RouteCase{"QueryEndsTheAuthority", get("http://" + kHost + "?query=capital+of+egypt"), 404,
+                  "no page", Ending::KeepsOpen},
         RouteCase{"NoQuery", get(kPath), 200, "Please type a question", Ending::KeepsOpen},
         // A question in Chinese is asked to be put in English: "请用英文提问", in GBK.
         RouteCase{"GbkQuestion", ask("%B7%A8%B9%FA%B5%C4%CA%D7%B6%BC"), 200,

@@ -1,18 +1,22 @@
-// The ornex-answerd executable itself: its start line, a request, and SIGTERM.
+// The ornex-answerd executable itself: its start line, a request, SIGTERM, its version, and
+// where it finds its data.
 #include "LoopbackClient.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace answerd {
@@ -23,7 +27,20 @@ struct Child {
     FILE* out = nullptr;
 };
 
-Child launch(std::vector<std::string> args) {
+using Environment = std::vector<std::pair<std::string, const char*>>;
+
+// In a child before exec: each variable set, or removed where its value is nullptr.
+void applyEnvironment(const Environment& env) {
+    for (const auto& [name, value] : env) {
+        if (value)
+            ::setenv(name.c_str(), value, 1);
+        else
+            ::unsetenv(name.c_str());
+    }
+}
+
+Child launchProgram(const std::string& program, std::vector<std::string> args,
+                    const Environment& env = {}) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
@@ -32,16 +49,21 @@ Child launch(std::vector<std::string> args) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
+        applyEnvironment(env);
         std::vector<char*> argv;
-        args.insert(args.begin(), ORNEX_ANSWERD_BINARY);
+        args.insert(args.begin(), program);
         for (std::string& arg : args)
             argv.push_back(arg.data());
         argv.push_back(nullptr);
-        ::execv(ORNEX_ANSWERD_BINARY, argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(pipeFds[1]);
     return {pid, ::fdopen(pipeFds[0], "r")};
+}
+
+Child launch(std::vector<std::string> args) {
+    return launchProgram(ORNEX_ANSWERD_BINARY, std::move(args));
 }
 
 int exitStatus(pid_t pid) {
@@ -74,7 +96,7 @@ TEST(AnswerdProcess, PrintsItsPortAnswersAndStopsOnSigterm) {
     const std::uint16_t port = readStartLine(child.out);
     ASSERT_NE(port, 0);
 
-    const auto reply = test::getOnce(port, std::string(qa::QA_SERVICE_PATH) +
+    const auto reply = test::getOnce(port, std::string(ornex::wire::QA_SERVICE_PATH) +
                                                "?query=what+is+the+capital+of+France%3F");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
@@ -146,6 +168,110 @@ INSTANTIATE_TEST_SUITE_P(Table, AnswerdArguments,
                              return std::string(info.param.name);
                          });
 
+// What the executable prints on stdout and stderr together, and its exit status.
+struct Finished {
+    int status = -1;
+    std::string output;
+};
+
+Finished runToEnd(const std::string& program, std::vector<std::string> args,
+                  const Environment& env = {}) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        applyEnvironment(env);
+        std::vector<char*> argv;
+        args.insert(args.begin(), program);
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Finished done;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        done.output.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeFds[0]);
+    done.status = exitStatus(pid);
+    return done;
+}
+
+TEST(AnswerdProcess, PrintsItsVersion) {
+    const Finished done = runToEnd(ORNEX_ANSWERD_BINARY, {"--version"});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.output, "ornex-answerd " ORNEX_VERSION "\n");
+}
+
+// A copy of the executable in a folder of its own, laid out as an install prefix (bin/ and
+// share/ornex/) or with no data beside it at all.
+class AnswerdDataFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/answerd-data-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_root = name;
+        ASSERT_EQ(::mkdir((m_root + "/bin").c_str(), 0700), 0);
+        m_program = m_root + "/bin/ornex-answerd";
+        std::ifstream from(ORNEX_ANSWERD_BINARY, std::ios::binary);
+        std::ofstream to(m_program, std::ios::binary);
+        to << from.rdbuf();
+        to.close();
+        ASSERT_EQ(::chmod(m_program.c_str(), 0700), 0);
+    }
+    void TearDown() override {
+        const std::string remove = "rm -rf '" + m_root + "'";
+        EXPECT_EQ(std::system(remove.c_str()), 0);
+    }
+    void installData() {
+        const std::string share = m_root + "/share";
+        ASSERT_EQ(::mkdir(share.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((share + "/ornex").c_str(), 0700), 0);
+        for (const char* file : {"countries.tsv", "planets.tsv"})
+            ASSERT_EQ(::symlink((std::string(ORNEX_DATA_DIR) + "/" + file).c_str(),
+                                (share + "/ornex/" + file).c_str()),
+                      0);
+    }
+    std::string m_root;
+    std::string m_program;
+};
+
+TEST_F(AnswerdDataFolder, AnInstalledCopyFindsShareOrnexBesideItsBin) {
+    installData();
+    Child child = launchProgram(m_program, {"--port", "0"}, {{"ORNEX_DATA_DIR", nullptr}});
+    ASSERT_GT(child.pid, 0);
+    EXPECT_NE(readStartLine(child.out), 0);
+    ::kill(child.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(child.pid), 0);
+    std::fclose(child.out);
+}
+
+TEST_F(AnswerdDataFolder, TheEnvironmentNamesTheFolder) {
+    Child child = launchProgram(m_program, {"--port", "0"}, {{"ORNEX_DATA_DIR", ORNEX_DATA_DIR}});
+    ASSERT_GT(child.pid, 0);
+    EXPECT_NE(readStartLine(child.out), 0);
+    ::kill(child.pid, SIGTERM);
+    EXPECT_EQ(exitStatus(child.pid), 0);
+    std::fclose(child.out);
+}
+
+TEST_F(AnswerdDataFolder, WithoutDataItNamesEveryFolderItLookedIn) {
+    const Finished done =
+        runToEnd(m_program, {"--port", "0"}, {{"ORNEX_DATA_DIR", "/nonexistent/ornex-data"}});
+    EXPECT_EQ(done.status, 1);
+    for (const std::string& folder :
+         {std::string("/nonexistent/ornex-data"), m_root + "/ornex-data", m_root + "/share/ornex"})
+        EXPECT_NE(done.output.find(folder), std::string::npos) << done.output;
+}
+
 // One running ornex-answerd for a whole suite of hostile clients.
 class AnswerdUnderAttack : public testing::Test {
 protected:
@@ -165,7 +291,7 @@ protected:
 
     // Someone else asks meanwhile, on a connection of their own, and is answered.
     static void expectOthersAnswered() {
-        const auto reply = test::getOnce(s_port, std::string(qa::QA_SERVICE_PATH) +
+        const auto reply = test::getOnce(s_port, std::string(ornex::wire::QA_SERVICE_PATH) +
                                                      "?query=what+is+the+capital+of+Japan%3F");
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->status, 200);
@@ -204,7 +330,7 @@ TEST_P(HostileRequest, GetsAnErrorPageOrACloseAndOthersAreStillAnswered) {
 }
 
 std::string ask(const std::string& encoded) {
-    return std::string("GET ") + qa::QA_SERVICE_PATH + "?query=" + encoded +
+    return std::string("GET ") + ornex::wire::QA_SERVICE_PATH + "?query=" + encoded +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 }
 

@@ -14,7 +14,7 @@ struct DecodeCase {
 class FormDecodeTest : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(FormDecodeTest, DecodesBytes) {
-    EXPECT_EQ(formDecode(GetParam().encoded), GetParam().decoded);
+    EXPECT_EQ(FormDecode(GetParam().encoded), GetParam().decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +42,7 @@ struct ParameterCase {
 class QueryParameterTest : public testing::TestWithParam<ParameterCase> {};
 
 TEST_P(QueryParameterTest, FindsQueryKey) {
-    EXPECT_EQ(queryParameter(GetParam().query, "query"), GetParam().value);
+    EXPECT_EQ(QueryParameter(GetParam().query, "query"), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -34,7 +34,7 @@ struct AnswerCase {
 class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(KnowledgeBaseTest, Answers) {
-    const Answer answer = answerQuestion(GetParam().question, fixedNow());
+    const Answer answer = AnswerQuestion(GetParam().question, fixedNow());
     EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
     EXPECT_EQ(answer.known, GetParam().known) << answer.text;
     // Every answer names its source; "don't know" has none.
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "will be a Wednesday", true},
         AnswerCase{"LeapYear", "is 2024 a leap year", "Yes, 2024 is a leap year", true},
         AnswerCase{"NotLeapYear", "was 1900 a leap year?", "No, 1900 is not a leap year", true},
-        AnswerCase{"WhenIsHoliday", "when is christmas", "25 December 2024 will be a Wednesday.",
-                   true},
+        AnswerCase{"WhenIsHoliday", "when is christmas",
+                   "Christmas 2024 is on Wednesday, 25 December 2024.", true},
         AnswerCase{"DateTomorrow", "what's the date tomorrow", "15 May 2024 will be a Wednesday.",
                    true},
         AnswerCase{"HalfOf", "what is half of 10", "= 5", true},
@@ -277,8 +277,8 @@ TEST(KnowledgeTime, OtherZonesFollowTheOffsetOfTheGivenTime) {
     std::tm now = fixedNow();
     now.tm_hour = 11;
     now.tm_gmtoff = 2 * 3600;
-    EXPECT_NE(answerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
-    EXPECT_NE(answerQuestion("what time is it", now).text.find("11:05"), std::string::npos);
+    EXPECT_NE(AnswerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
+    EXPECT_NE(AnswerQuestion("what time is it", now).text.find("11:05"), std::string::npos);
 }
 
 // The server answers on many threads at once: the same questions give the same answers there
@@ -298,7 +298,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
                                                 "what is the symbol of gold"};
     std::vector<std::string> expected;
     for (const std::string& q : questions)
-        expected.push_back(answerQuestion(q, fixedNow()).text);
+        expected.push_back(AnswerQuestion(q, fixedNow()).text);
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
     std::vector<std::vector<std::string>> got(kThreads);
@@ -308,7 +308,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
             for (int round = 0; round < kRounds; ++round) {
                 const std::size_t i = static_cast<std::size_t>(t + round) % questions.size();
                 got[static_cast<std::size_t>(t)].push_back(
-                    answerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
+                    AnswerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
             }
         });
     }
@@ -344,7 +344,7 @@ TEST(SunEvents, FollowTheAlmanac) {
         {"TromsoMidnightSun", {2024, 6, 21}, 69.6496, 18.9560, false, SunEvent::AlwaysUp, 0},
     };
     for (const Row& row : rows) {
-        const SunEvent event = sunEvent(row.date, row.latitude, row.longitude, row.sunrise);
+        const SunEvent event = SunEventOn(row.date, row.latitude, row.longitude, row.sunrise);
         EXPECT_EQ(event.kind, row.kind) << row.name;
         if (row.kind == SunEvent::At) {
             EXPECT_NEAR(event.utcMinutes, row.utcMinutes, 4) << row.name;
@@ -362,7 +362,7 @@ struct ArithmeticCase {
 class ArithmeticTest : public testing::TestWithParam<ArithmeticCase> {};
 
 TEST_P(ArithmeticTest, Evaluates) {
-    const auto result = evaluateArithmetic(GetParam().expression);
+    const auto result = EvaluateArithmetic(GetParam().expression);
     ASSERT_EQ(result.has_value(), GetParam().value.has_value());
     if (!result)
         return;
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArithmeticCase{"LetterX", "3x4", "12", ""},
                     ArithmeticCase{"UnaryMinus", "-(2+3)", "-5", ""},
                     ArithmeticCase{"Decimal", "0.1+0.2", "0.3", ""},
-                    ArithmeticCase{"OneThird", "1/3", "0.3333333333", ""},
+                    ArithmeticCase{"OneThird", "1/3", "0.3333333333 (rounded)", ""},
                     ArithmeticCase{"BigInteger", "99999999 * 99999999", "9999999800000001", ""},
                     ArithmeticCase{"Overflow", "10^100000", "", "too large"},
                     ArithmeticCase{"NoRealRoot", "(0-8)^0.5", "", "no real number"},
@@ -394,12 +394,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ArithmeticLimits, DeepNestingIsRefusedNotRecursed) {
     for (std::size_t depth : {300u, 5000u}) {
         const std::string deep = std::string(depth, '(') + "1" + std::string(depth, ')') + "+1";
-        EXPECT_FALSE(evaluateArithmetic(deep).has_value()) << depth;
+        EXPECT_FALSE(EvaluateArithmetic(deep).has_value()) << depth;
     }
     const std::string shallow = std::string(20, '(') + "1" + std::string(20, ')') + "+1";
-    EXPECT_EQ(evaluateArithmetic(shallow)->value, "2");
+    EXPECT_EQ(EvaluateArithmetic(shallow)->value, "2");
     const std::string signs = std::string(5000, '-') + "1";
-    EXPECT_FALSE(evaluateArithmetic(signs).has_value());
+    EXPECT_FALSE(EvaluateArithmetic(signs).has_value());
 }
 
 } // namespace

@@ -12,7 +12,7 @@ public:
         answerd::KnowledgeOptions options;
         options.dataDir = ORNEX_DATA_DIR;
         std::string error;
-        ASSERT_TRUE(answerd::loadKnowledge(options, error)) << error;
+        ASSERT_TRUE(answerd::LoadKnowledge(options, error)) << error;
     }
 };
 

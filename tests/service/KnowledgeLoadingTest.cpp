@@ -48,50 +48,50 @@ TEST(KnowledgeLoading, SaysWhatIsMissingOrBroken) {
     const LoadCase cases[] = {
         {"Countries",
          [&](std::string& e) {
-             return CountrySource().load("/usr/share/iso-codes/json", kData + "/countries.tsv", e);
+             return CountrySource().Load("/usr/share/iso-codes/json", kData + "/countries.tsv", e);
          },
          ""},
         {"NoIsoCodes",
          [&](std::string& e) {
-             return CountrySource().load("/nonexistent", kData + "/countries.tsv", e);
+             return CountrySource().Load("/nonexistent", kData + "/countries.tsv", e);
          },
          "iso-codes"},
         {"NoCountryFile",
          [&](std::string& e) {
-             return CountrySource().load("/usr/share/iso-codes/json", "/nonexistent.tsv", e);
+             return CountrySource().Load("/usr/share/iso-codes/json", "/nonexistent.tsv", e);
          },
          "/nonexistent.tsv"},
         {"UnknownCountryCode",
          [&](std::string& e) {
-             return CountrySource().load("/usr/share/iso-codes/json", unknownCode.path(), e);
+             return CountrySource().Load("/usr/share/iso-codes/json", unknownCode.path(), e);
          },
          "unknown code"},
         {"CountryRowTooShort",
          [&](std::string& e) {
-             return CountrySource().load("/usr/share/iso-codes/json", shortRow.path(), e);
+             return CountrySource().Load("/usr/share/iso-codes/json", shortRow.path(), e);
          },
          "too few fields"},
         {"CurrencyWithoutCode",
          [&](std::string& e) {
-             return CountrySource().load("/usr/share/iso-codes/json", currencyWithoutCode.path(),
+             return CountrySource().Load("/usr/share/iso-codes/json", currencyWithoutCode.path(),
                                          e);
          },
          "without its code"},
-        {"NoWordNet", [&](std::string& e) { return WordNetSource().load("/nonexistent", e); },
+        {"NoWordNet", [&](std::string& e) { return WordNetSource().Load("/nonexistent", e); },
          "wordnet-base"},
         {"NoPlanetFile",
          [&](std::string& e) {
-             return SkySource().load("/nonexistent.tsv", "/usr/share/qalculate/elements.xml", e);
+             return SkySource().Load("/nonexistent.tsv", "/usr/share/qalculate/elements.xml", e);
          },
          "/nonexistent.tsv"},
         {"TooFewPlanets",
          [&](std::string& e) {
-             return SkySource().load(fewPlanets.path(), "/usr/share/qalculate/elements.xml", e);
+             return SkySource().Load(fewPlanets.path(), "/usr/share/qalculate/elements.xml", e);
          },
          "incomplete"},
         {"NoElementTable",
          [&](std::string& e) {
-             return SkySource().load(kData + "/planets.tsv", "/nonexistent", e);
+             return SkySource().Load(kData + "/planets.tsv", "/nonexistent", e);
          },
          "libqalculate-data"},
     };
@@ -109,9 +109,9 @@ TEST(KnowledgeLoading, EveryCapitalIsACityOfItsCountry) {
     CountrySource countries;
     CitySource cities;
     std::string error;
-    ASSERT_TRUE(countries.load("/usr/share/iso-codes/json", kData + "/countries.tsv", error))
+    ASSERT_TRUE(countries.Load("/usr/share/iso-codes/json", kData + "/countries.tsv", error))
         << error;
-    ASSERT_TRUE(cities.load(countries, error)) << error;
+    ASSERT_TRUE(cities.Load(countries, error)) << error;
     std::string line;
     std::ifstream in(kData + "/countries.tsv");
     int checked = 0;
@@ -119,9 +119,9 @@ TEST(KnowledgeLoading, EveryCapitalIsACityOfItsCountry) {
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#')
             continue;
-        const Country* country = countries.byCode(line.substr(0, line.find('\t')));
+        const Country* country = countries.ByCode(line.substr(0, line.find('\t')));
         ASSERT_NE(country, nullptr) << line;
-        const CityLookup capital = cities.findPlace(nameKey(country->name));
+        const CityLookup capital = cities.FindPlace(NameKey(country->name));
         if (!capital.city || capital.city->countryCode != country->code.substr(0, 2))
             missing.push_back(country->capital + " (" + country->code + ")");
         ++checked;

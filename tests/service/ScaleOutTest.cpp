@@ -1,7 +1,7 @@
 // Several ornex-answerd instances behind nginx, as deploy/start-cluster.sh starts them: every
 // question is answered through nginx, also while one instance is killed on the way.
 #include "LoopbackClient.h"
-#include "QaSettings.h"
+#include "core/QaWire.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +129,9 @@ TEST(ScaleOut, NoQuestionIsLostWhenAnInstanceIsKilledOnTheWay) {
         users.emplace_back([&, user] {
             for (int i = 0; i < kEach; ++i) {
                 const Question& q = kQuestions[(user + i) % std::size(kQuestions)];
-                const auto reply = test::getOnce(cluster.port(), std::string(qa::QA_SERVICE_PATH) +
-                                                                     "?query=" + q.encoded);
+                const auto reply =
+                    test::getOnce(cluster.port(), std::string(ornex::wire::QA_SERVICE_PATH) +
+                                                      "?query=" + q.encoded);
                 if (reply && reply->status == 200 &&
                     reply->body.find(q.answer) != std::string::npos)
                     ++answered;

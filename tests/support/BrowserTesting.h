@@ -91,7 +91,7 @@ public:
     }
     // Waits until the view shows an answer page newer than the one it showed when this watch
     // was made: it rests at the file it shows the answer from, and that file holds the page
-    // the worker saved as data/temp.htm. Judged by what the view shows rather than by its
+    // the worker saved as temp.htm. Judged by what the view shows rather than by its
     // load reports: a load that starts before the one before it has ended is reported as one,
     // under either address.
     bool waitForAnswer(CORNEXView* view, int timeoutMs = 20000) {

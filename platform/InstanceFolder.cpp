@@ -1,0 +1,109 @@
+#include "InstanceFolder.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("ornex-");
+const QString kOwnerLock = QStringLiteral(".lock");
+// A folder without a lock, untouched this long, was left before its lock was taken.
+constexpr qint64 kUnlockedFolderSecs = 60;
+
+struct OpenFolder {
+    QString path;
+    std::unique_ptr<QLockFile> lock;
+};
+
+OpenFolder& Current() {
+    static OpenFolder folder;
+    return folder;
+}
+
+// Removes the instance folders whose program has ended: its lock is stale (its process is
+// gone), or it never had one. A folder named after this process's own id is always left
+// over: no other running process has that id.
+void RemoveLeftFolders(const QDir& parent) {
+    const QString own = kPrefix + QString::number(QCoreApplication::applicationPid());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& folder :
+         parent.entryInfoList({kPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                QDir::NoSymLinks | QDir::Hidden)) {
+        if (folder.fileName() != own) {
+            const QString lockPath = QDir(folder.absoluteFilePath()).filePath(kOwnerLock);
+            if (QFileInfo::exists(lockPath)) {
+                QLockFile lock(lockPath);
+                lock.setStaleLockTime(0); // stale only when its process has ended
+                if (!lock.tryLock(0))
+                    continue; // its program still runs
+                lock.unlock();
+            } else if (folder.lastModified().secsTo(now) < kUnlockedFolderSecs) {
+                continue; // just made, its lock about to be taken
+            }
+        }
+        QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
+void RemoveAtQuit() {
+    OpenFolder& folder = Current();
+    folder.lock.reset(); // released before the folder goes
+    if (!folder.path.isEmpty())
+        QDir(folder.path).removeRecursively();
+    folder.path.clear();
+}
+
+} // namespace
+
+QString InstanceFolder::Parent() {
+    // The runtime folder is the session's own, private and emptied at log-out: the right
+    // place for files that live as long as the program. Without one, the user's cache.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())
+        return QDir::cleanPath(runtime);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("ornex"));
+}
+
+QString InstanceFolder::Open() {
+    OpenFolder& folder = Current();
+    if (!folder.path.isEmpty() && QFileInfo(folder.path).isDir())
+        return folder.path;
+    folder.lock.reset();
+    folder.path.clear();
+    const QDir parent(Parent());
+    if (!parent.mkpath(QStringLiteral(".")))
+        return {};
+    RemoveLeftFolders(parent);
+    const QString path =
+        parent.filePath(kPrefix + QString::number(QCoreApplication::applicationPid()));
+    if (!QDir().mkpath(path))
+        return {};
+    // Only its owner may read the pages in it.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto lock = std::make_unique<QLockFile>(QDir(path).filePath(kOwnerLock));
+    lock->setStaleLockTime(0);
+    lock->tryLock(0); // without it the folder still serves; it is only swept later
+    folder.path = QDir(path).canonicalPath();
+    folder.lock = std::move(lock);
+    static bool removalArranged = false;
+    if (!removalArranged && QCoreApplication::instance()) {
+        qAddPostRoutine(RemoveAtQuit);
+        removalArranged = true;
+    }
+    return folder.path;
+}
+
+QString InstanceFolder::Path() {
+    return Open();
+}
+
+} // namespace platform
