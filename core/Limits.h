@@ -164,4 +164,15 @@ inline constexpr std::size_t kExactBits = 20000;
 // Largest n whose factorial is worked out exactly (1000! has 2,568 digits, within kExactBits).
 inline constexpr long kExactFactorial = 1000;
 
+// Spelling tolerance: words shorter than this are never corrected (too many words lie one
+// edit away from "teh" or "hwo" to tell which was meant).
+inline constexpr std::size_t kSpellingShortestWord = 4;
+// Words of at least this many letters may be two edits from what was meant; shorter ones one.
+inline constexpr std::size_t kSpellingTwoEditsFrom = 7;
+// Corrected readings of one question that are tried: two likely corrections for each of two
+// misspelt words at most, so a garbled line costs little.
+inline constexpr std::size_t kSpellingReadings = 4;
+// A correction is sure when it is this many times likelier than the next at the same distance.
+inline constexpr double kSpellingDominance = 20.0;
+
 } // namespace ornex::limits

@@ -39,6 +39,13 @@ public:
 
     Finding Answer(const Intent& intent) const;
 
+    // Every name a question may use for a country, as its words ("viet nam"): the spelling
+    // tolerance's own list of places.
+    template <typename Each> void ForEachName(Each each) const {
+        for (const auto& name : m_byName)
+            each(name.first);
+    }
+
     // "the United States" -> "The United States": for the start of a sentence.
     static std::string SentenceStart(std::string name);
 

@@ -19,6 +19,17 @@ enum class Ask {
     BornWhen,
     DiedWhen,
     IsKindOf,
+    Lifespan,
+    AgeAtDeath,
+    // facts WordNet's glosses state
+    HeightOf,
+    WhoWrote,
+    WhoInvented,
+    WhoDiscovered,
+    EventWhen,
+    EventStart,
+    EventEnd,
+    GlossSuperlative,
     // countries
     CapitalOf,
     CountryOfCapital,

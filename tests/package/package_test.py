@@ -69,7 +69,7 @@ EXPECTED_FILES = [
 # programs), the data of the answer service and the web engine's helper process (named).
 EXPECTED_DEPENDS = ["libqt6webenginewidgets6", "libqt6webenginecore6-bin", "libmicrohttpd12",
                     "libqalculate", "libicu", "wordnet-base", "libgeonames0", "iso-codes",
-                    "libqalculate-data", "tzdata", "libc6"]
+                    "libqalculate-data", "tzdata", "hunspell-en-us", "libc6"]
 
 
 def contents(out_dir):

@@ -206,10 +206,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Two senses of "dolphin" are animals: the answer names the one it holds for.
         AnswerCase{"KindOfLaterSense", "is a dolphin a mammal",
                    "Yes: WordNet lists dolphin (a toothed whale) as a kind of mammal.", true},
+        // The sense meant answers; the dolphinfish, also called so, is said after it.
         AnswerCase{"KindOfSenseNamed", "is a dolphin a fish",
-                   "Yes: WordNet lists dolphin (dolphinfish, mahimahi) as a kind of fish.", true},
+                   "No: WordNet lists dolphin as a kind of mammal, which is not a kind of fish: "
+                   "both are kinds of vertebrate. In another sense (dolphinfish, mahimahi), "
+                   "dolphin is a kind of fish.",
+                   true},
         AnswerCase{"KindOfInstance", "is paris a city", "Yes", true},
-        AnswerCase{"KindOfNotListed", "is a whale a fish", "I don't know", false},
+        AnswerCase{"KindOfNotListed", "is a rose a flower",
+                   "I don't know: WordNet lists rose as a kind of shrub, not as a kind of flower.",
+                   false},
         AnswerCase{"UnknownWord", "what is a flurbogast", "don't know", false},
         AnswerCase{"WhatIsAThingIsANoun", "what is an eclipse", "Eclipse (noun)", true},
         AnswerCase{"DefineTakesTheCommonestSense", "what does run mean", "Run (verb)", true},
