@@ -49,7 +49,13 @@ inline constexpr std::size_t kPageBytes = 8 * 1024 * 1024;
 inline constexpr milliseconds kQuitWithQuestions = seconds(2);
 // A worker whose stop descriptor could not be made looks at its stop flag this often.
 inline constexpr milliseconds kStopCheckStep = milliseconds(50);
-// At most one "service busy" notice per channel in this time.
+// Waiting places one asker holds at most: one flood of questions cannot fill the pool.
+inline constexpr int kQuestionsWaitingPerAsker = 3;
+// Answers owed to one asker at most (asked, or waiting in the send queue); past that the
+// asker's questions are not asked. Three answers go out in one round of the send queue's
+// burst, and one asker never keeps the others waiting longer than that.
+inline constexpr int kAnswersPerAsker = 3;
+// At most one "service busy" notice per asker in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
 // --- Browser window ---
@@ -85,7 +91,8 @@ inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 inline constexpr int kSendBurstLines = 5;
 // One line per this interval after the burst.
 inline constexpr milliseconds kSendInterval = seconds(2);
-// Bot lines kept waiting; past that the oldest are dropped so answers stay current.
+// Bot lines kept waiting, all askers together; past that the oldest line of the asker with
+// the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BusyNotice.h"
+#include "SendQueue.h"
 #include "core/Limits.h"
 
 #include <QObject>
@@ -27,9 +28,12 @@ private:
     // Starts one channel question and returns at once. A question the pool refuses (too many
     // waiting) is not asked; its place hears that the service is busy, now and then rather
     // than once per question.
-    void Ask(const std::string& question, const std::string& replyTarget);
-    // Sends text (GBK) to origin and shows it as the own line, even when it could not go.
-    void Reply(const std::string& origin, const std::string& text);
+    // An asker owed too many answers (asked, or still in the send queue) is not asked for.
+    void Ask(const std::string& question, const std::string& replyTarget, const std::string& asker);
+    // Sends text (GBK) to origin, in asker's turn, and shows it as the own line, even when it
+    // could not go.
+    void Reply(const std::string& origin, const std::string& text, const std::string& asker,
+               irc::SendKind kind = irc::SendKind::Bot);
 
     IrcConnection* const m_pConnection;
     irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};

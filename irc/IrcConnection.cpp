@@ -335,7 +335,7 @@ void IrcConnection::WriteNow(const std::string& line) {
         m_pSocket->WriteLine(line);
 }
 
-void IrcConnection::Send(std::string_view line, irc::SendKind kind) {
+void IrcConnection::Send(std::string_view line, irc::SendKind kind, std::string_view asker) {
     if (!m_pSocket || m_state != State::Connected)
         return;
     const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
@@ -352,10 +352,15 @@ void IrcConnection::Send(std::string_view line, irc::SendKind kind) {
     // the queue it would take a bot line's place and a line's share of the rate.
     if (checked.line == "\r\n")
         return;
-    Apply(m_upkeep->send(checked.line, kind, Clock::now()));
+    Apply(m_upkeep->send(checked.line, kind, Clock::now(), asker));
 }
 
-void IrcConnection::SendText(std::string_view target, std::string_view text, irc::SendKind kind) {
+std::size_t IrcConnection::AnswersWaitingFor(std::string_view asker) const {
+    return m_upkeep ? m_upkeep->answersWaitingFor(asker) : 0;
+}
+
+void IrcConnection::SendText(std::string_view target, std::string_view text, irc::SendKind kind,
+                             std::string_view asker) {
     if (!m_pSocket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
@@ -364,7 +369,7 @@ void IrcConnection::SendText(std::string_view target, std::string_view text, irc
     if (lines.empty())
         emit Notice(FromUtf8(irc::kTargetRefusedText) + Decode(target, Encoding()));
     for (const std::string& line : lines)
-        Send(line, kind);
+        Send(line, kind, asker);
 }
 
 void IrcConnection::Leave(std::string_view channel) {
@@ -522,7 +527,7 @@ void IrcConnection::Handle(const Received& received) {
                 ? taken.question->question
                 : ornex::text::Utf8ToGbk(taken.question->question,
                                          ornex::text::Unmappable::QuestionMark);
-        emit QuestionAddressed(question, taken.question->replyTarget);
+        emit QuestionAddressed(question, taken.question->replyTarget, taken.question->asker);
     }
 }
 

@@ -90,10 +90,15 @@ public:
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
     // dropped), and the server window says so. Then the send queue paces it by its kind.
     // Nothing is sent while no socket is up.
-    void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command);
+    // asker: for the bot's lines, the nick they answer, whose turn they wait in (see
+    // irc::SendQueue::push).
+    void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command,
+              std::string_view asker = {});
     // text to a channel or nick, as many lines as it takes (none over 512 bytes).
     void SendText(std::string_view target, std::string_view text,
-                  irc::SendKind kind = irc::SendKind::Command);
+                  irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
+    // Answers to asker (any case) still waiting to be sent.
+    std::size_t AnswersWaitingFor(std::string_view asker) const;
     // The reply to a JOIN of channel is due: whichever line brings its own JOIN (or a
     // refusal naming it) ends the wait. A joined channel's names are asked for and the channel
     // is greeted once they have come; a refused one greets nobody.
@@ -130,7 +135,9 @@ signals:
     void OwnLine(const std::string& target, const QString& text);
     // A message addressed to the own nickname while the bot is on: question (GBK, for the
     // service) and where the answer goes.
-    void QuestionAddressed(const std::string& question, const std::string& replyTarget);
+    // The asker is the sender, folded by the server's case rules.
+    void QuestionAddressed(const std::string& question, const std::string& replyTarget,
+                           const std::string& asker);
     // An attempt the user asked for failed (not one of the reconnects).
     void ConnectFailed();
     // The server welcomed the connection (its window title names it).

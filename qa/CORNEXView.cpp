@@ -168,9 +168,9 @@ void CORNEXView::OnAskQuestion() {
 }
 
 bool CORNEXView::BeginQuery(std::string question) {
-    const QuestionPool::Admission admission =
-        StartBrowserQuery(this, BrowserQuery{std::move(question)},
-                          [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); });
+    const QuestionPool::Admission admission = StartBrowserQuery(
+        this, BrowserQuery{std::move(question)},
+        [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); }, &m_queryTicket);
     if (admission == QuestionPool::Admission::RefusedBusy) {
         // Every worker is taken (by channel questions): the user asks again later.
         platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
@@ -205,12 +205,14 @@ void CORNEXView::OnPageReady() {
     Navigate(m_strAnswerPath);
     ++m_nAnswersShown;
     m_bBusy = false;
+    m_queryTicket = 0;
     UpdateStatus();
 }
 
 void CORNEXView::OnQueryFailed() {
     Navigate(platform::HomePagePath());
     m_bBusy = false;
+    m_queryTicket = 0;
     UpdateStatus();
 }
 
@@ -222,6 +224,14 @@ void CORNEXView::OnBrowserBack() {
 }
 void CORNEXView::OnBrowserStop() {
     m_pBrowser->stop();
+    if (!m_bBusy)
+        return;
+    // Its result is never delivered, so nothing replaces the page shown.
+    if (QuestionPool* pool = QuestionPool::Instance())
+        pool->Cancel(m_queryTicket);
+    m_queryTicket = 0;
+    m_bBusy = false;
+    UpdateStatus();
 }
 void CORNEXView::OnBrowserRefresh() {
     m_pBrowser->reload();

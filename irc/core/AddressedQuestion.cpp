@@ -35,8 +35,8 @@ std::optional<AnswerRequest> AddressedRequest(const IrcMessage& message, std::st
     if (!question)
         return std::nullopt;
     const std::string_view sender = message.prefix.substr(0, message.prefix.find('!'));
-    return AnswerRequest{std::move(*question),
-                         std::string(IsChannelName(target) ? target : sender)};
+    return AnswerRequest{std::move(*question), std::string(IsChannelName(target) ? target : sender),
+                         FoldCase(sender, mapping)};
 }
 
 } // namespace irc

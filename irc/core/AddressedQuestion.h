@@ -28,6 +28,7 @@ std::optional<std::string> AddressedQuestion(std::string_view text, std::string_
 struct AnswerRequest {
     std::string question;    // the text after the own nickname, line end included
     std::string replyTarget; // the channel for a channel message, the sender for a private one
+    std::string asker;       // the sender, folded by the server's case rules
 };
 
 // The request of a PRIVMSG (with a sender, a target and a text) whose text is addressed to
