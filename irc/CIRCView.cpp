@@ -8,6 +8,7 @@
 #include "InputComfort.h"
 #include "IrcConnection.h"
 #include "Resource.h"
+#include "Strings.h"
 
 namespace {
 
@@ -149,8 +150,7 @@ void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
         return;
     const IrcConnectionSettings& settings = connection->Settings();
     if (connection->IsConnected()) {
-        QString text =
-            QStringLiteral("IRC服务器:%1,端口:%2").arg(settings.server).arg(settings.port);
+        QString text = LoadResString(IDS_IRC_STATUS).arg(settings.server).arg(settings.port);
         if (!connection->QueueText().isEmpty())
             text += QStringLiteral(" ") + connection->QueueText();
         ui->SetText(text);

@@ -500,8 +500,16 @@ void IrcConnection::Handle(const Received& received) {
     const irc::TakenLine taken = m_chat.Take(message, m_strNick);
     if (message.command == "JOIN" && !message.params.empty() &&
         irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
-                      m_chat.Support().Mapping()))
+                      m_chat.Support().Mapping())) {
+        // Channels left since are forgotten here, so the list stays as short as the joins.
+        m_joinOrder.erase(std::remove_if(m_joinOrder.begin(), m_joinOrder.end(),
+                                         [&](const std::string& channel) {
+                                             return !m_chat.Lists().IsJoined(channel,
+                                                                             m_chat.Support());
+                                         }),
+                          m_joinOrder.end());
         m_joinOrder.emplace_back(message.params[0]);
+    }
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says
         // is mostly about the connection itself.

@@ -34,5 +34,25 @@ inline constexpr int ID_INDICATOR_QA = 57348;
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 
+// Strings of the IRC windows: the connection dialog, the status pane's connection text.
+inline constexpr int IDS_CONNECT_TITLE = 61440;
+inline constexpr int IDS_CONNECT_ANSWER = 61441;
+inline constexpr int IDS_CONNECT_OK = 61442;
+inline constexpr int IDS_CONNECT_CANCEL = 61443;
+inline constexpr int IDS_CONNECT_SERVER = 61444;
+inline constexpr int IDS_CONNECT_PORT = 61445;
+inline constexpr int IDS_CONNECT_NICK = 61446;
+inline constexpr int IDS_CONNECT_NAME = 61447;
+inline constexpr int IDS_CONNECT_EMAIL = 61448;
+inline constexpr int IDS_CONNECT_SSL = 61449;
+inline constexpr int IDS_CONNECT_ENCODING = 61450;
+inline constexpr int IDS_CONNECT_NOT_A_NUMBER = 61451;
+inline constexpr int IDS_CONNECT_NO_SERVER = 61452;
+inline constexpr int IDS_CONNECT_NO_PORT = 61453;
+inline constexpr int IDS_CONNECT_NO_NICK = 61454;
+inline constexpr int IDS_CONNECT_NO_EMAIL = 61455;
+inline constexpr int IDS_CONNECT_NO_NAME = 61456;
+inline constexpr int IDS_IRC_STATUS = 61457;
+
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

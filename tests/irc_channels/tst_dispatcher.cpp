@@ -1,6 +1,6 @@
-// The dispatcher of incoming traffic on a connection without network: what each line shows
-// in which window, in words, and what is sent back, with two joined channel windows open;
-// member lists; names replies; the reply to a JOIN; private windows; bursts.
+// What the windows show of a connection's traffic, on a connection without network: what each
+// line shows in which window, in words, and what is sent back, with two joined channel
+// windows open; member lists; names replies; the reply to a JOIN; private windows.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
