@@ -165,24 +165,33 @@ def main_window(display, pid):
 
 
 def descendants(pid):
-    """The command lines of the process's descendants (the web engine runs helpers)."""
+    """(pid, command line) of the process's descendants: its service, the web engine's
+    helpers."""
     found = []
     children = run(["ps", "-o", "pid=", "--ppid", str(pid)]).stdout.split()
     for child in children:
         try:
             with open(f"/proc/{child}/cmdline", "rb") as f:
-                found.append(f.read().replace(b"\0", b" ").decode(errors="replace"))
+                found.append((int(child), f.read().replace(b"\0", b" ").decode(errors="replace")))
         except OSError:
             continue
         found.extend(descendants(int(child)))
     return found
 
 
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def browser_window_up(pid):
     # The web engine starts two helper processes (zygotes) and forks a renderer from one of
     # them for the launch browser window's page: once that runs, the window and its input
     # line, which has the focus, exist.
-    return sum("QtWebEngineProcess" in line for line in descendants(pid)) >= 3
+    return sum("QtWebEngineProcess" in line for _, line in descendants(pid)) >= 3
 
 
 def read(path):
@@ -259,12 +268,22 @@ def run_installed(out_dir):
             mine = read(os.path.join(runtime, f"ornex-{proc.pid}", "temp.htm"))
             theirs = read(os.path.join(runtime, f"ornex-{other.pid}", "temp.htm"))
             check(answer in mine and answer not in theirs, "each program shows its own answer")
-        for proc, window, _, _ in programs:
-            status = quit_program(display, window, proc)
-            check(status == 0, f"the program quits from its menu with status 0, not {status}: "
+        # One quits from its menu, the other is asked to end as a session or Ctrl-C asks.
+        for (proc, window, _, _), how in zip(programs, ("menu", "SIGTERM")):
+            helpers = [pid for pid, line in descendants(proc.pid)]
+            check(any("ornex-answerd" in line for _, line in descendants(proc.pid)),
+                  "each program runs its own service")
+            if how == "menu":
+                status = quit_program(display, window, proc)
+            else:
+                proc.send_signal(signal.SIGTERM)
+                status = proc.wait(20)
+            check(status == 0, f"the program ends on {how} with status 0, not {status}: "
                   + (proc.stderr.read() if proc.stderr else ""))
             check(not os.path.exists(os.path.join(runtime, f"ornex-{proc.pid}")),
-                  "its folder is removed when it quits")
+                  f"its folder is removed when it ends on {how}")
+            check(wait_until(lambda: not any(alive(pid) for pid in helpers), 10),
+                  "its service and helpers end with it")
         programs = []
         check(tree(root) == before, "nothing is written inside the installed tree")
         print("installed program: ok, two at once, each answered from the installed data")
