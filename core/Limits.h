@@ -152,5 +152,13 @@ inline constexpr milliseconds kCalculationTime = milliseconds(500);
 inline constexpr std::size_t kCalculatorAnswersKept = 4096;
 // Characters of an expression handed to the calculator; longer ones are not everyday questions.
 inline constexpr std::size_t kExpressionChars = 200;
+// Digits of an exact answer ("2^64 = 18446744073709551616"); a longer value is shown rounded
+// with its length, as it would not fit a chat line beside the question.
+inline constexpr std::size_t kExactDigits = 100;
+// Bits an exact power may reach while it is worked out; far past kExactDigits, so a value
+// is rounded only for its length, and small enough that no question takes noticeable time.
+inline constexpr std::size_t kExactBits = 20000;
+// Largest n whose factorial is worked out exactly (1000! has 2,568 digits, within kExactBits).
+inline constexpr long kExactFactorial = 1000;
 
 } // namespace ornex::limits

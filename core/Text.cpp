@@ -24,21 +24,6 @@ char Rfc1459LowerFn(char c) {
 
 } // namespace
 
-std::size_t GbkPrefixLength(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) {
-        return text.size();
-    }
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const std::size_t next = pos + GbkCharLength(text, pos);
-        if (next > maxBytes) {
-            break;
-        }
-        pos = next;
-    }
-    return pos;
-}
-
 bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
     return EqualsFolded<AsciiLowerFn>(a, b);
 }

@@ -1,27 +1,12 @@
-// Byte-string helpers every plain core shares: the GBK character walk, ASCII and IRC case
-// folding, and trimming. Plain C++ on bytes; no locale, so results never depend on the machine.
+// Byte-string helpers every plain core shares: ASCII and IRC case folding, and trimming. Plain
+// C++ on bytes; no locale, so results never depend on the machine. Walking characters of GBK
+// or UTF-8 is the codec's (Codec.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
 namespace ornex::text {
-
-// --- GBK ---
-// A GBK lead byte: it and the byte after it form one character.
-constexpr bool IsGbkLeadByte(unsigned char byte) {
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-// Bytes of the character that starts at pos (pos < text.size()): 2 for a lead byte with a
-// byte after it, else 1 (a lead byte at the very end stands alone).
-constexpr std::size_t GbkCharLength(std::string_view text, std::size_t pos) {
-    return IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
-}
-
-// Length of the longest prefix of text that has at most maxBytes bytes and ends between two
-// characters, reading characters from the start.
-std::size_t GbkPrefixLength(std::string_view text, std::size_t maxBytes);
 
 // --- Case ---
 // 'A'..'Z' to 'a'..'z'; every other byte (GBK included) as it is.

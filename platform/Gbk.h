@@ -1,4 +1,5 @@
-// Conversion between the GBK bytes of the IRC wire and the service, and the UI's text.
+// The windows' side of the text codec (core/Codec.h): QString to and from the GBK bytes of
+// the IRC wire and the answer service.
 #pragma once
 
 #include <QString>

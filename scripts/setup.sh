@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   # the answer service's knowledge and libraries
   wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
+  libgmp-dev
   libhowardhinnant-date-dev
   tzdata
   # the local answer service's HTTP server

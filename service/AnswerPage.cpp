@@ -1,7 +1,7 @@
 #include "AnswerPage.h"
 
+#include "core/Codec.h"
 #include "core/QaWire.h"
-#include "service/engine/TextCodec.h"
 
 namespace answerd {
 
@@ -61,6 +61,12 @@ std::string WithoutControlBytes(std::string_view text) {
     return out;
 }
 
+// Text for the page: GBK, with a character GBK lacks as a numeric character reference.
+std::string PageText(std::string_view utf8) {
+    return ornex::text::Utf8ToGbk(EscapeHtml(WithoutControlBytes(utf8)),
+                                  ornex::text::Unmappable::CharacterReference);
+}
+
 } // namespace
 
 std::string EscapeHtml(std::string_view text) {
@@ -95,15 +101,15 @@ std::string RenderPage(std::string_view question, std::string_view text, std::st
     page += "\">";
     if (!question.empty()) {
         page += "<div class=\"question\" data-question=\"";
-        page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(QuestionToUtf8(question))));
+        page += PageText(ornex::text::Utf8OrGbkToUtf8(question));
         page += "\"></div>";
     }
     page += "<p class=\"answer\">";
-    page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(text)));
+    page += PageText(text);
     page += "</p>";
     if (!source.empty()) {
         page += "<div class=\"source\" data-source=\"";
-        page += Utf8ToGbkHtml(EscapeHtml(WithoutControlBytes(source)));
+        page += PageText(source);
         page += "\"></div>";
     }
     // The space keeps the answer and the back-link's words apart in extracted text.

@@ -1,5 +1,6 @@
 #include "KnowledgeBase.h"
 
+#include "core/Codec.h"
 #include "service/engine/CalculatorSource.h"
 #include "service/engine/CitySource.h"
 #include "service/engine/Composer.h"
@@ -133,7 +134,7 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
 }
 
 Answer AnswerQuestion(std::string_view question, const std::tm& now) {
-    const std::string text = QuestionToUtf8(question);
+    const std::string text = ornex::text::Utf8OrGbkToUtf8(question);
     if (HoldsChinese(text))
         return {false, "请用英文提问", {}};
     const std::vector<std::string> words = QuestionWords(FoldForMatching(text));

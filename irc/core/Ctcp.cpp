@@ -1,5 +1,6 @@
 #include "Ctcp.h"
 
+#include "core/Codec.h"
 #include "core/Limits.h"
 #include "core/Text.h"
 

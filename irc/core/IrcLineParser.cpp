@@ -2,7 +2,7 @@
 
 #include "IrcMessage.h"
 #include "IrcTexts.h"
-#include "core/Text.h"
+#include "core/Codec.h"
 
 namespace irc {
 namespace {

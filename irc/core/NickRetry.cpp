@@ -1,6 +1,6 @@
 #include "NickRetry.h"
 
-#include "core/Text.h"
+#include "core/Codec.h"
 
 namespace irc {
 

@@ -1,6 +1,7 @@
 #include "Ping.h"
 
 #include "OutgoingLines.h"
+#include "core/Codec.h"
 #include "core/Text.h"
 
 namespace irc {

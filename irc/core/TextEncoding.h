@@ -1,4 +1,5 @@
-// The two encodings of text on the IRC wire, and walking either one character at a time.
+// The two encodings of text on the IRC wire, and walking either one character at a time (the
+// walks and the validity check are the shared codec's, core/Codec.h).
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,6 @@ std::size_t CharLength(std::string_view text, std::size_t pos, TextEncoding enco
 // Length of the longest prefix of text with at most maxBytes bytes that ends between two
 // characters.
 std::size_t PrefixLength(std::string_view text, std::size_t maxBytes, TextEncoding encoding);
-
-// True when every byte of text belongs to a well-formed UTF-8 sequence (ASCII included).
-bool IsValidUtf8(std::string_view text);
 
 // How a received text is read: as UTF-8 when it is valid UTF-8, otherwise as GBK. Plain ASCII
 // is valid UTF-8 and reads the same either way.

@@ -1,6 +1,6 @@
 #include "qa/core/ChannelAnswer.h"
 
-#include "core/Text.h"
+#include "core/Codec.h"
 #include "qa/core/AnswerExtractor.h"
 #include "qa/core/QaSettings.h"
 #include "qa/core/QueryEncoding.h"

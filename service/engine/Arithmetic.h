@@ -18,4 +18,11 @@ struct ArithmeticResult {
 // it holds no operator at all. text is a normalized question subject; a trailing "=" is fine.
 std::optional<ArithmeticResult> EvaluateArithmetic(std::string_view text);
 
+enum class NumberShape { Decimal, Fraction, Percent };
+
+// The value of an arithmetic expression or number ("0.75", "3/8", "45%") written as a
+// decimal ("0.375"), a fraction in lowest terms ("3/4") or a percentage ("12.5%"); a decimal
+// that does not end is rounded and says so. nullopt when text is no such expression.
+std::optional<std::string> ShowAs(std::string_view text, NumberShape shape);
+
 } // namespace answerd

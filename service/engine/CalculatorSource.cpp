@@ -1,6 +1,7 @@
 #include "CalculatorSource.h"
 
 #include "Arithmetic.h"
+#include "NumberText.h"
 #include "Words.h"
 #include "core/Limits.h"
 
@@ -11,6 +12,11 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
+
+#include <unicode/ucurr.h>
+#include <unicode/uenum.h>
+#include <unicode/unistr.h>
 
 namespace answerd {
 
@@ -71,19 +77,6 @@ bool AllowedIdentifier(std::string_view name) {
 
 // Spelt-out operations to symbols: "square root of 16" -> "sqrt(16)".
 std::string RewriteWords(std::string text) {
-    // "1,000,000" -> "1000000": a comma between groups of three digits is no separator.
-    for (std::size_t pos = text.find(','); pos != std::string::npos; pos = text.find(',', pos)) {
-        const bool grouped = pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' &&
-                             pos + 3 < text.size() + 0 &&
-                             text.find_first_not_of("0123456789", pos + 1) == pos + 4;
-        const bool groupedAtEnd =
-            pos > 0 && text[pos - 1] >= '0' && text[pos - 1] <= '9' && pos + 4 == text.size() &&
-            text.find_first_not_of("0123456789", pos + 1) == std::string::npos;
-        if (grouped || groupedAtEnd)
-            text.erase(pos, 1);
-        else
-            ++pos;
-    }
     // Small numbers in words: "two plus two".
     static constexpr std::pair<std::string_view, std::string_view> numbers[] = {
         {"zero", "0"},     {"one", "1"},        {"two", "2"},       {"three", "3"},
@@ -217,35 +210,105 @@ bool PlainExpression(std::string_view text) {
     return digit && operation;
 }
 
-// A number at the start of a quantity: "50 kilograms" -> "50", "kilograms".
-bool SplitQuantity(const std::string& text, std::string& number, std::string& unit) {
-    const std::size_t space = text.find(' ');
-    const std::string first = text.substr(0, space);
-    if (first.find_first_not_of("0123456789.,/") == std::string::npos &&
-        first.find_first_of("0123456789") != std::string::npos) {
-        number = first;
-        number.erase(std::remove(number.begin(), number.end(), ','), number.end());
-        unit = space == std::string::npos ? std::string() : text.substr(space + 1);
-        return true;
+// One number of a quantity with the words of its unit: "5 ft 9 in" is two.
+struct QuantityPart {
+    std::string number;    // "-10", "2.5"
+    std::string unitWords; // "ft", "degrees fahrenheit"; empty when none followed
+};
+
+bool IsNumberWord(std::string_view word) {
+    std::size_t start = word.size() > 1 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    return word.size() > start &&
+           word.find_first_not_of("0123456789.,/", start) == std::string_view::npos &&
+           word.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// "50 kilograms", "-10 f", "minus 40 c", "5 ft 9 in", "5 foot 10", "50kg", "a yard". A
+// quantity without a number is one of its unit ("how many meters in a yard").
+std::vector<QuantityPart> SplitQuantity(const std::string& text) {
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            words.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    if (first == "one" || first == "a") {
-        number = "1";
-        unit = space == std::string::npos ? std::string() : text.substr(space + 1);
-        return true;
+    std::vector<QuantityPart> parts;
+    std::string sign;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string word = words[i];
+        if ((word == "minus" || word == "negative") && i + 1 < words.size() &&
+            IsNumberWord(words[i + 1])) {
+            sign = "-";
+            continue;
+        }
+        if (parts.empty() && (word == "one" || word == "a"))
+            word = "1";
+        // "50kg": the number and the unit in one word.
+        const std::size_t letters = word.find_first_not_of("0123456789.,-+");
+        if (letters != std::string::npos && letters > 0 && IsNumberWord(word.substr(0, letters))) {
+            parts.push_back({sign + word.substr(0, letters), word.substr(letters)});
+            sign.clear();
+            continue;
+        }
+        if (IsNumberWord(word)) {
+            parts.push_back({sign + word, {}});
+            sign.clear();
+            continue;
+        }
+        if (parts.empty())
+            parts.push_back({"1", {}});
+        std::string& unit = parts.back().unitWords;
+        unit += (unit.empty() ? "" : " ") + word;
     }
-    // "50kg"
-    const std::size_t letters = first.find_first_not_of("0123456789.");
-    if (letters != std::string::npos && letters > 0 && space == std::string::npos) {
-        number = first.substr(0, letters);
-        unit = first.substr(letters);
-        return true;
-    }
-    number = "1";
-    unit = text;
-    return false;
+    return parts;
+}
+
+// c, f and k stand for the temperature scales where the other unit is a temperature too.
+std::string TemperatureScale(std::string_view words) {
+    if (words == "c" || words == "degc" || words == "celcius" || words == "centigrade")
+        return "celsius";
+    if (words == "f" || words == "degf")
+        return "fahrenheit";
+    if (words == "k")
+        return "kelvin";
+    return {};
 }
 
 } // namespace
+
+// Every current currency's code and the last word of its English name, singular and plural:
+// "usd", "dollar", "dollars", "yen".
+void AddMoneyWords(std::unordered_set<std::string>& words) {
+    UErrorCode status = U_ZERO_ERROR;
+    UEnumeration* codes = ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+    if (U_FAILURE(status))
+        return;
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    while (const char* code = uenum_next(codes, nullptr, &status)) {
+        if (U_FAILURE(status))
+            break;
+        words.insert(lowered(code));
+        icu::UnicodeString isoCode(code);
+        UBool isChoice = false;
+        int32_t length = 0;
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        const UChar* name = ucurr_getName(isoCode.getTerminatedBuffer(), "en", UCURR_LONG_NAME,
+                                          &isChoice, &length, &nameStatus);
+        if (U_FAILURE(nameStatus) || !name)
+            continue;
+        std::string english;
+        icu::UnicodeString(name, length).toUTF8String(english);
+        english = lowered(english.substr(english.rfind(' ') + 1));
+        words.insert(english);
+        words.insert(english + "s");
+    }
+    uenum_close(codes);
+}
 
 struct CalculatorSource::State {
     mutable std::mutex mutex; // the calculator is not safe to use from two threads at once
@@ -256,6 +319,15 @@ struct CalculatorSource::State {
     // works out, so a service asked the same things again and again must not ask it again.
     std::mutex cacheMutex;
     std::unordered_map<std::string, Finding> cache;
+    // Codes and names of the world's currencies ("usd", "yen", "dollars"), from ICU.
+    std::unordered_set<std::string> money;
+
+    // True when words name money, whose rates this offline service does not hold.
+    bool IsMoney(const std::string& words) const {
+        const std::size_t space = words.rfind(' ');
+        return money.count(words) ||
+               (space != std::string::npos && money.count(words.substr(space + 1)));
+    }
 };
 
 CalculatorSource::CalculatorSource() = default;
@@ -298,6 +370,7 @@ bool CalculatorSource::Load(std::string& error) {
             continue;
         m_state->constants.emplace(NameKey(variable->title()), variable);
     }
+    AddMoneyWords(m_state->money);
     for (const auto& [everyday, name] : kConstantNames) {
         if (Variable* variable = CALCULATOR->getActiveVariable(std::string(name)))
             m_state->constants.emplace(std::string(everyday), variable);
@@ -384,7 +457,18 @@ Finding CalculatorSource::Answer(const Intent& intent) const {
 Finding CalculatorSource::Compute(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::Calculate: {
-        const std::string expression = RewriteWords(intent.a);
+        std::string text = intent.a;
+        const CommaNumbers commas = ReadCommaNumbers(text);
+        if (commas.ambiguous) {
+            // Ask which is meant, when either reading is arithmetic.
+            std::string grouped = text;
+            grouped.replace(grouped.find(commas.written), commas.written.size(), commas.thousands);
+            grouped = RewriteWords(grouped);
+            if (EvaluateArithmetic(grouped) || PlainExpression(grouped))
+                return Unknown("number.comma", {commas.written, commas.thousands, commas.decimal});
+            return NotMine();
+        }
+        const std::string expression = RewriteWords(text);
         if (auto exact = EvaluateArithmetic(expression)) {
             if (!exact->error.empty())
                 return Answered("calc.error", {exact->expression, exact->error}, kService);
@@ -395,55 +479,122 @@ Finding CalculatorSource::Compute(const Intent& intent) const {
         std::lock_guard<std::mutex> lock(m_state->mutex);
         CALCULATOR->clearMessages();
         std::string parsed;
-        const std::string result = CALCULATOR->calculateAndPrint(
+        bool rounded = false;
+        PrintOptions print = m_state->print;
+        print.is_approximate = &rounded;
+        std::string result = CALCULATOR->calculateAndPrint(
             expression, static_cast<int>(ornex::limits::kCalculationTime.count()),
-            m_state->evaluation, m_state->print, &parsed);
+            m_state->evaluation, print, &parsed);
         bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos ||
                       result.find_first_of("abcdfghjklmnopqrstuvwxyz") != std::string::npos;
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR || m->type() == MESSAGE_WARNING;
         if (failed)
             return Unknown("calc.unknown", {intent.a});
+        if (rounded)
+            result += " (rounded)";
         return Answered("calc", {parsed.empty() ? expression : parsed, result}, kQalculate);
     }
     case Ask::ConvertUnits:
     case Ask::UnitsPerUnit: {
         // ConvertUnits: a is the quantity, b the unit wanted; UnitsPerUnit the other way.
-        const std::string& quantity = intent.ask == Ask::ConvertUnits ? intent.a : intent.b;
+        std::string quantity = intent.ask == Ask::ConvertUnits ? intent.a : intent.b;
         const std::string& wanted = intent.ask == Ask::ConvertUnits ? intent.b : intent.a;
-        std::string number;
-        std::string fromWords;
-        SplitQuantity(quantity, number, fromWords);
+        const CommaNumbers commas = ReadCommaNumbers(quantity);
+        const std::vector<QuantityPart> parts = SplitQuantity(quantity);
         std::lock_guard<std::mutex> lock(m_state->mutex);
-        const std::string from = UnitName(fromWords);
-        const std::string to = UnitName(wanted);
-        if (from.empty() || to.empty() || from == to)
+        std::string to = UnitName(wanted);
+        const std::string toScale = TemperatureScale(wanted);
+        const auto isTemperature = [](const std::string& name) {
+            const Unit* unit = name.empty() ? nullptr : CALCULATOR->getActiveUnit(name);
+            return unit && unit->category().find("Temperature") != std::string::npos;
+        };
+        std::vector<std::string> from;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const QuantityPart& part = parts[i];
+            std::string unit = UnitName(part.unitWords);
+            const std::string scale = TemperatureScale(part.unitWords);
+            if (!scale.empty() && parts.size() == 1 && (!toScale.empty() || isTemperature(to)))
+                unit = scale;
+            // "5 foot 10": the smaller unit goes without saying.
+            if (part.unitWords.empty() && i > 0 && i + 1 == parts.size())
+                unit = from.back() == "ft" || from.back() == "foot" || from.back() == "feet" ? "in"
+                       : from.back() == "lb" || from.back() == "pound" || from.back() == "pounds"
+                           ? "oz"
+                           : std::string();
+            if (unit.empty())
+                break;
+            from.push_back(unit);
+        }
+        if (parts.size() == 1 && !toScale.empty() && !from.empty() && isTemperature(from[0]))
+            to = toScale;
+        if (parts.empty() || from.size() != parts.size() || to.empty() ||
+            (parts.size() == 1 && from[0] == to)) {
+            // Money is said only of an amount: "100 usd in eur", not "who won ... in 2018".
+            const bool amount = IsNumberWord(quantity.substr(0, quantity.find(' ')));
+            const bool money = amount && parts.size() == 1 &&
+                               (m_state->IsMoney(parts[0].unitWords) || m_state->IsMoney(wanted));
+            if (money)
+                return Unknown("convert.money", {quantity, wanted});
             return NotMine();
+        }
+        if (commas.ambiguous)
+            return Unknown("number.comma", {commas.written, commas.thousands, commas.decimal});
         CALCULATOR->clearMessages();
         const int time = static_cast<int>(ornex::limits::kCalculationTime.count());
-        // The two units must measure the same thing: their ratio is a plain number.
+        // Each unit must measure what the wanted one does: their ratio is a plain number.
         // Two plain units and no number: bounded work, so the untimed call (the timed one
         // waits in steps of 10 ms) is safe.
-        const MathStructure ratio =
-            CALCULATOR->calculate("(1 " + from + ")/(1 " + to + ")", m_state->evaluation);
-        if (!ratio.isNumber()) {
-            const bool temperature =
-                CALCULATOR->getActiveUnit(from) && CALCULATOR->getActiveUnit(to) &&
-                CALCULATOR->getActiveUnit(from)->category().find("Temperature") !=
-                    std::string::npos &&
-                CALCULATOR->getActiveUnit(to)->category().find("Temperature") != std::string::npos;
-            if (!temperature)
+        for (const std::string& unit : from) {
+            const MathStructure ratio =
+                CALCULATOR->calculate("(1 " + unit + ")/(1 " + to + ")", m_state->evaluation);
+            // Temperatures have offsets, so only one of them converts, never a sum.
+            const bool temperature = parts.size() == 1 && isTemperature(unit) && isTemperature(to);
+            if (!ratio.isNumber() && !temperature)
                 return Unknown("convert.unknown", {quantity, wanted});
         }
+        std::string expression;
+        std::string shown;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            expression += (i ? " + " : "") + parts[i].number + " " + from[i];
+            shown += (i ? " " : "") + parts[i].number + " " +
+                     (parts[i].unitWords.empty() ? from[i] : parts[i].unitWords);
+        }
+        if (parts.size() > 1)
+            expression = "(" + expression + ")";
         const std::string result = CALCULATOR->calculateAndPrint(
-            number + " " + from + " to " + to, time, m_state->evaluation, m_state->print);
+            expression + " to " + to, time, m_state->evaluation, m_state->print);
         bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos;
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR;
         if (failed)
             return Unknown("convert.unknown", {quantity, wanted});
-        return Answered("convert", {number + " " + (fromWords.empty() ? from : fromWords), result},
-                        kQalculate);
+        return Answered("convert", {shown, result}, kQalculate);
+    }
+    case Ask::NumberAs: {
+        const std::string& wanted = intent.b;
+        const bool decimal =
+            wanted == "decimal" || wanted == "decimals" || wanted == "decimal number";
+        const bool fraction = wanted == "fraction" || wanted == "fractions";
+        const bool percent = wanted == "percent" || wanted == "percentage" || wanted == "%";
+        if (!decimal && !fraction && !percent)
+            return NotMine();
+        std::string text = intent.a;
+        const CommaNumbers commas = ReadCommaNumbers(text);
+        const auto shown = ShowAs(RewriteWords(text), decimal    ? NumberShape::Decimal
+                                                      : fraction ? NumberShape::Fraction
+                                                                 : NumberShape::Percent);
+        if (!shown)
+            return NotMine();
+        if (commas.ambiguous)
+            return Unknown("number.comma", {commas.written, commas.thousands, commas.decimal});
+        return Answered("number.as",
+                        {text,
+                         decimal    ? "decimal"
+                         : fraction ? "fraction"
+                                    : "percentage",
+                         *shown},
+                        kService);
     }
     case Ask::Constant: {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -476,8 +627,10 @@ const SourceKinds& CalculatorSource::Kinds() {
             {Ask::ConvertUnits, 0},
             {Ask::UnitsPerUnit, 0},
             {Ask::Constant, 0},
+            {Ask::NumberAs, 0},
         },
-        {"calc", "calc.error", "calc.unknown", "constant", "convert", "convert.unknown"},
+        {"calc", "calc.error", "calc.unknown", "constant", "convert", "convert.unknown",
+         "convert.money", "number.comma", "number.as"},
     };
     return kinds;
 }

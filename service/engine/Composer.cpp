@@ -75,6 +75,10 @@ constexpr Sentence kSentences[] = {
     {"convert", "{0} = {1}"},
     {"convert.unknown", "I don't know how to convert {0} to {1}."},
     {"constant", "{0} = {1}"},
+    {"number.comma", "I don't know whether {0} means {1} or {2}: please write it as one of them."},
+    {"convert.money", "I don't know: no exchange rates are held here, so I cannot convert {0} "
+                      "to {1}."},
+    {"number.as", "{0} as a {1} is {2}."},
     {"planets.count", "There are 8 planets in the solar system: {0}."},
     {"planets.list", "In order from the Sun, the 8 planets are {0}."},
     {"planets.nosuch",

@@ -48,6 +48,7 @@ enum class Ask {
     ConvertUnits,
     UnitsPerUnit,
     Constant,
+    NumberAs, // "0.75 as a fraction": b is decimal, fraction or percent
     // planets and elements
     PlanetCount,
     PlanetList,

@@ -289,6 +289,10 @@ const std::vector<QuestionForm>& QuestionForms() {
         {Ask::ElementAbout, "tell me about element? {a}"},
 
         // --- numbers and units ---
+        {Ask::NumberAs, "{a} as|in|to|into {b}"},
+        {Ask::NumberAs, "convert|express|write|change|turn {a} as|in|to|into {b}"},
+        {Ask::NumberAs, "what is {a} as|in {b}"},
+        {Ask::NumberAs, "how do you write {a} as {b}"},
         {Ask::UnitsPerUnit, "how many {a} are? in|per {b}"},
         {Ask::UnitsPerUnit, "how many {a} make|makes {b}"},
         {Ask::UnitsPerUnit, "how many {a} is|are {b}"},

@@ -1,16 +1,11 @@
-// Bytes of a question into UTF-8 text, and the folding that makes words comparable.
+// What the engine reads in a question's UTF-8 text: Chinese, and the folding that makes words
+// comparable. Bytes become UTF-8 in the shared codec (core/Codec.h).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace answerd {
-
-bool IsValidUtf8(std::string_view bytes);
-
-// Bytes that are valid UTF-8 are taken as they are; any other bytes are read as GBK, the
-// same rule the chat windows use. Bytes that are not GBK either become U+FFFD.
-std::string QuestionToUtf8(std::string_view bytes);
 
 // True when the UTF-8 text holds a Chinese character (a CJK ideograph; punctuation and
 // full-width letters do not count).
@@ -21,9 +16,5 @@ bool HoldsChinese(std::string_view utf8);
 // characters as spaces. Characters
 // with no ASCII form are kept as UTF-8.
 std::string FoldForMatching(std::string_view utf8);
-
-// The UTF-8 text as GBK bytes for an HTML page; a character GBK lacks becomes a numeric
-// character reference ("&#9733;"), so no character is lost.
-std::string Utf8ToGbkHtml(std::string_view utf8);
 
 } // namespace answerd

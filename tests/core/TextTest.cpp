@@ -1,5 +1,5 @@
-// The shared text helpers: the GBK walk, the two case foldings and trimming, each a table of
-// the cases the IRC, HTTP and page code rely on.
+// The shared text helpers: the two case foldings and trimming, each a table of the cases the
+// IRC, HTTP and page code rely on.
 #include "core/Text.h"
 
 #include <gtest/gtest.h>
@@ -10,51 +10,6 @@
 namespace {
 
 using namespace ornex::text;
-
-struct PrefixRow {
-    const char* name;
-    std::string text;
-    std::size_t maxBytes;
-    std::size_t length;
-};
-
-void PrintTo(const PrefixRow& row, std::ostream* os) {
-    *os << row.name;
-}
-
-class GbkPrefixTable : public testing::TestWithParam<PrefixRow> {};
-
-TEST_P(GbkPrefixTable, EndsBetweenCharacters) {
-    const PrefixRow& row = GetParam();
-    EXPECT_EQ(GbkPrefixLength(row.text, row.maxBytes), row.length);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, GbkPrefixTable,
-    testing::Values(PrefixRow{"ShortTextWhole", "abc", 10, 3},
-                    PrefixRow{"AsciiCutAtTheBound", "abcdef", 4, 4},
-                    PrefixRow{"PairNotSplit", "a\xC4\xE3", 2, 1},
-                    PrefixRow{"PairFitsExactly", "a\xC4\xE3", 3, 3},
-                    PrefixRow{"TrailByteThatLooksLikeALead", "\xC4\xC4\xC4\xC4", 3, 2},
-                    // A lead byte with a blank after it is still one character.
-                    PrefixRow{"LeadThenBlank", "\x81 x", 1, 0},
-                    PrefixRow{"LoneLeadAtTheEnd", "ab\x81", 2, 2},
-                    PrefixRow{"LoneLeadAtTheEndFits", "ab\x81", 3, 3},
-                    PrefixRow{"ByteBelowTheLeadRange", "\x80\x80", 1, 1},
-                    PrefixRow{"ByteAboveTheLeadRange", "\xFF\xFF", 1, 1},
-                    PrefixRow{"ZeroBound", "\xC4\xE3", 0, 0}),
-    [](const testing::TestParamInfo<PrefixRow>& info) { return info.param.name; });
-
-TEST(GbkCharLength, WalksWholeCharacters) {
-    const std::string text = "a\xC4\xE3\x81";
-    EXPECT_EQ(GbkCharLength(text, 0), 1u);
-    EXPECT_EQ(GbkCharLength(text, 1), 2u);
-    EXPECT_EQ(GbkCharLength(text, 3), 1u); // a lead byte at the very end stands alone
-    EXPECT_TRUE(IsGbkLeadByte(0x81));
-    EXPECT_TRUE(IsGbkLeadByte(0xFE));
-    EXPECT_FALSE(IsGbkLeadByte(0x80));
-    EXPECT_FALSE(IsGbkLeadByte(0xFF));
-}
 
 struct CaseRow {
     const char* name;

@@ -192,7 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const irc::TakenLine taken = state.Take(line, ownNick);
             const bool utf8 = IsValidUtf8Independent(line);
-            FUZZ_CHECK(irc::IsValidUtf8(line) == utf8);
             FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
             for (const irc::ShownEvent& event : taken.shown) {
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==

@@ -12,6 +12,7 @@
 #include "FuzzSupport.h"
 #include "KnowledgeBase.h"
 #include "ServiceFuzzing.h"
+#include "core/Codec.h"
 #include "core/QaWire.h"
 #include "engine/IntentParser.h"
 #include "engine/TextCodec.h"
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view question = fuzz::AsView(data, size);
 
-    const std::string text = answerd::QuestionToUtf8(question);
-    FUZZ_CHECK(answerd::IsValidUtf8(text));
+    const std::string text = ornex::text::Utf8OrGbkToUtf8(question);
+    FUZZ_CHECK(ornex::text::IsValidUtf8(text));
     const std::vector<std::string> words = answerd::QuestionWords(answerd::FoldForMatching(text));
     const std::string joined = answerd::JoinWords(words);
     for (const answerd::Intent& intent : answerd::ReadIntents(words)) {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::tm now = fuzz::FixedNow();
     const answerd::Answer answer = answerd::AnswerQuestion(question, now);
     FUZZ_CHECK(!answer.text.empty());
-    FUZZ_CHECK(answerd::IsValidUtf8(answer.text));
+    FUZZ_CHECK(ornex::text::IsValidUtf8(answer.text));
     FUZZ_CHECK(!fuzz::HoldsAny(answer.text, "\r\n"));
     FUZZ_CHECK(answer.known == !answer.source.empty());
     const answerd::Answer again = answerd::AnswerQuestion(question, now);

@@ -9,7 +9,7 @@
 #include "IrcSettings.h"
 #include "OutgoingLines.h"
 #include "RowName.h"
-#include "core/Text.h"
+#include "core/Codec.h"
 
 using namespace irc;
 using ornex::text::IsGbkLeadByte;

@@ -5,6 +5,7 @@
 
 #include "RowName.h"
 #include "TextEncoding.h"
+#include "core/Codec.h"
 
 using namespace irc;
 
@@ -21,7 +22,7 @@ class IncomingEncodingTable : public testing::TestWithParam<EncodingRow> {};
 
 TEST_P(IncomingEncodingTable, ReadAs) {
     EXPECT_EQ(IncomingEncoding(GetParam().bytes), GetParam().read);
-    EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().read == TextEncoding::Utf8);
+    EXPECT_EQ(ornex::text::IsValidUtf8(GetParam().bytes), GetParam().read == TextEncoding::Utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(

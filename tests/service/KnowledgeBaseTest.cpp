@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArithmeticCase{"LetterX", "3x4", "12", ""},
                     ArithmeticCase{"UnaryMinus", "-(2+3)", "-5", ""},
                     ArithmeticCase{"Decimal", "0.1+0.2", "0.3", ""},
-                    ArithmeticCase{"OneThird", "1/3", "0.3333333333", ""},
+                    ArithmeticCase{"OneThird", "1/3", "0.3333333333 (rounded)", ""},
                     ArithmeticCase{"BigInteger", "99999999 * 99999999", "9999999800000001", ""},
                     ArithmeticCase{"Overflow", "10^100000", "", "too large"},
                     ArithmeticCase{"NoRealRoot", "(0-8)^0.5", "", "no real number"},

@@ -39,35 +39,5 @@ INSTANTIATE_TEST_SUITE_P(
                     CheckCase{"ByteFF", "query=%FF%FF", "\xFF\xFF", QueryFault::NotText}),
     [](const testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
-struct TextCase {
-    const char* name;
-    std::string bytes;
-    bool utf8;
-    bool gbk;
-};
-
-class TextFormTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(TextFormTest, Recognises) {
-    EXPECT_EQ(IsUtf8(GetParam().bytes), GetParam().utf8);
-    EXPECT_EQ(IsGbk(GetParam().bytes), GetParam().gbk);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, TextFormTest,
-    testing::Values(TextCase{"Ascii", "capital of France", true, true},
-                    TextCase{"ChineseGbk", "\xC4\xE3\xBA\xC3", false, true},
-                    // Most UTF-8 Chinese is well-formed GBK as well: UTF-8 is tried first.
-                    TextCase{"ChineseUtf8", "\xE4\xBD\xA0\xE5\xA5\xBD", true, true},
-                    TextCase{"FourByteUtf8", "\xF0\x9F\x98\x80", true, true},
-                    TextCase{"Utf8WithOddLength", "\xC3\xA9", true, true},
-                    TextCase{"Utf8NotGbk", "\xE2\x82\xAC!", true, false},
-                    TextCase{"OverlongSlash", "\xC0\xAF", false, true},
-                    TextCase{"Surrogate", "\xED\xA0\x80", false, false},
-                    TextCase{"PastLastCodePoint", "\xF4\x90\x80\x80", false, false},
-                    TextCase{"CutUtf8", "\xE4\xBD", false, true},
-                    TextCase{"GbkTrail7F", "\x81\x7F", false, false}),
-    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
-
 } // namespace
 } // namespace answerd
