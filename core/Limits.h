@@ -49,7 +49,13 @@ inline constexpr std::size_t kPageBytes = 8 * 1024 * 1024;
 inline constexpr milliseconds kQuitWithQuestions = seconds(2);
 // A worker whose stop descriptor could not be made looks at its stop flag this often.
 inline constexpr milliseconds kStopCheckStep = milliseconds(50);
-// At most one "service busy" notice per channel in this time.
+// Waiting places one asker holds at most: one flood of questions cannot fill the pool.
+inline constexpr int kQuestionsWaitingPerAsker = 3;
+// Answers owed to one asker at most (asked, or waiting in the send queue); past that the
+// asker's questions are not asked. Three answers go out in one round of the send queue's
+// burst, and one asker never keeps the others waiting longer than that.
+inline constexpr int kAnswersPerAsker = 3;
+// At most one "service busy" notice per asker in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
 // --- Browser window ---
@@ -82,7 +88,8 @@ inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 inline constexpr int kSendBurstLines = 5;
 // One line per this interval after the burst.
 inline constexpr milliseconds kSendInterval = seconds(2);
-// Bot lines kept waiting; past that the oldest are dropped so answers stay current.
+// Bot lines kept waiting, all askers together; past that the oldest line of the asker with
+// the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;
@@ -160,5 +167,16 @@ inline constexpr std::size_t kExactDigits = 100;
 inline constexpr std::size_t kExactBits = 20000;
 // Largest n whose factorial is worked out exactly (1000! has 2,568 digits, within kExactBits).
 inline constexpr long kExactFactorial = 1000;
+
+// Spelling tolerance: words shorter than this are never corrected (too many words lie one
+// edit away from "teh" or "hwo" to tell which was meant).
+inline constexpr std::size_t kSpellingShortestWord = 4;
+// Words of at least this many letters may be two edits from what was meant; shorter ones one.
+inline constexpr std::size_t kSpellingTwoEditsFrom = 7;
+// Corrected readings of one question that are tried: two likely corrections for each of two
+// misspelt words at most, so a garbled line costs little.
+inline constexpr std::size_t kSpellingReadings = 4;
+// A correction is sure when it is this many times likelier than the next at the same distance.
+inline constexpr double kSpellingDominance = 20.0;
 
 } // namespace ornex::limits

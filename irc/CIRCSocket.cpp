@@ -50,7 +50,7 @@ void CIRCSocket::WriteNow(const std::string& line) {
         write(line.data(), static_cast<qint64>(line.size()));
 }
 
-void CIRCSocket::Send(std::string_view line, irc::SendKind kind) {
+void CIRCSocket::Send(std::string_view line, irc::SendKind kind, std::string_view asker) {
     const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
     if (checked.outcome != irc::CheckedLine::Whole && m_pView)
         m_pView->OnLineRefused(checked.outcome == irc::CheckedLine::Cut);
@@ -64,7 +64,7 @@ void CIRCSocket::Send(std::string_view line, irc::SendKind kind) {
     // the queue it would take a bot line's place and a line's share of the rate.
     if (checked.line == "\r\n")
         return;
-    Apply(m_upkeep->send(checked.line, kind, Clock::now()));
+    Apply(m_upkeep->send(checked.line, kind, Clock::now(), asker));
 }
 
 void CIRCSocket::SendQuit() {

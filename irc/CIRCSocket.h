@@ -38,7 +38,9 @@ public:
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
     // dropped), and the server window says so. Then the send queue paces it by its kind.
-    void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command);
+    // asker: see irc::SendQueue::push.
+    void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command,
+              std::string_view asker = {});
 
     // "QUIT :ORNEX" at once, ahead of whatever is still held (which is dropped), handed to
     // the system without waiting.

@@ -7,6 +7,7 @@
 
 #include "CView.h"
 #include "Reconnect.h"
+#include "SendQueue.h"
 #include "TextEncoding.h"
 
 #include <QPointer>
@@ -69,7 +70,7 @@ public:
     // its question came from, and the own line is shown.
     void OnChannelAnswer(const ChannelAnswer& answer);
     // A question to the bot was not asked: too many are waiting for the service.
-    void OnQuestionRefusedBusy(const std::string& origin);
+    void OnQuestionRefusedBusy(const std::string& origin, const std::string& asker);
     void OnAnswerReady(const ChannelAnswer& answer);
     void OnQueryFailed(const ChannelAnswer& failure);
 
@@ -118,7 +119,8 @@ private:
     // Clears this connection from the main frame.
     void ClearMainFrameConnection();
     // Sends text to origin and shows it as the own line (ServerAnswerHandlers.cpp).
-    void ReplyToQuestion(const std::string& origin, const std::string& text);
+    void ReplyToQuestion(const std::string& origin, const std::string& text,
+                         const std::string& asker, irc::SendKind kind = irc::SendKind::Bot);
     std::vector<std::string> JoinedChannels();
 
     State m_state = State::Idle;

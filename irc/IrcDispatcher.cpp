@@ -310,6 +310,7 @@ void IrcDispatcher::AnswerIfAddressed(const std::string& line, irc::TextEncoding
     // The service reads GBK.
     request.question = PaneBytes(*question, encoding);
     request.replyTarget = std::string(irc::IsChannelName(target) ? target : NickOf(message.prefix));
+    request.asker = irc::FoldCase(NickOf(message.prefix), m_chat.Support().Mapping());
     IrcSession* session = IrcSession::Current();
     LaunchAnswerWorker(request,
                        session ? session->FindChannelWindow(request.replyTarget) : nullptr);
@@ -335,11 +336,16 @@ void IrcDispatcher::LaunchAnswerWorker(const irc::AnswerRequest& request, CIRCRV
     (void)window;
     // Not waited for. A question the pool refuses (too many waiting) is not asked; its
     // place hears that the service is busy, now and then rather than once per question.
+    // An asker owed too many answers (asked, or still in the send queue) is not asked for.
     CIRCView* serverView = m_pServerView;
+    IrcSession* session = IrcSession::Current();
+    const CIRCSocket* socket = session ? session->m_pIRCSocket : nullptr;
+    const std::size_t waiting =
+        socket && socket->Upkeep() ? socket->Upkeep()->answersWaitingFor(request.asker) : 0;
     const QuestionPool::Admission admission = StartChannelAnswer(
-        serverView, ChannelQuestion{request.question, request.replyTarget},
+        serverView, ChannelQuestion{request.question, request.replyTarget, request.asker, waiting},
         [serverView](const ChannelAnswer& answer) { serverView->OnChannelAnswer(answer); });
     if (admission == QuestionPool::Admission::RefusedBusy &&
-        m_busyNotices.Allow(request.replyTarget, irc::BusyNoticeGate::Clock::now()))
-        serverView->OnQuestionRefusedBusy(request.replyTarget);
+        m_busyNotices.Allow(request.asker, irc::BusyNoticeGate::Clock::now()))
+        serverView->OnQuestionRefusedBusy(request.replyTarget, request.asker);
 }

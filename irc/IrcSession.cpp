@@ -40,7 +40,7 @@ void IrcSession::SetConnection(CIRCSocket* socket) {
 }
 
 void IrcSession::SendChannelText(const std::string& target, const std::string& text,
-                                 irc::SendKind kind) {
+                                 irc::SendKind kind, const std::string& asker) {
     if (!m_pIRCSocket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
@@ -51,7 +51,7 @@ void IrcSession::SendChannelText(const std::string& target, const std::string& t
             platform::ToGbk(QStringLiteral("名称过长或含有换行，未向其发送：")) + target + "\r\n");
     }
     for (const std::string& line : lines)
-        m_pIRCSocket->Send(line, kind);
+        m_pIRCSocket->Send(line, kind, asker);
 }
 
 void IrcSession::AppendCRLF(std::string& line) {

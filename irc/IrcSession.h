@@ -44,8 +44,10 @@ public:
     void SendNames(const std::string& channel);
     // kind: SendKind::Bot for the bot's answers, which the send queue may drop when too
     // many wait; every other text is never dropped.
+    // asker: the nick a bot line answers, whose turn in the send queue it waits in.
     void SendChannelText(const std::string& target, const std::string& text,
-                         irc::SendKind kind = irc::SendKind::Command);
+                         irc::SendKind kind = irc::SendKind::Command,
+                         const std::string& asker = {});
     static void AppendCRLF(std::string& line);
 
     // Opens a new channel window (the main frame's newest channel frame); returns its view.

@@ -56,20 +56,21 @@ void CIRCView::OnChannelAnswer(const ChannelAnswer& answer) {
 
 void CIRCView::OnAnswerReady(const ChannelAnswer& answer) {
     // The CR LF makes the line that follows every answer on the wire an empty one.
-    ReplyToQuestion(answer.m_strOrigin, answer.m_strAnswer + "\r\n");
+    ReplyToQuestion(answer.m_strOrigin, answer.m_strAnswer + "\r\n", answer.m_strAsker);
 }
 
-void CIRCView::OnQuestionRefusedBusy(const std::string& origin) {
-    ReplyToQuestion(origin, kQueryBusy);
+void CIRCView::OnQuestionRefusedBusy(const std::string& origin, const std::string& asker) {
+    ReplyToQuestion(origin, kQueryBusy, asker, irc::SendKind::BusyNotice);
 }
 
 void CIRCView::OnQueryFailed(const ChannelAnswer& failure) {
-    ReplyToQuestion(failure.m_strOrigin, kQueryFailed);
+    ReplyToQuestion(failure.m_strOrigin, kQueryFailed, failure.m_strAsker);
 }
 
-void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text) {
+void CIRCView::ReplyToQuestion(const std::string& origin, const std::string& text,
+                               const std::string& asker, irc::SendKind kind) {
     if (IrcSession* session = IrcSession::Current())
-        session->SendChannelText(origin, text, irc::SendKind::Bot); // nothing without a connection
+        session->SendChannelText(origin, text, kind, asker); // nothing without a connection
     // The own line is shown even when it could not be sent.
     if (CIRCRView* window = ReplyWindow(origin))
         window->AppendText(irc::WithLineEnd(irc::OwnLine(m_strNick, text)));

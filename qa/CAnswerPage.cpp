@@ -1,5 +1,7 @@
 #include "CAnswerPage.h"
 
+#include "DataPaths.h"
+
 CAnswerPage::CAnswerPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {}
 
@@ -16,7 +18,13 @@ bool CAnswerPage::IsProgramNavigation(NavigationType type, bool isMainFrame) {
     }
 }
 
+bool CAnswerPage::IsHomeLink(const QUrl& url, NavigationType type, bool isMainFrame,
+                             const QUrl& homePage) {
+    return isMainFrame && type == NavigationTypeLinkClicked &&
+           url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == homePage;
+}
+
 bool CAnswerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    (void)url;
-    return IsProgramNavigation(type, isMainFrame);
+    return IsProgramNavigation(type, isMainFrame) ||
+           IsHomeLink(url, type, isMainFrame, QUrl::fromLocalFile(platform::HomePagePath()));
 }

@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "ServiceBox.h"
+#include "Strings.h"
 #include "core/Limits.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/QaSettings.h"
@@ -49,23 +50,15 @@ const platform::CommandMap<CORNEXView>& MessageMap() {
     return map;
 }
 
-// The items of the "ORNEX控制" popup, in the order of the main menu's popup of that name.
-struct PopupItem {
-    int id;
-    const char* text;
-};
-constexpr PopupItem kPopupItems[] = {
-    {ID_BROWSER_HOME, "回到主页"}, {ID_BROWSER_REFRESH, "刷新"}, {ID_BROWSER_FORWARD, "前进"},
-    {ID_BROWSER_BACK, "后退"},     {ID_BROWSER_STOP, "停止"},
-};
+// The commands of the browser's popup, in the order of the main menu's popup of that name.
+constexpr int kPopupItems[] = {ID_BROWSER_HOME, ID_BROWSER_REFRESH, ID_BROWSER_FORWARD,
+                               ID_BROWSER_BACK, ID_BROWSER_STOP};
 
 // The input line lies over the bottom strip: 17 pixels in from the left edge, 34 short of
 // the right edge, 20 pixels high.
 constexpr int kInputLeft = 17;
 constexpr int kInputRightGap = 34;
 constexpr int kInputHeight = 20;
-
-constexpr char kBusyText[] = "Wait a moment please.I'm busy!";
 
 bool IsRightButtonClick(const QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
@@ -166,7 +159,7 @@ void CORNEXView::OnAskQuestion() {
         return;
     }
     if (m_bBusy)
-        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        platform::AfxMessageBox(LoadResString(IDS_QA_BUSY), this);
     else
         BeginQuery(question);
     if (self)
@@ -174,12 +167,12 @@ void CORNEXView::OnAskQuestion() {
 }
 
 bool CORNEXView::BeginQuery(std::string question) {
-    const QuestionPool::Admission admission =
-        StartBrowserQuery(this, BrowserQuery{std::move(question)},
-                          [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); });
+    const QuestionPool::Admission admission = StartBrowserQuery(
+        this, BrowserQuery{std::move(question)},
+        [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); }, &m_queryTicket);
     if (admission == QuestionPool::Admission::RefusedBusy) {
         // Every worker is taken (by channel questions): the user asks again later.
-        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        platform::AfxMessageBox(LoadResString(IDS_QA_BUSY), this);
         return false;
     }
     m_bBusy = true;
@@ -211,12 +204,14 @@ void CORNEXView::OnPageReady() {
     Navigate(m_strAnswerPath);
     ++m_nAnswersShown;
     m_bBusy = false;
+    m_queryTicket = 0;
     UpdateStatus();
 }
 
 void CORNEXView::OnQueryFailed() {
     Navigate(platform::HomePagePath());
     m_bBusy = false;
+    m_queryTicket = 0;
     UpdateStatus();
 }
 
@@ -228,6 +223,14 @@ void CORNEXView::OnBrowserBack() {
 }
 void CORNEXView::OnBrowserStop() {
     m_pBrowser->stop();
+    if (!m_bBusy)
+        return;
+    // Its result is never delivered, so nothing replaces the page shown.
+    if (QuestionPool* pool = QuestionPool::Instance())
+        pool->Cancel(m_queryTicket);
+    m_queryTicket = 0;
+    m_bBusy = false;
+    UpdateStatus();
 }
 void CORNEXView::OnBrowserRefresh() {
     m_pBrowser->reload();
@@ -239,19 +242,17 @@ void CORNEXView::OnUpdateBrowserCommand(platform::CCmdUI* ui) {
 }
 
 void CORNEXView::OnUpdateQAStatus(platform::CCmdUI* ui) {
-    ui->SetText(m_bBusy ? QStringLiteral("ORNEX状态：忙。。。")
-                        : QStringLiteral("ORNEX状态：空闲。。。"));
+    ui->SetText(LoadResString(m_bBusy ? IDS_QA_STATUS_BUSY : ID_INDICATOR_QA));
 }
 
 void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
-    auto* menu = new QMenu(QStringLiteral("ORNEX控制"), this);
+    auto* menu = new QMenu(LoadResString(IDS_MENU_CONTROL), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     platform::CMDIFrameWnd* frame = AfxGetMainWnd();
-    for (const PopupItem& item : kPopupItems) {
+    for (const int id : kPopupItems) {
         // The texts are those of the main menu's items.
-        QAction* main = frame ? frame->CommandAction(item.id) : nullptr;
-        QAction* action = menu->addAction(main ? main->text() : QString::fromUtf8(item.text));
-        const int id = item.id;
+        QAction* main = frame ? frame->CommandAction(id) : nullptr;
+        QAction* action = menu->addAction(main ? main->text() : MenuTextOf(id));
         connect(action, &QAction::triggered, this, [this, id] {
             OnCmdMsg(id, platform::CmdCall::Run, nullptr);
             UpdateStatus();
@@ -262,7 +263,7 @@ void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
 
 void CORNEXView::OnContextMenu(const QPoint& screenPos) {
     QPointer<CORNEXView> self(this);
-    platform::AfxMessageBox(QStringLiteral("ok"), this);
+    platform::AfxMessageBox(LoadResString(IDS_QA_POPUP_NOTICE), this);
     if (self)
         ShowPopupMenu(screenPos);
 }

@@ -41,7 +41,9 @@ public:
     void OnPageReady();
     void OnQueryFailed();
 
-    // The five browser commands; results are ignored, as in any browser.
+    // The five browser commands; results are ignored, as in any browser. Stop also gives up
+    // the question under way: its worker stops at once, the page shown stays, and the view
+    // is idle, ready for the next question.
     void OnBrowserForward();
     void OnBrowserBack();
     void OnBrowserStop();
@@ -82,6 +84,7 @@ private:
 
     CInputEdit m_wndInput;
     bool m_bBusy = false;
+    QuestionPool::Ticket m_queryTicket = 0; // the question under way while busy
     AnswerHistory m_history;
     QString m_strAnswerPath; // the file the newest answer was shown from
     int m_nAnswersShown = 0;

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,30 +19,38 @@ struct BrowserQuery {
 };
 
 struct BrowserQueryOutcome {
-    bool m_bPageReady = false; // the answer page is saved as temp.htm
+    bool m_bPageReady = false; // a page to show is saved as temp.htm
     QString m_strBox;          // after a failure: the box to show, if any
+    QString m_strFailure;      // the page saved is the program's own, saying this
 };
 
 // A question addressed to the bot in IRC.
 struct ChannelQuestion {
-    std::string m_strQuestion; // GBK bytes after the own nickname, line end included
-    std::string m_strOrigin;   // where the answer goes: the channel, or the sender of a
-                               // private question
+    std::string m_strQuestion;         // GBK bytes after the own nickname, line end included
+    std::string m_strOrigin;           // where the answer goes: the channel, or the sender of a
+                                       // private question
+    std::string m_strAsker;            // the nick that asked, folded by the server's case rules
+    std::size_t m_nAnswersWaiting = 0; // answers to that nick still waiting to be sent
 };
 
 struct ChannelAnswer {
     std::string m_strOrigin;
+    std::string m_strAsker;
     std::string m_strAnswer; // one line of plain text, GBK as the service sent it; may be empty
     bool m_bFailed = false;  // the request did not go out
     QString m_strBox;        // after a failure: the box to show
 };
 
 // Asks the service, saves the answer page under the working directory and reports to
-// onDone, guarded by receiver. UI thread only.
+// onDone, guarded by receiver; *ticket names the question for QuestionPool::Cancel. When the
+// service brings no page (out of time, closed without one, too long) a page of the
+// program's own saying so is saved instead. UI thread only.
 QuestionPool::Admission StartBrowserQuery(QObject* receiver, BrowserQuery query,
-                                          std::function<void(BrowserQueryOutcome)> onDone);
+                                          std::function<void(BrowserQueryOutcome)> onDone,
+                                          QuestionPool::Ticket* ticket = nullptr);
 
 // Asks the service and reduces its page to one line; reports to onDone, guarded by receiver.
-// UI thread only.
+// Refused (not asked at all) when the asker is owed ornex::limits::kAnswersPerAsker answers
+// already, counting those still waiting to be sent. UI thread only.
 QuestionPool::Admission StartChannelAnswer(QObject* receiver, ChannelQuestion question,
                                            std::function<void(ChannelAnswer)> onDone);

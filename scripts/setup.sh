@@ -12,6 +12,8 @@ packages=(
   wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
   libgmp-dev
   libhowardhinnant-date-dev
+  # spelling tolerance: hunspell and its English dictionary
+  libhunspell-dev hunspell-en-us
   tzdata
   # the local answer service's HTTP server
   libmicrohttpd-dev

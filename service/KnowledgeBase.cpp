@@ -5,9 +5,11 @@
 #include "service/engine/CitySource.h"
 #include "service/engine/Composer.h"
 #include "service/engine/CountrySource.h"
+#include "service/engine/GlossFacts.h"
 #include "service/engine/IntentParser.h"
 #include "service/engine/SkySource.h"
 #include "service/engine/SourceRoutes.h"
+#include "service/engine/Speller.h"
 #include "service/engine/TextCodec.h"
 #include "service/engine/TimeSource.h"
 #include "service/engine/WordNetSource.h"
@@ -26,6 +28,8 @@ struct Knowledge {
     CountrySource countries;
     CitySource cities;
     WordNetSource words;
+    GlossFacts glosses;
+    Speller speller;
     CalculatorSource calculator;
     TimeSource time;
     SkySource sky;
@@ -82,6 +86,8 @@ const std::vector<Registered>& Sources() {
                                   const std::tm&) { return k.cities.Answer(intent); }},
         {&WordNetSource::Kinds(), [](const Knowledge& k, const Intent& intent,
                                      const std::tm&) { return k.words.Answer(intent); }},
+        {&GlossFacts::Kinds(), [](const Knowledge& k, const Intent& intent,
+                                  const std::tm&) { return k.glosses.Answer(intent); }},
         {&CalculatorSource::Kinds(), [](const Knowledge& k, const Intent& intent,
                                         const std::tm&) { return k.calculator.Answer(intent); }},
         {&TimeSource::Kinds(),
@@ -94,9 +100,74 @@ const std::vector<Registered>& Sources() {
     return sources;
 }
 
+// What the spelling tolerance reads a misspelt word as: the words of the question forms
+// first, then the names of countries, then cities by their people and the dictionary's
+// words by how often they were seen in WordNet's tagged texts.
+void ListKnownWords(Knowledge& k) {
+    constexpr std::uint64_t kFormWord = 1'000'000'000'000;
+    constexpr std::uint64_t kCountryName = 10'000'000'000;
+    constexpr std::uint64_t kTaggedSense = 100'000;
+    for (const QuestionForm& form : QuestionForms()) {
+        std::string words(form.pattern);
+        for (char& c : words)
+            c = (c == '|' || c == '+' || c == '?') ? ' ' : c;
+        std::string_view rest = words;
+        while (!rest.empty()) {
+            const std::size_t space = std::min(rest.find(' '), rest.size());
+            const std::string_view word = rest.substr(0, space);
+            if (!word.empty() && word.front() != '{')
+                k.speller.AddWords(word, kFormWord);
+            rest.remove_prefix(std::min(space + 1, rest.size()));
+        }
+    }
+    k.countries.ForEachName(
+        [&](const std::string& name) { k.speller.AddWords(name, kCountryName); });
+    k.cities.ForEachName([&](const std::string& name, long long people) {
+        k.speller.AddWords(name, static_cast<std::uint64_t>(std::max(people, 1LL)));
+    });
+    k.words.ForEachLemma([&](const std::string& lemma, int tagged) {
+        k.speller.AddWords(lemma, 1 + kTaggedSense * static_cast<std::uint64_t>(tagged));
+    });
+    k.speller.Index();
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// What the sources said to the readings of one question: the first answer, else the first
+// "I don't know" a source gave for a reading that was its own.
+struct Attempt {
+    std::vector<Intent> readings;
+    bool answered = false;
+    bool unknown = false;
+    Finding finding;
+};
+
+Attempt AskSources(const std::vector<std::string>& words, const std::tm& now) {
+    Attempt attempt;
+    attempt.readings = ReadIntents(words);
+    for (const Intent& intent : attempt.readings) {
+        for (std::size_t source : g_routes.For(intent.ask)) {
+            Finding finding = Sources()[source].answer(*g_knowledge, intent, now);
+            if (finding.outcome == Outcome::Answered) {
+                attempt.answered = true;
+                attempt.finding = std::move(finding);
+                return attempt;
+            }
+            if (finding.outcome == Outcome::Unknown) {
+                if (!attempt.unknown) {
+                    attempt.unknown = true;
+                    attempt.finding = std::move(finding);
+                }
+                // The reading was this source's: a later source must not answer it another
+                // way ("where is cambridge" is an unsure city, not the university).
+                break;
+            }
+        }
+    }
+    return attempt;
 }
 
 } // namespace
@@ -119,9 +190,14 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
         else if (!IsDirectory(options.dataDir))
             why = "no data folder at \"" + options.dataDir + "\"";
         else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
+                 k->countries.LoadAreas(options.dataDir + "/country-areas.tsv", why) &&
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
                  k->calculator.Load(why) && k->time.Load(k->cities, why) &&
-                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why)) {
+                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why) &&
+                 k->sky.LoadSubstances(options.dataDir + "/substances.tsv", why) &&
+                 k->speller.Load(options.spellingDictionary, why)) {
+            k->glosses.Load(k->words);
+            ListKnownWords(*k);
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;
@@ -146,27 +222,32 @@ Answer AnswerQuestion(std::string_view question, const std::tm& now) {
     if (!g_knowledge)
         return {false, "I don't know: the answer service has not loaded its knowledge.", {}};
 
-    const std::vector<Intent> readings = ReadIntents(words);
-    const Finding* firstUnknown = nullptr;
-    Finding unknownFinding;
-    for (const Intent& intent : readings) {
-        for (std::size_t source : g_routes.For(intent.ask)) {
-            Finding finding = Sources()[source].answer(*g_knowledge, intent, now);
-            if (finding.outcome == Outcome::Answered)
-                return {true, Compose(finding), std::string(finding.source)};
-            if (finding.outcome == Outcome::Unknown) {
-                if (!firstUnknown) {
-                    unknownFinding = std::move(finding);
-                    firstUnknown = &unknownFinding;
-                }
-                // The reading was this source's: a later source must not answer it another
-                // way ("where is cambridge" is an unsure city, not the university).
-                break;
-            }
-        }
+    const Attempt asked = AskSources(words, now);
+    if (asked.answered)
+        return {true, Compose(asked.finding), std::string(asked.finding.source)};
+    // A word neither English nor a name the sources know: the question read with the nearest
+    // known words, and the answer says what it read.
+    // Two readings as likely that both answer: which was meant is not sure.
+    std::vector<std::pair<const Speller::Reading*, Attempt>> answered;
+    const std::vector<Speller::Reading> spelt = g_knowledge->speller.Readings(words);
+    for (const Speller::Reading& reading : spelt) {
+        Attempt corrected = AskSources(reading.words, now);
+        if (corrected.answered)
+            answered.emplace_back(&reading, std::move(corrected));
     }
-    if (firstUnknown)
-        return {false, Compose(*firstUnknown), {}};
+    if (answered.size() == 1)
+        return {true,
+                Compose(answered.front().second.finding) + " " +
+                    Speller::ReadAsNote(*answered.front().first),
+                std::string(answered.front().second.finding.source)};
+    if (answered.size() > 1)
+        return {false,
+                "I don't know which you mean: " + Speller::ReadAsNote(*answered[0].first) + " or " +
+                    Speller::ReadAsNote(*answered[1].first) + ".",
+                {}};
+    const std::vector<Intent>& readings = asked.readings;
+    if (asked.unknown)
+        return {false, Compose(asked.finding), {}};
     // Say what the most specific reading understood: the one whose form matched most words.
     const Intent* best = nullptr;
     std::size_t bestFixed = 0;
@@ -174,7 +255,7 @@ Answer AnswerQuestion(std::string_view question, const std::tm& now) {
         // Catch-all forms ("what is {a}", "{a} in {b}") understood nothing in particular.
         const bool catchAll = intent.ask == Ask::Calculate || intent.ask == Ask::Constant ||
                               intent.ask == Ask::ConvertUnits || intent.ask == Ask::UnitsPerUnit ||
-                              intent.ask == Ask::IsKindOf ||
+                              intent.ask == Ask::IsKindOf || intent.ask == Ask::GlossSuperlative ||
                               (intent.ask == Ask::Define &&
                                (intent.form == "what is|are {a}" || intent.form == "{a}" ||
                                 intent.form == "tell me about {a}"));

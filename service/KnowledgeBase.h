@@ -19,6 +19,8 @@ struct KnowledgeOptions {
     std::string wordNetDir = "/usr/share/wordnet";
     std::string isoCodesDir = "/usr/share/iso-codes/json";
     std::string elementsFile = "/usr/share/qalculate/elements.xml";
+    // hunspell's English dictionary, without its extension (Debian's hunspell-en-us)
+    std::string spellingDictionary = "/usr/share/hunspell/en_US";
 };
 
 // Loads every source; false with a sentence in error when one is missing. Call once, before

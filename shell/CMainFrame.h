@@ -60,7 +60,7 @@ private:
     bool BuildStatusBar();
     void UpdateCaption();
     void CloseAllChildren();
-    QAction* MakeAction(int id, const QString& text);
+    QAction* MakeAction(int id); // its text is the menu item's, if it has one
 
     CMDIClient* m_wndMDIClient = nullptr; // owned by this window (Qt parent)
     IrcSession* m_pIrc = nullptr;         // owned by this window (Qt parent)

@@ -1,5 +1,6 @@
 #include "ConnectionUpkeep.h"
 
+#include "CaseMapping.h"
 #include "ConnectionTexts.h"
 #include "Ctcp.h"
 #include "IrcMessage.h"
@@ -39,20 +40,22 @@ void ConnectionUpkeep::flush(UpkeepOutput& out, TimePoint now) {
     }
 }
 
-UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePoint now) {
+UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePoint now,
+                                    std::string_view asker) {
     UpkeepOutput out;
     // The user's own QUIT (/quit, or typed raw): the server's close that follows is theirs.
     const std::string_view command = SplitIrcMessage(line).command;
     if (ornex::text::EqualsAsciiNoCase(command, "QUIT"))
         m_plan.onUserQuit();
+    std::string folded = FoldCase(asker, m_support.Mapping());
     if (!m_nick.registered() && !GoesBeforeWelcome(command)) {
         if (m_beforeWelcome.size() < ornex::limits::kLinesHeldBeforeWelcome)
-            m_beforeWelcome.emplace_back(std::string(line), kind);
+            m_beforeWelcome.push_back(Held{std::string(line), kind, std::move(folded)});
         else
             out.notices.push_back(DroppedBeforeWelcomeText(m_beforeWelcome.size(), line));
         return out;
     }
-    m_queue.push(line, kind);
+    m_queue.push(line, kind, folded);
     flush(out, now);
     return out;
 }
@@ -75,8 +78,8 @@ UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
     case NickEvent::Registered:
         m_keepAlive.registered();
         m_plan.onRegistered();
-        for (auto& [held, kind] : m_beforeWelcome)
-            m_queue.push(held, kind);
+        for (const Held& held : m_beforeWelcome)
+            m_queue.push(held.line, held.kind, held.asker);
         m_beforeWelcome.clear();
         break;
     default:
@@ -89,9 +92,10 @@ UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
     }
     if (const std::optional<CtcpMessage> ctcp = ParseCtcp(message)) {
         const std::string time = m_localTime ? m_localTime() : std::string();
-        if (const std::optional<std::string> reply =
-                CtcpReplyLine(PrefixNick(message.prefix), *ctcp, time)) {
-            m_queue.push(*reply, SendKind::CtcpReply);
+        const std::string_view nick = PrefixNick(message.prefix);
+        if (const std::optional<std::string> reply = CtcpReplyLine(nick, *ctcp, time)) {
+            // Replies wait in the turn of the nick that asked, so a CTCP flood delays only it.
+            m_queue.push(*reply, SendKind::CtcpReply, FoldCase(nick, m_support.Mapping()));
         }
     }
     flush(out, now);
@@ -134,6 +138,17 @@ UpkeepOutput ConnectionUpkeep::quit(TimePoint now) {
     m_queue.push(kQuitLine, SendKind::Quit);
     flush(out, now);
     return out;
+}
+
+std::size_t ConnectionUpkeep::answersWaitingFor(std::string_view asker) const {
+    const std::string folded = FoldCase(asker, m_support.Mapping());
+    std::size_t held = m_queue.answersWaitingFor(folded);
+    for (const Held& line : m_beforeWelcome)
+        held +=
+            line.asker == folded && (line.kind == SendKind::Bot || line.kind == SendKind::CtcpReply)
+                ? 1
+                : 0;
+    return held;
 }
 
 std::optional<std::string> ConnectionUpkeep::queueText() const {

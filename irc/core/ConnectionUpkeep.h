@@ -41,8 +41,11 @@ public:
     // A line to send: through the queue, as CheckOutgoingLine leaves it. The lines due are
     // in the output, and a notice when bot lines had to be dropped. Before the server's
     // welcome only the lines that set up the connection go; the rest (a JOIN typed while
-    // connecting) wait for the welcome, since servers refuse them until then.
-    UpkeepOutput send(std::string_view line, SendKind kind, TimePoint now);
+    // connecting) wait for the welcome, since servers refuse them until then. asker: for the
+    // bot's lines, the nick they answer (see SendQueue::push), folded here by the server's
+    // case rules.
+    UpkeepOutput send(std::string_view line, SendKind kind, TimePoint now,
+                      std::string_view asker = {});
 
     // One received line (line end included or not).
     UpkeepOutput onLine(std::string_view line, TimePoint now);
@@ -60,6 +63,9 @@ public:
 
     // Lines waiting in the send queue.
     std::size_t waiting() const { return m_queue.waiting() + m_beforeWelcome.size(); }
+    // Answers (bot and CTCP reply lines, not busy notices) waiting for asker (any case),
+    // those held before the welcome included.
+    std::size_t answersWaitingFor(std::string_view asker) const;
     // "发送队列：N 行" while the queue is to be shown, else nullopt.
     std::optional<std::string> queueText() const;
 
@@ -77,7 +83,12 @@ private:
     KeepAlive m_keepAlive;
     SendQueue m_queue;
     std::function<std::string()> m_localTime;
-    std::vector<std::pair<std::string, SendKind>> m_beforeWelcome;
+    struct Held {
+        std::string line;
+        SendKind kind;
+        std::string asker; // folded
+    };
+    std::vector<Held> m_beforeWelcome;
 };
 
 } // namespace irc

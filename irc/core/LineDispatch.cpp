@@ -106,7 +106,7 @@ LineDecision DecideLine(std::string_view line, const DispatchContext& context) {
         // cut name would be another channel or person.
         std::string replyTarget = ReplyTarget(line);
         if (question && !replyTarget.empty()) {
-            decision.answer = AnswerRequest{std::move(*question), std::move(replyTarget)};
+            decision.answer = AnswerRequest{std::move(*question), std::move(replyTarget), {}};
         }
     }
     return decision;

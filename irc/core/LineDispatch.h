@@ -31,6 +31,7 @@ struct DispatchContext {
 struct AnswerRequest {
     std::string question;    // the text after the own nickname, line end included
     std::string replyTarget; // the channel for a channel message, the sender for a private one
+    std::string asker;       // the sender, folded by the server's case rules
 };
 
 struct LineDecision {

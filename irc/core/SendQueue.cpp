@@ -3,6 +3,7 @@
 #include "core/Limits.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace irc {
@@ -11,15 +12,11 @@ namespace {
 using ornex::limits::kSendBurstLines;
 using ornex::limits::kSendInterval;
 
-bool HeldAsBot(SendKind kind) {
-    return kind == SendKind::Bot || kind == SendKind::CtcpReply;
-}
-
 } // namespace
 
 SendQueue::SendQueue(TimePoint start) : m_tokens(kSendBurstLines), m_anchor(start) {}
 
-CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind) {
+CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind, std::string_view asker) {
     CheckedLine checked = CheckOutgoingLine(raw);
     if (checked.outcome == CheckedLine::Dropped || checked.line.empty()) {
         return checked.outcome;
@@ -30,28 +27,85 @@ CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind) {
     case SendKind::Ping:
     case SendKind::Quit:
         m_atOnce.push_back(std::move(line));
-        break;
+        return checked.outcome;
+    case SendKind::Command:
+        m_commands.push_back(std::move(line));
+        return checked.outcome;
     default:
-        if (HeldAsBot(kind)) {
-            if (m_botLines >= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines)) {
-                dropOldestBotLine();
-            }
-            ++m_botLines;
-        }
-        m_lines.push_back(Entry{std::move(line), kind});
         break;
     }
+    if (m_botLines >= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines)) {
+        dropOneBotLine();
+    }
+    auto lane = m_lanes.find(asker);
+    if (lane == m_lanes.end()) {
+        lane = m_lanes.emplace(std::string(asker), Lane()).first;
+        m_turns.push_back(lane->first); // a new asker's turn comes after each waiting one's
+    }
+    BotLine entry{std::move(line), kind, m_nextOrder++};
+    // An answer goes ahead of the asker's busy notices: they speak of questions not asked.
+    auto at = lane->second.end();
+    if (kind != SendKind::BusyNotice) {
+        while (at != lane->second.begin() && std::prev(at)->kind == SendKind::BusyNotice) {
+            --at;
+        }
+    }
+    lane->second.insert(at, std::move(entry));
+    ++m_botLines;
     return checked.outcome;
 }
 
-void SendQueue::dropOldestBotLine() {
-    auto oldest = std::find_if(m_lines.begin(), m_lines.end(),
-                               [](const Entry& e) { return HeldAsBot(e.kind); });
-    if (oldest != m_lines.end()) {
-        m_lines.erase(oldest);
-        --m_botLines;
-        ++m_dropped;
+std::size_t SendQueue::waitingFor(std::string_view asker) const {
+    const auto lane = m_lanes.find(asker);
+    return lane == m_lanes.end() ? 0 : lane->second.size();
+}
+
+std::size_t SendQueue::answersWaitingFor(std::string_view asker) const {
+    const auto lane = m_lanes.find(asker);
+    if (lane == m_lanes.end()) {
+        return 0;
     }
+    return static_cast<std::size_t>(
+        std::count_if(lane->second.begin(), lane->second.end(),
+                      [](const BotLine& held) { return held.kind != SendKind::BusyNotice; }));
+}
+
+void SendQueue::dropOneBotLine() {
+    // The asker with the most lines loses its next one; of askers alike, the one whose next
+    // line is oldest.
+    auto victim = m_lanes.end();
+    for (auto it = m_lanes.begin(); it != m_lanes.end(); ++it) {
+        if (victim == m_lanes.end() || it->second.size() > victim->second.size() ||
+            (it->second.size() == victim->second.size() &&
+             it->second.front().order < victim->second.front().order)) {
+            victim = it;
+        }
+    }
+    if (victim == m_lanes.end()) {
+        return;
+    }
+    victim->second.pop_front();
+    --m_botLines;
+    ++m_dropped;
+    if (victim->second.empty()) {
+        m_turns.erase(std::find(m_turns.begin(), m_turns.end(), victim->first));
+        m_lanes.erase(victim);
+    }
+}
+
+std::string SendQueue::takeNextBotLine() {
+    std::string asker = std::move(m_turns.front());
+    m_turns.pop_front();
+    const auto lane = m_lanes.find(asker);
+    std::string line = std::move(lane->second.front().line);
+    lane->second.pop_front();
+    --m_botLines;
+    if (lane->second.empty()) {
+        m_lanes.erase(lane);
+    } else {
+        m_turns.push_back(std::move(asker)); // its next line after one of each other asker
+    }
+    return line;
 }
 
 void SendQueue::refill(TimePoint now) {
@@ -79,12 +133,13 @@ std::vector<std::string> SendQueue::due(TimePoint now) {
     refill(now);
     std::vector<std::string> out = std::move(m_atOnce);
     m_atOnce.clear();
-    while (m_tokens > 0 && !m_lines.empty()) {
-        if (HeldAsBot(m_lines.front().kind)) {
-            --m_botLines;
+    while (m_tokens > 0 && waiting() > 0) {
+        if (!m_commands.empty()) {
+            out.push_back(std::move(m_commands.front()));
+            m_commands.pop_front();
+        } else {
+            out.push_back(takeNextBotLine());
         }
-        out.push_back(std::move(m_lines.front().line));
-        m_lines.pop_front();
         --m_tokens;
     }
     return out;
@@ -94,7 +149,7 @@ std::optional<SendQueue::TimePoint> SendQueue::nextWakeup() const {
     if (!m_atOnce.empty()) {
         return m_anchor;
     }
-    if (m_lines.empty()) {
+    if (waiting() == 0) {
         return std::nullopt;
     }
     if (m_tokens > 0) {
@@ -104,7 +159,7 @@ std::optional<SendQueue::TimePoint> SendQueue::nextWakeup() const {
 }
 
 bool SendQueue::shown() const {
-    return m_lines.size() > static_cast<std::size_t>(ornex::limits::kSendQueueShownAbove);
+    return waiting() > static_cast<std::size_t>(ornex::limits::kSendQueueShownAbove);
 }
 
 std::size_t SendQueue::takeDropped() {
@@ -112,7 +167,9 @@ std::size_t SendQueue::takeDropped() {
 }
 
 void SendQueue::reset(TimePoint now) {
-    m_lines.clear();
+    m_commands.clear();
+    m_lanes.clear();
+    m_turns.clear();
     m_atOnce.clear();
     m_tokens = kSendBurstLines;
     m_anchor = now;

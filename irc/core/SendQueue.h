@@ -1,14 +1,19 @@
 // Every line the client writes, paced so that servers with flood limits keep the connection:
 // a token bucket of ornex::limits::kSendBurstLines lines, refilled one line per kSendInterval.
-// Plain logic: the caller passes the time, writes what due() gives and calls again at
-// nextWakeup().
+// The user's own lines and the client's commands go first, in order. The bot's lines wait
+// per asker (the nick whose question or request they answer) and take turns, one line of
+// each waiting asker in a round, so one user flooding the bot keeps no one else waiting for
+// more than a line. Plain logic: the caller passes the time, writes what due() gives and
+// calls again at nextWakeup().
 #pragma once
 
 #include "SendCheck.h"
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +26,16 @@ namespace irc {
 inline constexpr const char kQuitLine[] = "QUIT :ORNEX\r\n";
 
 enum class SendKind {
-    Command,   // what the user typed, and the client's own commands (NICK, USER, JOIN ...)
-    Bot,       // an answer the bot posts
-    CtcpReply, // a NOTICE answering a CTCP request; held and dropped like bot lines
-    Pong,      // written at once, outside the bucket: a late PONG costs the connection
-    Ping,      // the keep-alive PING, at once too: behind a full queue its reply would come
-               // too late and a live connection would be counted lost
-    Quit,      // ahead of every line held, and at once: the window waits only kQuitWait
-               // for the server to close, and quitting must not wait for the bucket
+    Command,    // what the user typed, and the client's own commands (NICK, USER, JOIN ...)
+    Bot,        // an answer the bot posts
+    CtcpReply,  // a NOTICE answering a CTCP request; held and dropped like bot lines
+    BusyNotice, // tells an asker its question was not asked: a bot line that waits behind
+                // the answers owed to the same asker, which it refers to
+    Pong,       // written at once, outside the bucket: a late PONG costs the connection
+    Ping,       // the keep-alive PING, at once too: behind a full queue its reply would come
+                // too late and a live connection would be counted lost
+    Quit,       // ahead of every line held, and at once: the window waits only kQuitWait
+                // for the server to close, and quitting must not wait for the bucket
 };
 
 class SendQueue {
@@ -39,20 +46,26 @@ public:
     explicit SendQueue(TimePoint start);
 
     // Queues one line as CheckOutgoingLine leaves it (cut before a CR, LF or NUL inside it)
-    // and returns that check's outcome; a Dropped line, or an empty one, is not queued. Past
-    // kSendQueueBotLines held bot and CTCP reply lines, the oldest of them is dropped (see
-    // takeDropped()).
-    CheckedLine::Outcome push(std::string_view line, SendKind kind);
+    // and returns that check's outcome; a Dropped line, or an empty one, is not queued.
+    // Bot, CTCP reply and busy notice lines wait in asker's turn (compared as given: the
+    // caller folds case); other kinds ignore asker. Past kSendQueueBotLines such lines, the
+    // oldest line of the asker with the most waiting is dropped (see takeDropped()).
+    CheckedLine::Outcome push(std::string_view line, SendKind kind, std::string_view asker = {});
 
     // The lines to write now, in order: waiting PONG, PING and QUIT lines first, then as many
-    // queued lines as the bucket allows.
+    // held lines as the bucket allows: the own lines in order, then one line per asker in
+    // turn.
     std::vector<std::string> due(TimePoint now);
 
     // When due() will next give a line; nullopt while nothing waits. May lie in the past.
     std::optional<TimePoint> nextWakeup() const;
 
     // Lines waiting for the bucket (PONG, PING and QUIT are never held).
-    std::size_t waiting() const { return m_lines.size(); }
+    std::size_t waiting() const { return m_commands.size() + m_botLines; }
+    // Bot lines (of any held kind) waiting for asker.
+    std::size_t waitingFor(std::string_view asker) const;
+    // Of those, the answers: bot and CTCP reply lines, busy notices not counted.
+    std::size_t answersWaitingFor(std::string_view asker) const;
     // The queue is shown to the user ("发送队列：N 行") only when this is true.
     bool shown() const;
     // Bot and CTCP reply lines dropped since the last call, so the window can say so.
@@ -63,20 +76,26 @@ public:
     void reset(TimePoint now);
 
 private:
-    struct Entry {
+    struct BotLine {
         std::string line;
         SendKind kind;
+        std::uint64_t order; // when it was pushed, among all bot lines
     };
+    using Lane = std::deque<BotLine>;
 
     void refill(TimePoint now);
-    void dropOldestBotLine();
+    void dropOneBotLine();
+    std::string takeNextBotLine();
 
-    std::deque<Entry> m_lines;
+    std::deque<std::string> m_commands;
+    std::map<std::string, Lane, std::less<>> m_lanes; // only askers with lines waiting
+    std::deque<std::string> m_turns; // the askers of m_lanes, the next to send first
     std::vector<std::string> m_atOnce;
     int m_tokens;
     TimePoint m_anchor; // the time the present token count stands for
     std::size_t m_botLines = 0;
     std::size_t m_dropped = 0;
+    std::uint64_t m_nextOrder = 0;
 };
 
 } // namespace irc

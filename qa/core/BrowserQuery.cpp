@@ -1,5 +1,6 @@
 #include "qa/core/BrowserQuery.h"
 
+#include "core/Text.h"
 #include "qa/core/BrowserPage.h"
 #include "qa/core/PagePolicy.h"
 #include "qa/core/QaMessages.h"
@@ -12,17 +13,22 @@ namespace qa {
 
 namespace {
 
-bool WritePage(const std::string& path, const std::string& page) {
+bool IsBlank(std::string_view page) {
+    return page.find_first_not_of(ornex::text::kWhiteSpace) == std::string_view::npos;
+}
+
+} // namespace
+
+bool SaveBrowserPage(const std::string& path, std::string_view page) {
+    const std::string withPolicy = WithContentPolicy(page);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
-    file.write(page.data(), static_cast<std::streamsize>(page.size()));
+    file.write(withPolicy.data(), static_cast<std::streamsize>(withPolicy.size()));
     file.close();
     return !file.fail();
 }
-
-} // namespace
 
 BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std::string& savePath,
                                    const MessageBoxFn& messageBox, int idleTimeoutMs,
@@ -50,11 +56,15 @@ BrowserQueryResult RunBrowserQuery(const std::string& encodedQuestion, const std
     }
     // Never half a page: a response past the bounds saves nothing.
     if (end == ResponseEnd::TooLong) {
-        box(QA_MSG_PAGE_TOO_LONG);
-        return BrowserQueryResult::Failed;
+        return BrowserQueryResult::TooLong;
     }
-
-    if (!WritePage(savePath, WithContentPolicy(FinishBrowserPage(builder.TakePage())))) {
+    const std::string page = FinishBrowserPage(builder.TakePage());
+    // Nothing to show is no answer: the user is told what happened instead of a blank view.
+    if (IsBlank(page)) {
+        const bool outOfTime = end == ResponseEnd::TimedOut || end == ResponseEnd::Stopped;
+        return outOfTime ? BrowserQueryResult::TimedOut : BrowserQueryResult::NoAnswer;
+    }
+    if (!SaveBrowserPage(savePath, page)) {
         if (messageBox) {
             messageBox(QA_MSG_SAVE_PAGE_FAILED);
         }

@@ -48,6 +48,12 @@ public:
 
     Finding Answer(const Intent& intent) const;
 
+    // Every city name as its words ("sao paulo"), with the city's people.
+    template <typename Each> void ForEachName(Each each) const {
+        for (const auto& name : m_byName)
+            each(name.first, m_cities[name.second].population);
+    }
+
     // A place for a time question: a city, or a country's capital.
     CityLookup FindPlace(std::string_view words) const;
 

@@ -220,6 +220,9 @@ Finding CountrySource::Answer(const Intent& intent) const {
         return Answered("population.country", {country->name, RoundedCount(country->population)},
                         kPopulationData);
     }
+    case Ask::CountryArea:
+    case Ask::CountrySuperlative:
+        return AreaAnswer(intent);
     default:
         return NotMine();
     }
@@ -235,10 +238,12 @@ const SourceKinds& CountrySource::Kinds() {
             {Ask::LanguageOf, 0},
             {Ask::PopulationOf, 0},
             {Ask::WhereIs, 1},
+            {Ask::CountryArea, 0},
+            {Ask::CountrySuperlative, 0},
         },
         {"capital", "capital.note", "capital.unknown", "country.where", "currency",
          "currency.unknown", "language", "language.unknown", "population.country",
-         "population.unknown"},
+         "population.unknown", "country.area", "country.superlative", "country.superlative.spans"},
     };
     return kinds;
 }

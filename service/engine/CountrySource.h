@@ -21,6 +21,9 @@ struct Country {
     std::string currency;     // "Euro"; empty when ICU has none
     std::string currencyCode; // "EUR"
     std::string language;     // "French"; empty when ICU has none
+    double areaKm2 = 0;       // 0: unknown (data/country-areas.tsv)
+    std::string continent;    // "AF", "AS", "EU", "NA", "OC", "SA"
+    std::string alsoIn;       // the second continent of one that spans two
 };
 
 class CountrySource {
@@ -37,12 +40,25 @@ public:
     // The kinds of question this source answers and the sentences its findings name.
     static const SourceKinds& Kinds();
 
+    // areasFile: data/country-areas.tsv; after Load.
+    bool LoadAreas(const std::string& areasFile, std::string& error);
+
     Finding Answer(const Intent& intent) const;
+
+    // Every name a question may use for a country, as its words ("viet nam"): the spelling
+    // tolerance's own list of places.
+    template <typename Each> void ForEachName(Each each) const {
+        for (const auto& name : m_byName)
+            each(name.first);
+    }
 
     // "the United States" -> "The United States": for the start of a sentence.
     static std::string SentenceStart(std::string name);
 
 private:
+    // Areas and the largest or smallest countries (CountryAreas.cpp).
+    Finding AreaAnswer(const Intent& intent) const;
+
     std::vector<Country> m_countries;
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<std::string, std::size_t> m_byCode;

@@ -19,12 +19,25 @@ enum class Ask {
     BornWhen,
     DiedWhen,
     IsKindOf,
+    Lifespan,
+    AgeAtDeath,
+    // facts WordNet's glosses state
+    HeightOf,
+    WhoWrote,
+    WhoInvented,
+    WhoDiscovered,
+    EventWhen,
+    EventStart,
+    EventEnd,
+    GlossSuperlative,
     // countries
     CapitalOf,
     CountryOfCapital,
     CurrencyOf,
     LanguageOf,
     PopulationOf,
+    CountryArea,        // "area of france"
+    CountrySuperlative, // "the largest country in africa": a the superlative, b the region
     // cities
     WhereIs,
     LargestCityOf,
@@ -41,6 +54,8 @@ enum class Ask {
     DaysUntil,
     WeekdayOf,
     LeapYear,
+    HolidayDate, // "when is easter 2027"
+    DaysInMonth, // "how many days in february 2024"
     Sunrise,
     Sunset,
     // numbers and units
@@ -59,6 +74,7 @@ enum class Ask {
     PlanetDay,
     PlanetSize,
     PlanetDistance,
+    DistanceFromEarth, // "how far is the moon"
     PlanetMoons,
     IsPlanet,
     PlanetAbout,

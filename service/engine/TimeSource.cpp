@@ -1,5 +1,7 @@
 #include "TimeSource.h"
 
+#include "Holidays.h"
+
 #include <date/tz.h>
 
 #include <array>
@@ -57,19 +59,6 @@ int YearNumber(std::string_view word) {
         word.find_first_not_of("0123456789") != std::string::npos)
         return 0;
     return std::atoi(std::string(word).c_str());
-}
-
-CivilDate CivilFromDays(long long z) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long y = static_cast<long long>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
 std::string DateText(const CivilDate& date) {
@@ -131,6 +120,19 @@ std::optional<ZoneMoment> InZone(const std::string& zoneName, std::time_t now) {
 
 } // namespace
 
+CivilDate CivilFromDays(long long z) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long y = static_cast<long long>(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+}
+
 long long DaysFromCivil(const CivilDate& date) {
     const long long y = date.year - (date.month <= 2);
     const long long era = (y >= 0 ? y : y - 399) / 400;
@@ -155,19 +157,11 @@ std::optional<CivilDate> ReadDate(std::string_view text, const CivilDate& today)
     }
     if (!current.empty())
         words.push_back(std::move(current));
-    // Holidays on a fixed day of the calendar.
-    static constexpr struct {
-        std::string_view name;
-        int month, day;
-    } holidays[] = {{"christmas", 12, 25},       {"christmas day", 12, 25},
-                    {"christmas eve", 12, 24},   {"new year", 1, 1},
-                    {"new year 's day", 1, 1},   {"new years day", 1, 1},
-                    {"new year 's eve", 12, 31}, {"halloween", 10, 31},
-                    {"valentine 's day", 2, 14}, {"valentines day", 2, 14}};
-    for (const auto& holiday : holidays) {
-        if (text == holiday.name)
-            return CivilDate{today.year, holiday.month, holiday.day};
-    }
+    if (const auto holiday = ReadHoliday(text, today))
+        return holiday->date;
+    // "what day is it tomorrow"
+    if (words.size() == 2 && words[0] == "it")
+        words.erase(words.begin());
     if (words.size() == 1) {
         const long long base = DaysFromCivil(today);
         if (words[0] == "today" || words[0] == "now")
@@ -316,6 +310,51 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         return Answered(LeapYear(asked) ? "leap.yes" : "leap.no", {std::to_string(asked)},
                         kCalendar);
     }
+    case Ask::HolidayDate: {
+        // Bare words are a holiday only with their year: "new year 2031", not "christmas".
+        if (intent.form == "{a}" && intent.a.find_first_of("0123456789") == std::string::npos)
+            return NotMine();
+        const auto holiday = ReadHoliday(intent.a, today);
+        if (!holiday)
+            return NotMine();
+        const long long diff = DaysFromCivil(holiday->date) - DaysFromCivil(today);
+        return Answered(
+            diff < 0    ? "holiday.past"
+            : diff == 0 ? "holiday.today"
+                        : "holiday.future",
+            {holiday->name, std::string(WeekdayOf(holiday->date)), DateText(holiday->date)},
+            kCalendar);
+    }
+    case Ask::DaysInMonth: {
+        // "february 2024", "february", "april of 2023", "2024"
+        int month = 0;
+        int year = 0;
+        for (std::size_t start = 0; start < intent.a.size();) {
+            const std::size_t end = std::min(intent.a.find(' ', start), intent.a.size());
+            const std::string_view word(intent.a.data() + start, end - start);
+            start = end + 1;
+            if (word == "of" || word == "in" || word == "month")
+                continue;
+            if (const int m = MonthOf(word); m && !month)
+                month = m;
+            else if (const int y = YearNumber(word); y && !year)
+                year = y;
+            else
+                return NotMine();
+        }
+        if (!month && !year)
+            return NotMine();
+        if (!month)
+            return Answered("year.days", {std::to_string(year), LeapYear(year) ? "366" : "365"},
+                            kCalendar);
+        const std::string monthName(kMonths[static_cast<std::size_t>(month - 1)]);
+        if (!year && month == 2)
+            return Answered("month.days.february", {}, kCalendar);
+        return Answered("month.days",
+                        {year ? monthName + " " + std::to_string(year) : monthName,
+                         std::to_string(DaysInMonth(year ? year : 2001, month))},
+                        kCalendar);
+    }
     case Ask::WeekdayOf: {
         const auto date = ReadDate(intent.a, today);
         if (!date)
@@ -333,7 +372,37 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
     case Ask::Sunset: {
         if (!m_cities)
             return NotMine();
-        const CityLookup place = m_cities->FindPlace(intent.a);
+        // "sunset in oslo tomorrow", "time in london now", "sunrise in cairo on 21 june"
+        std::string placeWords = intent.a;
+        int dayOffset = 0;
+        std::optional<CivilDate> onDate;
+        const auto dropLast = [&](std::string_view word) {
+            if (placeWords.size() > word.size() + 1 &&
+                placeWords.compare(placeWords.size() - word.size(), word.size(), word) == 0 &&
+                placeWords[placeWords.size() - word.size() - 1] == ' ') {
+                placeWords.resize(placeWords.size() - word.size() - 1);
+                return true;
+            }
+            return false;
+        };
+        if (dropLast("today") || dropLast("tonight") || dropLast("now") ||
+            dropLast("this morning") || dropLast("this evening")) {
+        } else if (dropLast("tomorrow")) {
+            dayOffset = 1;
+        } else if (dropLast("yesterday")) {
+            dayOffset = -1;
+        } else if (const std::size_t on = placeWords.rfind(" on ");
+                   on != std::string::npos &&
+                   (intent.ask == Ask::Sunrise || intent.ask == Ask::Sunset)) {
+            onDate = ReadDate(std::string_view(placeWords).substr(on + 4), today);
+            if (onDate)
+                placeWords.resize(on);
+        }
+        // The time of another day is no question; its date and its sun are.
+        if ((dayOffset != 0 || onDate) &&
+            (intent.ask == Ask::LocalTime || intent.ask == Ask::TimeZoneOf))
+            return NotMine();
+        const CityLookup place = m_cities->FindPlace(placeWords);
         if (!place.alternatives.empty() && intent.ask != Ask::TimeZoneOf)
             return Unknown("city.which",
                            {place.alternatives[0]->name,
@@ -353,21 +422,35 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
                             {name, Clock(moment->minutes), std::string(WeekdayOf(moment->date)),
                              DateText(moment->date), offset},
                             kTimeZones);
+        const CivilDate day =
+            onDate ? *onDate : CivilFromDays(DaysFromCivil(moment->date) + dayOffset);
         if (intent.ask == Ask::LocalDate)
-            return Answered("date.there",
-                            {name, std::string(WeekdayOf(moment->date)), DateText(moment->date)},
-                            kTimeZones);
+            return Answered(dayOffset > 0   ? "date.there.tomorrow"
+                            : dayOffset < 0 ? "date.there.yesterday"
+                                            : "date.there",
+                            {name, std::string(WeekdayOf(day)), DateText(day)}, kTimeZones);
         const bool rise = intent.ask == Ask::Sunrise;
-        const SunEvent event = SunEventOn(moment->date, city.latitude, city.longitude, rise);
+        const SunEvent event = SunEventOn(day, city.latitude, city.longitude, rise);
         if (event.kind == SunEvent::AlwaysUp)
-            return Answered("sun.up", {name, DateText(moment->date)}, kSunData);
+            return Answered("sun.up", {name, DateText(day)}, kSunData);
         if (event.kind == SunEvent::AlwaysDown)
-            return Answered("sun.down", {name, DateText(moment->date)}, kSunData);
-        // The offset of that day's local time; a change of offset at night moves it by minutes.
+            return Answered("sun.down", {name, DateText(day)}, kSunData);
+        // The offset of that day's local time (at its noon, UTC): another day may have another
+        // one; a change of offset at night moves the answer by minutes only.
+        long long dayOffsetSeconds = moment->offset;
+        std::string dayOffsetText = offset;
+        if (day.year != moment->date.year || day.month != moment->date.month ||
+            day.day != moment->date.day) {
+            if (const auto noon = InZone(
+                    city.timeZone, static_cast<std::time_t>(DaysFromCivil(day) * 86400 + 43200))) {
+                dayOffsetSeconds = noon->offset;
+                dayOffsetText = UtcOffset(noon->offset);
+            }
+        }
         const int local = static_cast<int>(
-            std::lround(event.utcMinutes + static_cast<double>(moment->offset) / 60.0));
+            std::lround(event.utcMinutes + static_cast<double>(dayOffsetSeconds) / 60.0));
         return Answered(rise ? "sunrise" : "sunset",
-                        {name, Clock(local), DateText(moment->date), offset}, kSunData);
+                        {name, Clock(local), DateText(day), dayOffsetText}, kSunData);
     }
     default:
         return NotMine();
@@ -389,14 +472,40 @@ const SourceKinds& TimeSource::Kinds() {
             {Ask::DaysUntil, 0},
             {Ask::WeekdayOf, 0},
             {Ask::LeapYear, 0},
+            {Ask::HolidayDate, 0},
+            {Ask::DaysInMonth, 0},
             {Ask::Sunrise, 0},
             {Ask::Sunset, 0},
         },
-        {"city.which", "date.there",   "days",          "days.today",     "days.until",
-         "month",      "sun.down",     "sun.up",        "time.here",      "time.there",
-         "today",      "year",         "zone",          "zone.unknown",   "leap.yes",
-         "leap.no",    "weekday.past", "weekday.today", "weekday.future", "sunrise",
-         "sunset"},
+        {"city.which",
+         "date.there",
+         "days",
+         "days.today",
+         "days.until",
+         "month",
+         "sun.down",
+         "sun.up",
+         "time.here",
+         "time.there",
+         "today",
+         "year",
+         "zone",
+         "zone.unknown",
+         "leap.yes",
+         "leap.no",
+         "weekday.past",
+         "weekday.today",
+         "weekday.future",
+         "sunrise",
+         "sunset",
+         "holiday.past",
+         "holiday.today",
+         "holiday.future",
+         "month.days",
+         "month.days.february",
+         "year.days",
+         "date.there.tomorrow",
+         "date.there.yesterday"},
     };
     return kinds;
 }

@@ -25,6 +25,8 @@ std::optional<CivilDate> ReadDate(std::string_view words, const CivilDate& today
 
 // Days since 1970-01-01 (negative before), proleptic Gregorian.
 long long DaysFromCivil(const CivilDate& date);
+// The date of a day number of DaysFromCivil.
+CivilDate CivilFromDays(long long days);
 
 struct SunEvent {
     enum Kind { At, AlwaysUp, AlwaysDown } kind = At;

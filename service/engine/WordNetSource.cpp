@@ -17,6 +17,8 @@ constexpr std::array<const char*, WordNetSource::PosCount> kPosFile = {"noun", "
 constexpr std::array<const char*, WordNetSource::PosCount> kPosName = {"noun", "verb", "adjective",
                                                                        "adverb"};
 constexpr int kPersonLexFile = 18; // noun.person
+constexpr int kAnimalLexFile = 5;  // noun.animal
+constexpr int kPlantLexFile = 20;  // noun.plant
 // Hypernym steps searched for "is a X a Y": deeper than any chain in WordNet.
 constexpr int kHypernymDepth = 24;
 
@@ -99,7 +101,14 @@ std::string FullName(const WordNetSource::Synset& synset, std::string_view asked
 struct Years {
     std::string born;
     std::string died;
+    bool approximate = false; // "circa", "about"
 };
+
+// A year as a signed number: "384 BC" -> -384.
+int SignedYear(const std::string& year) {
+    const int number = std::atoi(year.c_str());
+    return year.find("BC") != std::string::npos ? -number : number;
+}
 
 // "(1879-1955)", "(384-322 BC)", "(born 1942)", "(born in 1930)", "(circa 1340-1400)"
 Years YearsOf(const std::string& gloss) {
@@ -126,6 +135,7 @@ Years YearsOf(const std::string& gloss) {
                 return years;
             }
             inside.erase(0, prefix.size());
+            years.approximate = true;
         }
     }
     const std::size_t dash = inside.find('-');
@@ -309,6 +319,49 @@ std::vector<std::uint32_t> WordNetSource::People(const std::string& words) const
     return found;
 }
 
+void WordNetSource::ForEachNoun(
+    const std::function<void(std::uint32_t, const Synset&)>& each) const {
+    const std::string& data = m_data[Noun];
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t end = std::min(data.find('\n', at), data.size());
+        // Lines of the licence at the top start with a space; synsets with their offset.
+        if (data[at] != ' ' && end > at)
+            each(static_cast<std::uint32_t>(at), SynsetAt(Noun, static_cast<std::uint32_t>(at)));
+        at = end + 1;
+    }
+}
+
+void WordNetSource::ForEachLemma(const std::function<void(const std::string&, int)>& each) const {
+    for (const auto& index : m_index) {
+        for (const auto& [lemma, entry] : index)
+            each(Spaced(lemma), entry.taggedSenses);
+    }
+}
+
+std::string WordNetSource::PersonName(std::uint32_t offset) const {
+    // A name with the entry's own word in it: "Marie Curie" rather than "Marya Sklodowska".
+    const Synset s = SynsetAt(Noun, offset);
+    return FullName(s, s.words.empty() ? std::string() : Lowered(s.words.front()));
+}
+
+std::uint32_t WordNetSource::PersonNamed(const std::string& name) const {
+    std::string lower = Lowered(name);
+    for (std::string_view title : {"sir ", "saint ", "st ", "dr ", "lord ", "lady "}) {
+        if (lower.rfind(title, 0) == 0)
+            lower.erase(0, title.size());
+    }
+    const std::vector<std::uint32_t> people = People(lower);
+    std::vector<std::uint32_t> named; // the people this is the whole name of
+    for (std::uint32_t offset : people) {
+        if (Lowered(FullName(SynsetAt(Noun, offset))) == lower)
+            named.push_back(offset);
+    }
+    if (people.size() == 1)
+        return people.front();
+    // "Homer" alone is the poet, whose whole name it is, not Winslow Homer.
+    return named.size() == 1 ? named.front() : 0;
+}
+
 Finding WordNetSource::Define(const std::string& words, bool preferNoun) const {
     // The part of speech whose first sense is used most in the tagged texts; nouns on a tie.
     int best = -1;
@@ -388,6 +441,25 @@ Finding WordNetSource::Person(const Intent& intent) const {
             return Unknown("born.unknown", {name});
         return Answered("born", {name, years.born}, kWordNet);
     }
+    if (intent.ask == Ask::Lifespan && !years.born.empty() && !years.died.empty())
+        return Answered("lifespan", {name, years.born, years.died}, kWordNet);
+    if (intent.ask == Ask::AgeAtDeath) {
+        if (years.died.empty()) {
+            if (!years.born.empty())
+                return Unknown("age.living", {name, years.born});
+            return Unknown("died.unknown", {name});
+        }
+        // Years only: the birthday may or may not have come in the year of death. There is
+        // no year 0, so a life across the eras is a year shorter.
+        const int born = SignedYear(years.born);
+        const int died = SignedYear(years.died);
+        const int age = died - born - (born < 0 && died > 0 ? 1 : 0);
+        if (years.approximate || age < 1 || age > 130)
+            return Unknown("died.unknown", {name});
+        return Answered(
+            "age.death",
+            {name, std::to_string(age - 1), std::to_string(age), years.born, years.died}, kWordNet);
+    }
     if (years.died.empty()) {
         if (!years.born.empty())
             return Unknown("died.none", {name, years.born});
@@ -417,77 +489,144 @@ std::string WordNetSource::SenseName(std::uint32_t offset, const std::string& le
     return sense.gloss.substr(0, sense.gloss.find(';'));
 }
 
+WordNetSource::Hypernyms WordNetSource::HypernymsOf(std::uint32_t offset) const {
+    Hypernyms up;
+    up.parent.emplace(offset, offset);
+    up.order.push_back(offset);
+    std::deque<std::pair<std::uint32_t, int>> queue{{offset, 0}};
+    while (!queue.empty()) {
+        const auto [at, depth] = queue.front();
+        queue.pop_front();
+        if (depth >= kHypernymDepth)
+            continue;
+        for (const auto& [symbol, target] : SynsetAt(Noun, at).pointers) {
+            if ((symbol == "@" || symbol == "@i") && up.parent.emplace(target, at).second) {
+                up.order.push_back(target);
+                queue.emplace_back(target, depth + 1);
+            }
+        }
+    }
+    return up;
+}
+
+bool WordNetSource::IsTaxon(std::uint32_t offset) const {
+    const Synset s = SynsetAt(Noun, offset);
+    if (s.lexFile != kAnimalLexFile && s.lexFile != kPlantLexFile)
+        return false;
+    for (const auto& pointer : s.pointers) {
+        if (pointer.first == "#m")
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t WordNetSource::MeantSense(const Entry& entry, const std::string& lemma,
+                                        int field) const {
+    // An animal question means the animal: "is a bass a fish" is not about the voice.
+    if ((field == kAnimalLexFile || field == kPlantLexFile) &&
+        SynsetAt(Noun, entry.offsets.front()).lexFile != field) {
+        for (std::uint32_t offset : entry.offsets) {
+            if (SynsetAt(Noun, offset).lexFile == field)
+                return offset;
+        }
+    }
+    // Senses come most used first; when none was seen in the tagged texts, the order says
+    // little, and the sense the word is the main name of is the one meant ("dolphin" the
+    // whale rather than the dolphinfish, which is also called so).
+    if (entry.taggedSenses > 0)
+        return entry.offsets.front();
+    for (std::uint32_t offset : entry.offsets) {
+        const Synset s = SynsetAt(Noun, offset);
+        if (!s.words.empty() && Lowered(s.words.front()) == Lowered(lemma))
+            return offset;
+    }
+    return entry.offsets.front();
+}
+
 Finding WordNetSource::KindOf(const std::string& a, const std::string& b) const {
     std::string lemmaA;
     std::string lemmaB;
     const Entry* kind = FindEntry(Noun, a, &lemmaA);
     const Entry* broader = FindEntry(Noun, b, &lemmaB);
-    if (!kind || !broader || kind->offsets.empty())
+    if (!kind || !broader || kind->offsets.empty() || broader->offsets.empty())
         return NotMine();
     // "is the earth round": b is a quality here, not a kind of thing.
     if (const Entry* quality = FindEntry(Adjective, b);
         quality && quality->taggedSenses > broader->taggedSenses)
         return NotMine();
-    const std::set<std::uint32_t> targets(broader->offsets.begin(), broader->offsets.end());
-    // Breadth first through hypernyms of a's first sense, and of its other senses in b's
-    // field ("whale" the animal when asked about mammals) as long as the link is not direct:
-    // a rare sense that is just a name for b would say yes where nobody would (a "bus" is
-    // also an old car, a "computer" a person who computes).
     const int field = SynsetAt(Noun, broader->offsets.front()).lexFile;
-    // Each entry: sense reached, depth, from the first sense, the sense of a it started at.
-    std::deque<std::tuple<std::uint32_t, int, bool, std::uint32_t>> queue;
-    std::set<std::uint32_t> seen;
-    queue.emplace_back(kind->offsets.front(), 0, true, kind->offsets.front());
-    int sensesInField = SynsetAt(Noun, kind->offsets.front()).lexFile == field ? 1 : 0;
-    for (std::size_t i = 1; i < kind->offsets.size(); ++i) {
-        if (SynsetAt(Noun, kind->offsets[i]).lexFile == field) {
-            queue.emplace_back(kind->offsets[i], 0, false, kind->offsets[i]);
-            ++sensesInField;
+    const std::uint32_t meant = MeantSense(*kind, lemmaA, field);
+    const Hypernyms up = HypernymsOf(meant);
+    const auto isKindOfB = [&](const Hypernyms& hypernyms, std::uint32_t self) {
+        for (std::uint32_t target : broader->offsets) {
+            if (target != self && hypernyms.parent.count(target))
+                return true;
         }
+        return false;
+    };
+    if (isKindOfB(up, meant)) {
+        // With two senses of a in one field the answer says which it holds for ("dolphin" the
+        // toothed whale is a mammal; the dolphinfish is also called a dolphin).
+        const int meantField = SynsetAt(Noun, meant).lexFile;
+        int sensesInField = 0;
+        for (std::uint32_t offset : kind->offsets)
+            sensesInField += SynsetAt(Noun, offset).lexFile == meantField ? 1 : 0;
+        if (sensesInField > 1)
+            return Answered("kind.yes.sense", {lemmaA, lemmaB, SenseName(meant, lemmaA)}, kWordNet);
+        return Answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
     }
-    while (!queue.empty()) {
-        const auto [offset, depth, firstSense, start] = queue.front();
-        queue.pop_front();
-        if (!seen.insert(offset).second)
-            continue;
-        if (depth > 0 && targets.count(offset) && (firstSense || depth > 1)) {
-            // With two senses of a in b's field the yes holds for one of them: the answer
-            // names it, so "is a dolphin a fish" says it means the dolphinfish.
-            if (sensesInField > 1)
-                return Answered("kind.yes.sense", {lemmaA, lemmaB, SenseName(start, lemmaA)},
-                                kWordNet);
-            return Answered("kind.yes", {lemmaA, lemmaB}, kWordNet);
-        }
-        if (depth >= kHypernymDepth)
-            continue;
-        for (const auto& pointer : SynsetAt(Noun, offset).pointers) {
-            if (pointer.first == "@" || pointer.first == "@i")
-                queue.emplace_back(pointer.second, depth + 1, firstSense, start);
-        }
-    }
-    // Not in the hierarchy: say what WordNet does call it, and leave the judgement open. The
-    // sense of a that lies in the same field as b ("whale" the animal next to "fish"); when
-    // there is none, the question compares unlike things and is not read this way.
-    Synset first;
-    bool sameField = false;
+    // A sense hardly anyone means may still be one ("a computer" was also a person who
+    // computes): said after the answer, never as the answer.
+    std::string other;
     for (std::uint32_t offset : kind->offsets) {
-        Synset candidate = SynsetAt(Noun, offset);
-        if (candidate.lexFile == field) {
-            first = std::move(candidate);
-            sameField = true;
+        if (offset != meant && isKindOfB(HypernymsOf(offset), offset)) {
+            other = " In another sense (" + SenseName(offset, lemmaA) + "), " + lemmaA +
+                    " is a kind of " + lemmaB + ".";
             break;
         }
     }
-    if (!sameField)
-        return NotMine();
-    for (const auto& pointer : first.pointers) {
-        if (pointer.first == "@" || pointer.first == "@i") {
-            const Synset parent = SynsetAt(Noun, pointer.second);
-            if (!parent.words.empty())
-                return Unknown("kind.no", {lemmaA, lemmaB, parent.words.front()});
+    const auto nameOf = [&](std::uint32_t offset) {
+        const Synset s = SynsetAt(Noun, offset);
+        return s.words.empty() ? std::string() : s.words.front();
+    };
+    // No: the branch of a and b are separate groups of the living world (taxa, which WordNet
+    // gives members of, such as class Amphibia) under one higher group. Everyday categories
+    // ("flower", "vegetable") overlap, so they never give a no.
+    for (std::uint32_t target : broader->offsets) {
+        if (!IsTaxon(target))
+            continue;
+        const Hypernyms upB = HypernymsOf(target);
+        if (upB.parent.count(meant))
+            continue; // "is a mammal a whale": b is a kind of a
+        std::uint32_t common = 0;
+        for (std::uint32_t offset : up.order) {
+            if (offset != meant && upB.parent.count(offset)) {
+                common = offset;
+                break;
+            }
         }
+        if (common == 0)
+            continue;
+        // Down from the common group towards a: the first taxon is a's branch.
+        std::uint32_t branch = 0;
+        for (std::uint32_t at = common; at != meant && branch == 0;) {
+            at = up.parent.at(at);
+            if (IsTaxon(at))
+                branch = at;
+        }
+        if (branch == 0 || upB.parent.count(branch))
+            continue;
+        if (branch == meant)
+            return Answered("kind.not.apart", {lemmaA, lemmaB, nameOf(common), other}, kWordNet);
+        return Answered("kind.not", {lemmaA, lemmaB, nameOf(branch), nameOf(common), other},
+                        kWordNet);
     }
-    return Unknown("kind.no", {lemmaA, lemmaB, "something else"});
+    // Not in the hierarchy and no sure no: say what WordNet does call it.
+    for (const auto& pointer : SynsetAt(Noun, meant).pointers) {
+        if (pointer.first == "@" || pointer.first == "@i")
+            return Unknown("kind.no", {lemmaA, lemmaB, nameOf(pointer.second), other});
+    }
+    return NotMine();
 }
 
 Finding WordNetSource::Answer(const Intent& intent) const {
@@ -501,6 +640,8 @@ Finding WordNetSource::Answer(const Intent& intent) const {
     case Ask::WhoIs:
     case Ask::BornWhen:
     case Ask::DiedWhen:
+    case Ask::Lifespan:
+    case Ask::AgeAtDeath:
         return Person(intent);
     case Ask::IsKindOf:
         return KindOf(intent.a, intent.b);
@@ -518,10 +659,13 @@ const SourceKinds& WordNetSource::Kinds() {
             {Ask::BornWhen, 0},
             {Ask::DiedWhen, 0},
             {Ask::IsKindOf, 0},
+            {Ask::Lifespan, 0},
+            {Ask::AgeAtDeath, 0},
             {Ask::WhereIs, 2},
         },
         {"born", "born.unknown", "define", "died", "died.none", "died.unknown", "kind.no",
-         "kind.yes", "kind.yes.sense", "person", "person.which"},
+         "kind.yes", "kind.yes.sense", "person", "person.which", "lifespan", "age.death",
+         "age.living", "kind.not", "kind.not.apart"},
     };
     return kinds;
 }

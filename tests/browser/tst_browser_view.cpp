@@ -372,25 +372,39 @@ void TestBrowserView::savedPageRule() {
 void TestBrowserView::navigationRule_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("mainFrame");
+    QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("allowed");
+    const QUrl home = QUrl::fromLocalFile(platform::HomePagePath());
+    const QUrl other = QUrl::fromLocalFile(platform::DataFilePath(QStringLiteral("other.htm")));
     QTest::newRow("the program loads a page")
-        << int(QWebEnginePage::NavigationTypeTyped) << true << true;
+        << int(QWebEnginePage::NavigationTypeTyped) << true << other << true;
     QTest::newRow("back or forward")
-        << int(QWebEnginePage::NavigationTypeBackForward) << true << true;
-    QTest::newRow("refresh") << int(QWebEnginePage::NavigationTypeReload) << true << true;
-    QTest::newRow("a link") << int(QWebEnginePage::NavigationTypeLinkClicked) << true << false;
-    QTest::newRow("a form") << int(QWebEnginePage::NavigationTypeFormSubmitted) << true << false;
+        << int(QWebEnginePage::NavigationTypeBackForward) << true << other << true;
+    QTest::newRow("refresh") << int(QWebEnginePage::NavigationTypeReload) << true << other << true;
+    QTest::newRow("a link") << int(QWebEnginePage::NavigationTypeLinkClicked) << true << other
+                            << false;
+    QTest::newRow("a link to the home page")
+        << int(QWebEnginePage::NavigationTypeLinkClicked) << true << home << true;
+    QTest::newRow("a link to the home page in a frame")
+        << int(QWebEnginePage::NavigationTypeLinkClicked) << false << home << false;
+    QTest::newRow("a form") << int(QWebEnginePage::NavigationTypeFormSubmitted) << true << home
+                            << false;
     QTest::newRow("a redirect or meta refresh")
-        << int(QWebEnginePage::NavigationTypeRedirect) << true << false;
-    QTest::newRow("script") << int(QWebEnginePage::NavigationTypeOther) << true << false;
-    QTest::newRow("a frame loading") << int(QWebEnginePage::NavigationTypeTyped) << false << false;
+        << int(QWebEnginePage::NavigationTypeRedirect) << true << home << false;
+    QTest::newRow("script") << int(QWebEnginePage::NavigationTypeOther) << true << home << false;
+    QTest::newRow("a frame loading")
+        << int(QWebEnginePage::NavigationTypeTyped) << false << other << false;
 }
 
 void TestBrowserView::navigationRule() {
     QFETCH(int, type);
     QFETCH(bool, mainFrame);
+    QFETCH(QUrl, url);
     QFETCH(bool, allowed);
-    QCOMPARE(CAnswerPage::IsProgramNavigation(QWebEnginePage::NavigationType(type), mainFrame),
+    const auto navigation = QWebEnginePage::NavigationType(type);
+    const QUrl home = QUrl::fromLocalFile(platform::HomePagePath());
+    QCOMPARE(CAnswerPage::IsProgramNavigation(navigation, mainFrame) ||
+                 CAnswerPage::IsHomeLink(url, navigation, mainFrame, home),
              allowed);
 }
 

@@ -1,20 +1,27 @@
 // 200 questions to the answer bot in one burst, from bob over a real ngircd (no flood
-// penalty) with a real ornex-answerd: every question gets its own answer (or "查询失败"),
-// none is mixed with another, the connection stays up, and every line the program writes
-// stays within the IRC limits.
+// penalty) with a real ornex-answerd, and one from carol right after: bob is owed at most a
+// few answers at a time and hears once that the rest were not asked; carol's answer waits
+// for no more than those; every answer names its own question, none is mixed with another,
+// the connection stays up, and every line the program writes stays within the IRC limits.
 #include "AnswerService.h"
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
+#include "CIRCSocket.h"
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
+#include "IrcSession.h"
 #include "NgircdSession.h"
+#include "QuestionPool.h"
 #include "TestSupport.h"
+#include "core/Limits.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -59,38 +66,64 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     CIRCRView* window = m_session->window();
     QVERIFY(activate(window));
     const std::size_t mark = m_session->proxy().fromClient().size();
+    testsupport::IrcTestClient carol;
+    QVERIFY(carol.connectTo(m_session->ircServer().port()) && carol.registerAs("carol") &&
+            carol.join(kChannel));
+    const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
+    QVERIFY(socket && socket->Upkeep());
+
+    // What bob is owed at most at any time: questions in the pool, answers in the queue.
+    int mostAsked = 0;
+    int mostWaiting = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostAsked = std::max(mostAsked, QuestionPool::Instance()->OwedTo(kAsker));
+        if (socket->Upkeep())
+            mostWaiting = std::max(mostWaiting,
+                                   static_cast<int>(socket->Upkeep()->answersWaitingFor(kAsker)));
+    });
+    watch.start(0);
 
     // One write: "what is N + 1000?" has the answer "N + 1000 = M" with M = N + 1000, so
-    // each answer names its own question.
+    // each answer names its own question. carol asks one question right after it.
     std::string burst;
     for (int n = 1; n <= kQuestions; ++n)
         burst += "PRIVMSG #a :me,what is " + std::to_string(n) + " + 1000?\r\n";
-    QElapsedTimer clock;
-    clock.start();
     UiStallProbe probe;
     m_session->asker().sendRaw(burst);
+    QVERIFY(waitUntil(
+        [&] { return channelPane(window).contains(QStringLiteral("what is 1 + 1000?")); }));
+    carol.sendLine("PRIVMSG #a :me,what is 5000 + 1000?");
 
+    // carol's answer comes after at most what bob is owed and his busy notice.
+    const auto carolsAnswer = carol.waitForText("5000 + 1000 = 6000", 30000);
+    QVERIFY(carolsAnswer);
+    int linesBefore = 0;
+    for (const std::string& line : carol.received()) {
+        if (line == *carolsAnswer)
+            break;
+        linesBefore += isProgramMessageTo(line, kChannel) ? 1 : 0;
+    }
+    QVERIFY2(linesBefore <= ornex::limits::kAnswersPerAsker + 1,
+             qPrintable(QStringLiteral("%1 of bob's lines went first").arg(linesBefore)));
+
+    // The whole burst read, and everything bob was owed sent.
+    QVERIFY(waitUntil(
+        [&] { return channelPane(window).contains(QStringLiteral("what is 200 + 1000?")); }));
+    QVERIFY(waitUntil([&] {
+        return QuestionPool::Instance()->InFlight() == 0 && socket->Upkeep() &&
+               socket->Upkeep()->waiting() == 0;
+    }));
+    watch.stop();
     static const QRegularExpression sum(QStringLiteral("(\\d+) \\+ 1000 = (\\d+)"));
-    const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
+    const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
     std::map<int, int> answers; // question N -> how many answers named it
-    int failures = 0;
+    int busyNotices = 0;
     QStringList wrong;
-    // The send queue paces the replies and holds at most kSendQueueBotLines of them: the
-    // oldest past that are dropped, and the server window says how many. Every question
-    // is answered on the wire or counted there.
-    static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
-    const auto dropped = [] {
-        int count = 0;
-        for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
-            count += it.next().captured(1).toInt();
-        return count;
-    };
-    for (int i = 0; i + dropped() < kQuestions; ++i) {
-        const auto reply = m_session->waitForReply(kChannel, 30000);
-        QVERIFY2(reply,
-                 qPrintable(QStringLiteral("%1 answers came, %2 dropped").arg(i).arg(dropped())));
-        if (*reply == failed) {
-            ++failures;
+    for (std::optional<std::string> reply = m_session->waitForReply(kChannel, 1000); reply;
+         reply = m_session->waitForReply(kChannel, 1000)) {
+        if (*reply == busy) {
+            ++busyNotices;
             continue;
         }
         const QString text = QString::fromStdString(*reply);
@@ -99,31 +132,32 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
         while (matches.hasNext()) {
             const auto match = matches.next();
             const int n = match.captured(1).toInt();
-            if (match.captured(2).toInt() != n + 1000 || n < 1 || n > kQuestions)
+            if (match.captured(2).toInt() != n + 1000 || n < 1 || (n > kQuestions && n != 5000))
                 wrong << text;
-            ++answers[n];
+            if (n != 5000) // carol's
+                ++answers[n];
             ++found;
         }
         if (found != 1)
             wrong << text; // none, or two pages in one answer
     }
-    qInfo("%d questions: %zu answered, %d failed, in %lld ms; UI thread held %lld ms at most",
-          kQuestions, answers.size(), failures, static_cast<long long>(clock.elapsed()),
+    qInfo("%d questions from one asker: %zu answered, %d busy notices, at most %d asked and "
+          "%d waiting at once; the other asker's answer after %d lines; UI thread held %lld ms "
+          "at most",
+          kQuestions, answers.size(), busyNotices, mostAsked, mostWaiting, linesBefore,
           static_cast<long long>(probe.longestGapMs()));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     for (const auto& [n, count] : answers)
         QVERIFY2(count == 1,
                  qPrintable(QStringLiteral("question %1 answered %2 times").arg(n).arg(count)));
-    QVERIFY(dropped() > 0);
-    QCOMPARE(static_cast<int>(answers.size()) + failures + dropped(), kQuestions);
-    // A failure comes with its box (dropped replies may have been failures too); none came
-    // without one.
-    QVERIFY(m_boxes->texts().size() >= failures);
-    QVERIFY(m_boxes->texts().size() <= failures + dropped());
-
-    // The window shows an own line for each of them.
-    QVERIFY(waitUntil(
-        [&] { return channelPane(window).count(QStringLiteral("<me>>> ")) >= kQuestions; }));
+    // bob's questions past what he is owed were not asked; he heard so once.
+    QVERIFY(answers.size() >= std::size_t(ornex::limits::kAnswersPerAsker));
+    QVERIFY(answers.size() < std::size_t(kQuestions));
+    QVERIFY(mostAsked <= ornex::limits::kAnswersPerAsker);
+    QVERIFY(mostWaiting <= ornex::limits::kAnswersPerAsker);
+    QCOMPARE(busyNotices, 1);
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(!serverPane().contains(QStringLiteral("丢弃了最早的")));
 
     // Still up: both ends connected, and a question asked now is answered.
     QVERIFY(frame()->Irc()->m_bIRCConnected);

@@ -1,7 +1,9 @@
 // The answer bot against a question service that misbehaves: it refuses connections, takes
-// them and never answers, trickles, sends 50 MB, breaks its chunked coding or closes in the
-// middle of the body. bob asks in #a of a real ngircd; what he gets back, what the channel
-// window shows and every line the program writes are checked.
+// them and never answers, sends its header too slowly, trickles, sends 50 MB, breaks its
+// chunked coding, closes or resets in the middle of the body, or answers with an error. bob
+// asks in #a of a real ngircd; what he gets back, what the channel window shows and every
+// line the program writes are checked, and once the service answers again so is his next
+// question.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
@@ -88,6 +90,33 @@ const std::vector<ServiceFault>& faults() {
              return script;
          },
          "on", true},
+        {"sends its header too slowly",
+         [] {
+             // One byte every half second: the question's deadline comes first.
+             HttpScript script;
+             script.trickle("HTTP/1.1 200 OK\r\nX-Slow: " + std::string(60, 's') + "\r\n", 500);
+             script.end = HttpScript::End::KeepOpen;
+             return script;
+         },
+         kQueryFailed, true, false, true},
+        {"answers with an error status",
+         [] {
+             const std::string body = "<p>internal error</p>";
+             HttpScript script;
+             script.send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body);
+             return script;
+         },
+         kQueryFailed, false},
+        {"resets the connection in the middle of the body",
+         [] {
+             HttpScript script;
+             script.send(testsupport::httpHeader(1000) + "<p>cut short");
+             script.pause(300);
+             script.end = HttpScript::End::Reset;
+             return script;
+         },
+         "cut short", false},
         {"closes in the middle of the body",
          [] {
              HttpScript script;
@@ -250,6 +279,18 @@ void TestFaultBotService::serviceFault() {
     // The connection is still up, and bob still hears the program.
     QVERIFY(frame()->Irc()->m_bIRCConnected);
     QVERIFY(m_session->asker().isConnected());
+
+    // The service answers again: bob's next question is answered, not held behind the fault.
+    const FaultService answering([] {
+        HttpScript script;
+        script.send(testsupport::httpResponse("<p>Back again.</p>"));
+        return script;
+    });
+    QVERIFY(answering.ready());
+    m_session->ask(kChannel, "me,are you back?");
+    const auto back = m_session->waitForReply(kChannel, 10000);
+    QVERIFY(back);
+    QVERIFY2(back->find("Back again.") != std::string::npos, back->c_str());
 }
 
 ORNEX_GUI_TEST_MAIN(TestFaultBotService)

@@ -1,8 +1,9 @@
-// 1,500 questions to the answer bot in one burst while the service accepts every connection
-// and never answers. The questions the service can take run (at most a handful at once), a
-// bounded number wait, the rest are refused with one "busy" notice for the channel; the
-// connection keeps answering PING, every question that ran or waited ends by its deadline
-// with "查询失败", and once the service answers again a later question gets its answer.
+// 1,500 questions to the answer bot in one burst, 15 from each of 100 askers, while the
+// service accepts every connection and never answers. The questions the service can take run
+// (at most a handful at once), a bounded number wait, each asker is asked for a few at most,
+// the rest are refused with one "busy" notice per asker; the connection keeps answering PING,
+// every question that ran or waited ends by its deadline with "查询失败", and once the service
+// answers again a later question gets its answer.
 #include "CIRCRView.h"
 #include "CIRCSocket.h"
 #include "CIRCView.h"
@@ -35,8 +36,14 @@ using testsupport::waitUntil;
 
 namespace {
 
-constexpr int kQuestions = 1500;
-const std::string kPeer = ":peer!~peer@127.0.0.1 ";
+constexpr int kAskers = 100;
+constexpr int kQuestionsEach = 15;
+constexpr int kQuestions = kAskers * kQuestionsEach;
+
+std::string PeerPrefix(int asker) {
+    const std::string nick = "peer" + std::to_string(asker);
+    return ":" + nick + "!~" + nick + "@127.0.0.1 ";
+}
 
 // Inodes of the sockets this process holds open.
 QSet<QString> OwnSocketInodes() {
@@ -151,8 +158,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::size_t mark = m_server->received().size();
 
     std::string burst;
-    for (int n = 1; n <= kQuestions; ++n)
-        burst += kPeer + "PRIVMSG #c :me,what is " + std::to_string(n) + "?\r\n";
+    for (int n = 0; n < kQuestions; ++n)
+        burst += PeerPrefix(n % kAskers) + "PRIVMSG #c :me,what is " + std::to_string(n) + "?\r\n";
     UiStallProbe probe;
     m_server->send(burst + "PING :after-the-burst\r\n");
 
@@ -163,14 +170,13 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
         [](const std::string& line) { return line == "PONG :after-the-burst\r\n"; }));
     qInfo("PONG %lld ms after the burst was sent", static_cast<long long>(clock.elapsed()));
 
-    // One busy notice for the channel, however many questions were refused.
     const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
-    QVERIFY(waitUntil([&] { return countSent(m_server->received(), mark, busy) == 1; }));
 
     // Every question that was taken ends by its deadline with "查询失败", no box shown: sent,
-    // still waiting in the send queue, or among the oldest bot lines it dropped and said so.
-    // At least the 8 running and 200 waiting were taken; on a slow machine a few more, when
-    // the first ended while the burst was still being read.
+    // still waiting in the send queue, or among the bot lines it dropped and said so. Each
+    // asker asked more than it is owed, so it also heard "busy" once: sent, waiting or
+    // dropped. At least the 8 running and 200 waiting were taken; on a slow machine a few
+    // more, when the first ended while the burst was still being read.
     const int atLeast = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
@@ -186,7 +192,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
         for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
             dropped += it.next().captured(1).toInt();
         sent = countSent(m_server->received(), mark, failed);
-        taken = sent + static_cast<int>(socket->Upkeep()->waiting()) + dropped;
+        taken = sent + countSent(m_server->received(), mark, busy) +
+                static_cast<int>(socket->Upkeep()->waiting()) + dropped - kAskers;
         return taken >= atLeast;
     };
     // The pool's last replies still travel to the UI thread, the send queue and the server.
@@ -198,11 +205,11 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     QVERIFY(dropped > 0);
     // The queue never holds more bot lines than its bound.
     QVERIFY(socket->Upkeep()->waiting() <= std::size_t(ornex::limits::kSendQueueBotLines));
-    QVERIFY(taken < kQuestions);
+    QVERIFY(taken <= kAskers * ornex::limits::kAnswersPerAsker);
     QVERIFY(silent.mostOpen() > 0);
     QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
     QVERIFY(silent.accepted() <= taken);
-    QCOMPARE(countSent(m_server->received(), mark, busy), 1);
+    QVERIFY(countSent(m_server->received(), mark, busy) <= kAskers);
     QCOMPARE(m_boxes->texts(), QStringList());
 
     // The service answers again: a later question gets its answer.
@@ -212,8 +219,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
         return script;
     });
     QVERIFY(answering.ready());
-    m_server->send(kPeer + "PRIVMSG #c :me,are you back?\r\n");
-    // Behind what the send queue still holds, paced, but never dropped: it is the newest.
+    m_server->send(PeerPrefix(kAskers) + "PRIVMSG #c :me,are you back?\r\n");
+    // Behind at most one line of each asker the send queue still holds, paced.
     const int drain = static_cast<int>(ornex::limits::kSendInterval.count()) *
                       (ornex::limits::kSendQueueBotLines + 5);
     QVERIFY(m_server->waitForLine(

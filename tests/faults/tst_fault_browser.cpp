@@ -1,12 +1,16 @@
 // The browser window against a question service that misbehaves: it refuses connections,
-// sends 50 MB, breaks its chunked coding, closes in the middle of the body, or sends a page
-// that tries to read a local file. Each time the view comes back idle, showing what arrived
-// (or the home page), and the user sees the boxes the failure calls for.
+// sends 50 MB, breaks its chunked coding, closes or resets in the middle of the body, closes
+// without a byte, answers with an error, or sends a page that tries to read a local file.
+// Each time the view comes back idle, showing what arrived, a page of the program's own that
+// says what happened, or the home page with the box the failure calls for; and once the
+// service answers again the next question is answered.
 #include "BrowserFaults.h"
 #include "FaultTesting.h"
+#include "Gbk.h"
 #include "GuiTestMain.h"
 #include "MessageBoxes.h"
 #include "ScriptedHttpServer.h"
+#include "qa/core/PagePolicy.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -36,6 +40,7 @@ struct BrowserFault {
     qint64 minPageBytes = 0;            // the saved page holds at least this many bytes
     bool readsLocalFile = false;        // the page's scripts try to read /etc/passwd
     QString box = {};                   // with the home page back: the box; empty: connect box
+    QString ownPage = {};               // the program's own page says this instead
 };
 
 const std::vector<BrowserFault>& faults() {
@@ -114,15 +119,61 @@ try { x.open('GET', 'file:///etc/passwd'); x.send(); } catch (e) { done('xhr ref
              script.end = HttpScript::End::KeepOpen;
              return script;
          },
-         // Past the bound of a page: nothing is saved, the user is told, the home page is back.
+         // Past the bound of a page: the program's own page says so.
          QString(),
          {},
          true,
          0,
          false,
+         QString(),
          QStringLiteral("回答太长")},
+        {"closes without a byte",
+         [] { return HttpScript(); },
+         QString(),
+         {},
+         false,
+         0,
+         false,
+         QString(),
+         QStringLiteral("问答服务没有回答")},
+        {"resets the connection in the middle of the body",
+         [] {
+             HttpScript script;
+             script.send(testsupport::httpHeader(5000) + "<p>cut short</p>" + pageTail());
+             script.pause(300);
+             script.end = HttpScript::End::Reset;
+             return script;
+         },
+         QStringLiteral("cut short"),
+         {}},
+        {"answers with an error status",
+         [] {
+             const std::string body = "<p>internal error</p>" + pageTail();
+             HttpScript script;
+             script.send("HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                         std::to_string(body.size()) + "\r\n\r\n" + body);
+             return script;
+         },
+         QStringLiteral("internal error"),
+         {}},
     };
     return table;
+}
+
+// The service answers again: the next question's page is shown, not held behind the fault.
+bool nextQuestionIsAnswered(CORNEXView* view) {
+    const FaultService answering([] {
+        HttpScript script;
+        script.send(testsupport::httpResponse("<p>Back again.</p>" + pageTail()));
+        return script;
+    });
+    if (!answering.ready())
+        return false;
+    browsertest::LoadWatch loads(view->Browser());
+    browsertest::askByEnter(view, QStringLiteral("are you back"));
+    return loads.waitForAnswer(view, 10000) && testsupport::waitUntil([&] {
+               return browsertest::shownText(view).contains(QStringLiteral("Back again."));
+           });
 }
 
 } // namespace
@@ -172,8 +223,9 @@ void TestFaultBrowser::serviceFault() {
     QVERIFY(view->IsBusy());
     QCOMPARE(qaPane(), kBusyText);
 
+    const bool toHome = fault.shown.isEmpty() && fault.ownPage.isEmpty();
     const bool loaded =
-        fault.shown.isEmpty() ? loads.waitFor(homePage(), 60000) : loads.waitForAnswer(view, 60000);
+        toHome ? loads.waitFor(homePage(), 60000) : loads.waitForAnswer(view, 60000);
     platform::SetMessageBoxHook({});
     QVERIFY(loaded);
     qInfo("page shown after %lld ms; UI thread held %lld ms at most",
@@ -181,10 +233,23 @@ void TestFaultBrowser::serviceFault() {
     QVERIFY(!view->IsBusy());
     QCOMPARE(qaPane(), kIdleText);
 
-    if (fault.shown.isEmpty()) {
+    if (toHome) {
         QCOMPARE(boxes, QStringList{fault.box.isEmpty() ? kConnectBox : fault.box});
         QVERIFY(busyAtBox); // the home page came after the box was closed
         QVERIFY(!QFile::exists(platform::TempPagePath()));
+        QVERIFY(nextQuestionIsAnswered(view));
+        return;
+    }
+    if (!fault.ownPage.isEmpty()) {
+        // Never a blank view: the program's page says what happened and leads home.
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(testsupport::waitUntil(
+            [&] { return browsertest::shownText(view).contains(fault.ownPage); }, 20000));
+        const QByteArray page = browsertest::fileBytes(platform::TempPagePath());
+        QVERIFY(page.contains(QByteArray::fromStdString(platform::ToGbk(fault.ownPage))));
+        QVERIFY(page.contains(QByteArray::fromStdString(std::string(qa::kPageContentPolicy))));
+        QVERIFY(page.contains(homePage().toEncoded()));
+        QVERIFY(nextQuestionIsAnswered(view));
         return;
     }
     QCOMPARE(boxes, QStringList());
@@ -209,6 +274,7 @@ void TestFaultBrowser::serviceFault() {
             0);
     if (fault.keptOpen)
         QVERIFY(record.clientClosedFirst);
+    QVERIFY(nextQuestionIsAnswered(view));
 }
 
 ORNEX_GUI_TEST_MAIN(TestFaultBrowser)

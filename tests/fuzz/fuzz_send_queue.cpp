@@ -1,11 +1,14 @@
-// The send queue under any mix of lines, kinds and times: only lines as the outgoing check
-// leaves them are written, none faster than the bucket allows, PONG, PING and QUIT at once
-// ahead of what waits, the other lines in order, and only bot and CTCP reply lines ever
-// dropped, each one counted.
+// The send queue under any mix of lines, kinds, askers and times: only lines as the outgoing
+// check leaves them are written, none faster than the bucket allows, PONG, PING and QUIT at
+// once ahead of what waits, the own lines in order and ahead of every bot line, each asker's
+// answers and busy notices in order, no asker given a second line while another waits for
+// its first, the whole queue's bound kept, and only bot lines ever dropped, each one counted.
 //
-// Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-4)
-// or "let time pass" (5-7); the rest is a step of that many quarter seconds. A push takes a
-// line of random length from what follows (any bytes: line breaks and NUL included).
+// Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-6)
+// or "let time pass" (7); the rest is a step of that many quarter seconds, or for a push the
+// asker (one of four). A push takes a line of random length from what follows (any bytes:
+// line breaks and NUL included).
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -25,12 +28,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr int kKinds = 7;
+constexpr std::size_t kAskers = 4;
+const std::array<std::string, kAskers> kAskerNames{"a", "b", "c", "d"};
+
 bool Urgent(SendKind kind) {
     return kind == SendKind::Pong || kind == SendKind::Ping || kind == SendKind::Quit;
 }
-bool Droppable(SendKind kind) {
-    return kind == SendKind::Bot || kind == SendKind::CtcpReply;
+bool HeldAsBot(SendKind kind) {
+    return kind == SendKind::Bot || kind == SendKind::CtcpReply || kind == SendKind::BusyNotice;
 }
+
+struct Pushed {
+    SendKind kind;
+    std::size_t asker;
+};
 
 } // namespace
 
@@ -40,14 +52,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SendQueue queue(start);
     SendQueue::TimePoint now = start;
 
-    std::map<long, SendKind> pending; // id of each accepted line not yet written
+    std::map<long, Pushed> pending; // id of each accepted line not yet written
     long nextId = 0;
-    long lastOrderedId = -1; // the last Command/Bot/CTCP line written, all in push order
+    long lastCommandId = -1;
+    std::array<long, kAskers> lastAnswerId{-1, -1, -1, -1}; // Bot and CTCP reply lines
+    std::array<long, kAskers> lastNoticeId{-1, -1, -1, -1};
+    // servedSince[x][z]: lines of asker z written since asker x last got one, while x waited.
+    std::array<std::array<int, kAskers>, kAskers> servedSince{};
     std::size_t urgentPushed = 0;
+    std::size_t commandsPending = 0;
     std::size_t paced = 0; // lines written that took a token
     std::size_t dropped = 0;
 
     auto drain = [&](SendQueue::TimePoint at) {
+        std::array<std::size_t, kAskers> waitingFor{};
+        for (std::size_t a = 0; a < kAskers; ++a) {
+            waitingFor[a] = queue.waitingFor(kAskerNames[a]);
+        }
         const std::vector<std::string> lines = queue.due(at);
         std::size_t urgent = 0;
         long lastUrgentId = -1;
@@ -57,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const long id = std::stol(line);
             const auto found = pending.find(id);
             FUZZ_CHECK(found != pending.end()); // written once, and only what was pushed
-            const SendKind kind = found->second;
+            const Pushed pushed = found->second;
             pending.erase(found);
-            if (Urgent(kind)) {
+            if (Urgent(pushed.kind)) {
                 FUZZ_CHECK(!sawPaced); // PONG, PING and QUIT lead the batch, in push order
                 FUZZ_CHECK(id > lastUrgentId);
                 lastUrgentId = id;
@@ -68,8 +89,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ++paced;
             sawPaced = true;
-            FUZZ_CHECK(id > lastOrderedId);
-            lastOrderedId = id;
+            if (pushed.kind == SendKind::Command) {
+                FUZZ_CHECK(id > lastCommandId);
+                lastCommandId = id;
+                --commandsPending;
+                continue;
+            }
+            FUZZ_CHECK(commandsPending == 0); // own lines never wait behind bot lines
+            const std::size_t z = pushed.asker;
+            long& last = pushed.kind == SendKind::BusyNotice ? lastNoticeId[z] : lastAnswerId[z];
+            FUZZ_CHECK(id > last);
+            last = id;
+            FUZZ_CHECK(waitingFor[z] > 0);
+            --waitingFor[z];
+            servedSince[z].fill(0);
+            for (std::size_t x = 0; x < kAskers; ++x) {
+                if (x != z && waitingFor[x] > 0) {
+                    FUZZ_CHECK(servedSince[x][z] == 0); // x's turn comes before z's next
+                    ++servedSince[x][z];
+                }
+            }
+        }
+        for (std::size_t a = 0; a < kAskers; ++a) {
+            if (waitingFor[a] == 0) {
+                servedSince[a].fill(0);
+            }
         }
         FUZZ_CHECK(urgent == urgentPushed); // every PONG, PING and QUIT at once
         urgentPushed = 0;
@@ -82,27 +126,40 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (provider.remaining_bytes() > 0) {
         const std::uint8_t op = provider.ConsumeIntegral<std::uint8_t>();
         const int pick = op & 7;
-        if (pick >= 5) {
+        if (pick >= kKinds) {
             now += (op >> 3) * 250ms;
             drain(now);
             continue;
         }
         const SendKind kind = static_cast<SendKind>(pick);
+        const std::size_t asker = (op >> 4) % kAskers;
         std::string line = std::to_string(nextId) + " " + provider.ConsumeRandomLengthString(600);
         if (op & 8) {
             line += "\r\n";
         }
         const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
-        FUZZ_CHECK(queue.push(line, kind) == checked.outcome);
+        FUZZ_CHECK(queue.push(line, kind, kAskerNames[asker]) == checked.outcome);
         if (checked.outcome != irc::CheckedLine::Dropped) {
-            pending[nextId] = kind;
+            pending[nextId] = Pushed{kind, asker};
             if (Urgent(kind)) {
                 ++urgentPushed;
+            } else if (kind == SendKind::Command) {
+                ++commandsPending;
             }
         }
         ++nextId;
         // Dropped lines stay in `pending` until the end, so this is a bound, not a count.
         FUZZ_CHECK(queue.waiting() + urgentPushed <= pending.size());
+        std::size_t botLines = 0;
+        for (std::size_t a = 0; a < kAskers; ++a) {
+            const std::size_t waiting = queue.waitingFor(kAskerNames[a]);
+            botLines += waiting;
+            if (waiting == 0) {
+                servedSince[a].fill(0); // emptied by the bound: its next line waits anew
+            }
+        }
+        FUZZ_CHECK(botLines <= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines));
+        FUZZ_CHECK(queue.waiting() == botLines + commandsPending);
         drain(now);
     }
     // Time enough for everything: all that was not dropped is written.
@@ -112,8 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(queue.waiting() == 0);
     std::size_t missing = 0;
-    for (const auto& [id, kind] : pending) {
-        FUZZ_CHECK(Droppable(kind)); // own lines, QUIT, PONG and PING are never dropped
+    for (const auto& [id, pushed] : pending) {
+        FUZZ_CHECK(HeldAsBot(pushed.kind)); // own lines, QUIT, PONG and PING are never dropped
         ++missing;
     }
     FUZZ_CHECK(missing == dropped);

@@ -1,4 +1,5 @@
-// Pacing of outgoing lines: the burst, the rate, PONG and QUIT, the bound on bot lines.
+// Pacing of outgoing lines: the burst, the rate, PONG and QUIT, the turns of the askers, the
+// bound on bot lines.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Push {
     std::chrono::milliseconds at;
     std::string text; // without line end
     SendKind kind = SendKind::Command;
+    std::string asker = {};
 };
 struct Written {
     std::chrono::milliseconds at;
@@ -46,7 +48,7 @@ std::vector<Written> RunQueue(const std::vector<Push>& pushes) {
             break;
         }
         while (next < pushes.size() && kStart + pushes[next].at <= *t) {
-            EXPECT_EQ(queue.push(pushes[next].text + "\r\n", pushes[next].kind),
+            EXPECT_EQ(queue.push(pushes[next].text + "\r\n", pushes[next].kind, pushes[next].asker),
                       CheckedLine::Whole);
             ++next;
         }
@@ -63,6 +65,16 @@ std::vector<Push> Commands(std::chrono::milliseconds at, int count, const std::s
     std::vector<Push> out;
     for (int i = 1; i <= count; ++i) {
         out.push_back(Push{at, stem + std::to_string(i)});
+    }
+    return out;
+}
+
+// count bot lines of asker, "<asker>1" ... at `at`.
+std::vector<Push> Answers(std::chrono::milliseconds at, int count, const std::string& asker,
+                          SendKind kind = SendKind::Bot) {
+    std::vector<Push> out;
+    for (int i = 1; i <= count; ++i) {
+        out.push_back(Push{at, asker + std::to_string(i), kind, asker});
     }
     return out;
 }
@@ -154,14 +166,65 @@ INSTANTIATE_TEST_SUITE_P(
                    {4500ms, "b2"},
                    {6000ms, "b3"}}},
         PacingRow{
-            "BotAndOwnLinesShareOneOrder",
+            "OwnLinesGoAheadOfBotLines",
             std::vector<Push>{{0ms, "b1", SendKind::Bot},
                               {0ms, "c1"},
                               {0ms, "r1", SendKind::CtcpReply},
                               {0ms, "b2", SendKind::Bot},
                               {0ms, "c2"},
                               {0ms, "b3", SendKind::Bot}},
-            {{0ms, "b1"}, {0ms, "c1"}, {0ms, "r1"}, {0ms, "b2"}, {0ms, "c2"}, {2000ms, "b3"}}}),
+            {{0ms, "c1"}, {0ms, "c2"}, {0ms, "b1"}, {0ms, "r1"}, {0ms, "b2"}, {2000ms, "b3"}}},
+        // One asker's flood: a second asker's line goes out next, after one of the first.
+        PacingRow{"ANewAskerWaitsForOneLineOfEachOther",
+                  Answers(0ms, 8, "a") + Answers(1000ms, 2, "b") + Answers(3000ms, 1, "c"),
+                  {{0ms, "a1"},
+                   {0ms, "a2"},
+                   {0ms, "a3"},
+                   {0ms, "a4"},
+                   {0ms, "a5"},
+                   {2000ms, "a6"},
+                   {4000ms, "b1"},
+                   {6000ms, "a7"},
+                   {8000ms, "c1"},
+                   {10000ms, "b2"},
+                   {12000ms, "a8"}}},
+        PacingRow{"TypedLinesPassTheAskersTurns",
+                  Commands(0ms, 5, "x") + Answers(0ms, 2, "a") + Answers(0ms, 2, "b") +
+                      Commands(1000ms, 1, "c"),
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "c1"},
+                   {4000ms, "a1"},
+                   {6000ms, "b1"},
+                   {8000ms, "a2"},
+                   {10000ms, "b2"}}},
+        // "Busy" speaks of the questions not asked: the answers to those asked go first.
+        PacingRow{"ABusyNoticeWaitsBehindItsAskersAnswers",
+                  Commands(0ms, 5, "x") +
+                      std::vector<Push>{{0ms, "busy-a", SendKind::BusyNotice, "a"}} +
+                      Answers(500ms, 2, "a") + Answers(500ms, 1, "b"),
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "a1"},
+                   {4000ms, "b1"},
+                   {6000ms, "a2"},
+                   {8000ms, "busy-a"}}},
+        PacingRow{"CtcpRepliesTakeTheirAskersTurn",
+                  Answers(0ms, 7, "a", SendKind::CtcpReply) + Answers(0ms, 1, "b"),
+                  {{0ms, "a1"},
+                   {0ms, "b1"},
+                   {0ms, "a2"},
+                   {0ms, "a3"},
+                   {0ms, "a4"},
+                   {2000ms, "a5"},
+                   {4000ms, "a6"},
+                   {6000ms, "a7"}}}),
     RowName());
 
 // Thirty answers at once go out no faster than the burst and the rate allow, none lost.
@@ -201,14 +264,39 @@ TEST(SendQueueBound, OldestBotLinesAreDroppedAndCounted) {
             all.push_back(line.substr(0, line.size() - 2));
         }
     }
-    std::vector<std::string> expected{"c0"};
+    std::vector<std::string> expected{"c0", "c1"};
     for (int i = 10; i < 60; ++i) {
         expected.push_back("b" + std::to_string(i));
-        if (i == 30) {
-            expected.push_back("c1");
-        }
     }
     EXPECT_EQ(all, expected);
+}
+
+// The whole queue's bound takes from the asker with the most lines waiting, oldest first:
+// a flood from one asker never pushes another asker's answer out.
+TEST(SendQueueBound, TheLongestTurnLosesItsOldestLine) {
+    SendQueue queue(kStart);
+    for (int i = 0; i < ornex::limits::kSendBurstLines; ++i) {
+        queue.push("x\r\n", SendKind::Command);
+    }
+    queue.due(kStart); // the bucket is empty from here on
+    queue.push("busy-b\r\n", SendKind::BusyNotice, "b");
+    queue.push("b1\r\n", SendKind::Bot, "b");
+    queue.push("c1\r\n", SendKind::Bot, "c");
+    queue.push("c2\r\n", SendKind::Bot, "c");
+    for (int i = 1; i <= ornex::limits::kSendQueueBotLines; ++i) {
+        queue.push("a" + std::to_string(i) + "\r\n", SendKind::Bot, "a");
+    }
+    EXPECT_EQ(queue.takeDropped(), 4u);
+    EXPECT_EQ(queue.waiting(), std::size_t(ornex::limits::kSendQueueBotLines));
+    EXPECT_EQ(queue.waitingFor("a"), std::size_t(ornex::limits::kSendQueueBotLines - 4));
+    EXPECT_EQ(queue.waitingFor("b"), 2u);
+    EXPECT_EQ(queue.answersWaitingFor("b"), 1u);
+    EXPECT_EQ(queue.waitingFor("c"), 2u);
+    const TimePoint later = kStart + ornex::limits::kSendInterval * 4;
+    EXPECT_EQ(queue.due(later),
+              (std::vector<std::string>{"b1\r\n", "c1\r\n", "a5\r\n", "busy-b\r\n"}));
+    EXPECT_EQ(queue.waitingFor("b"), 0u);
+    EXPECT_EQ(queue.waitingFor("c"), 1u);
 }
 
 TEST(SendQueueBound, OwnLinesAreNeverDropped) {
@@ -257,7 +345,7 @@ TEST(SendQueueInput, LinesAreCheckedOnTheWayIn) {
     EXPECT_EQ(queue.push("JOIN #b", SendKind::Command), CheckedLine::Whole);
     EXPECT_EQ(queue.waiting(), 2u);
     EXPECT_EQ(queue.due(kStart),
-              (std::vector<std::string>{"PONG :s\r\n", "PRIVMSG #a :x\r\n", "JOIN #b\r\n"}));
+              (std::vector<std::string>{"PONG :s\r\n", "JOIN #b\r\n", "PRIVMSG #a :x\r\n"}));
     EXPECT_FALSE(queue.nextWakeup());
 }
 

@@ -57,6 +57,8 @@ EXPECTED_FILES = [
     "./usr/share/ornex/index.htm",
     "./usr/share/ornex/countries.tsv",
     "./usr/share/ornex/planets.tsv",
+    "./usr/share/ornex/country-areas.tsv",
+    "./usr/share/ornex/substances.tsv",
     "./usr/share/applications/ornex.desktop",
     "./usr/share/metainfo/ornex.metainfo.xml",
     "./usr/share/icons/hicolor/scalable/apps/ornex.svg",
@@ -69,7 +71,7 @@ EXPECTED_FILES = [
 # programs), the data of the answer service and the web engine's helper process (named).
 EXPECTED_DEPENDS = ["libqt6webenginewidgets6", "libqt6webenginecore6-bin", "libmicrohttpd12",
                     "libqalculate", "libicu", "wordnet-base", "libgeonames0", "iso-codes",
-                    "libqalculate-data", "tzdata", "libc6"]
+                    "libqalculate-data", "tzdata", "hunspell-en-us", "libc6"]
 
 
 def contents(out_dir):

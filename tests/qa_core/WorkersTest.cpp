@@ -175,12 +175,15 @@ TEST_P(WorkerResponseTest, BrowserSavesThePage) {
     ReplyServer server([&](const std::string&) { return c.reply; });
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
+    std::ofstream(path) << "earlier page";
+    // A page with nothing to show is no answer: nothing is saved, the view says so instead.
     EXPECT_EQ(qa::RunBrowserQuery("capital+of+France", path, Box(), -1),
-              qa::BrowserQueryResult::PageReady);
+              c.savedBody.empty() ? qa::BrowserQueryResult::NoAnswer
+                                  : qa::BrowserQueryResult::PageReady);
     // Every saved page carries the content policy in front.
-    EXPECT_EQ(
-        ReadFile(path),
-        qa::WithContentPolicy(c.savedBody.empty() ? "" : Blanked(c.reply.pieces) + c.savedBody));
+    EXPECT_EQ(ReadFile(path), c.savedBody.empty()
+                                  ? "earlier page"
+                                  : qa::WithContentPolicy(Blanked(c.reply.pieces) + c.savedBody));
     EXPECT_TRUE(m_boxes.empty());
     const auto served = server.WaitServed(1);
     ASSERT_EQ(served.size(), 1u);
@@ -235,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                      SavedPage("Paris"),
                      ChannelLine("Paris")},
         // The browser saves whatever page came (a page shorter than the fixed tail leaves
-        // nothing); the channel gets no error page's text and no empty answer.
+        // nothing: no answer); the channel gets no error page's text and no empty answer.
         ResponseCase{
             "ErrorStatusFailsTheQuery",
             {{"HTTP/1.1 500 Oops\r\nContent-Length: 150\r\n\r\n<P>sorry</P>" + Tail()}, true},
@@ -306,6 +309,39 @@ TEST_F(WorkerTest, BrowserIdleBoundEndsAStalledPage) {
     EXPECT_EQ(ReadFile(path),
               qa::WithContentPolicy(std::string(header.size(), ' ') + SavedPage("part")));
 }
+
+struct NoPageCase {
+    std::string name;
+    Reply reply;
+    qa::BrowserQueryResult result;
+};
+
+class BrowserNoPageTest : public WorkerTest, public testing::WithParamInterface<NoPageCase> {};
+
+// A service that brings no page: the worker says which way, and the page shown before stays
+// on disk untouched.
+TEST_P(BrowserNoPageTest, SaysWhyAndSavesNothing) {
+    ReplyServer server([](const std::string&) { return GetParam().reply; });
+    qa::SetServiceEndpoint(server.Endpoint());
+    const std::string path = SavePath();
+    std::ofstream(path) << "earlier page";
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), 200), GetParam().result);
+    EXPECT_EQ(ReadFile(path), "earlier page");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrowserNoPageTest,
+    testing::Values(
+        NoPageCase{"SilentUntilTheIdleBound", {{}, true}, qa::BrowserQueryResult::TimedOut},
+        NoPageCase{"HeaderThenSilence",
+                   {{"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n"}, true},
+                   qa::BrowserQueryResult::TimedOut},
+        NoPageCase{"ClosesWithoutAByte", {{}, false}, qa::BrowserQueryResult::NoAnswer},
+        NoPageCase{"HeaderThenClose",
+                   {{"HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n"}, false},
+                   qa::BrowserQueryResult::NoAnswer}),
+    [](const testing::TestParamInfo<NoPageCase>& info) { return info.param.name; });
 
 TEST_F(WorkerTest, ChannelIdleBoundEndsAStalledAnswer) {
     ReplyServer server([](const std::string&) {
@@ -383,8 +419,8 @@ TEST_P(TooLongResponse, BrowserSavesNothingAndSaysSo) {
     qa::SetServiceEndpoint(server.Endpoint());
     const std::string path = SavePath();
     std::ofstream(path) << "earlier page";
-    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), -1), qa::BrowserQueryResult::Failed);
-    EXPECT_EQ(m_boxes, std::vector<std::string>{"回答太长"});
+    EXPECT_EQ(qa::RunBrowserQuery("x", path, Box(), -1), qa::BrowserQueryResult::TooLong);
+    EXPECT_TRUE(m_boxes.empty()); // the view's own page says it
     EXPECT_EQ(ReadFile(path), "earlier page");
 }
 

@@ -1,5 +1,6 @@
 // The question pool with real workers whose work waits until the test lets it go: how many
-// run at once, how many may wait, where results go, and what shutting down does.
+// run at once, how many may wait, how many one asker holds, where results go, and what
+// cancelling and shutting down do.
 #include "CORNEXView.h"
 #include "GuiTestMain.h"
 #include "QuestionPool.h"
@@ -61,6 +62,9 @@ private slots:
     void boundsAndResults();
     void resultOfAGoneReceiverIsDropped();
     void shutdownDropsWaitingAndStopsRunning();
+    void oneAskerHoldsAFewPlaces_data();
+    void oneAskerHoldsAFewPlaces();
+    void cancelStopsOneQuestion();
     void browserQuestionRefusedWhilePoolIsFull();
 };
 
@@ -138,6 +142,95 @@ void TestQuestionPool::shutdownDropsWaitingAndStopsRunning() {
     QCOMPARE(delivered, 0); // stopped questions report nothing
     QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(0), [](int) {}),
              QuestionPool::Admission::RefusedBusy);
+}
+
+void TestQuestionPool::oneAskerHoldsAFewPlaces_data() {
+    QTest::addColumn<int>("busyWorkers"); // taken by questions of no asker first
+    QTest::addColumn<int>("answersWaiting");
+    QTest::addColumn<int>("accepted");
+    QTest::newRow("nothing owed yet") << 0 << 0 << ornex::limits::kAnswersPerAsker;
+    QTest::newRow("two answers still to send") << 0 << 2 << ornex::limits::kAnswersPerAsker - 2;
+    QTest::newRow("every worker taken: waiting places")
+        << kQuestionsAtOnce << 0 << ornex::limits::kQuestionsWaitingPerAsker;
+    QTest::newRow("owed as many as may wait") << 0 << ornex::limits::kAnswersPerAsker << 0;
+}
+
+// One asker's flood takes a few places and leaves the rest of the pool to the others; once
+// its results are delivered it may ask again.
+void TestQuestionPool::oneAskerHoldsAFewPlaces() {
+    QFETCH(int, busyWorkers);
+    QFETCH(int, answersWaiting);
+    QFETCH(int, accepted);
+    QuestionPool pool;
+    Gate gate;
+    QObject receiver;
+    int delivered = 0;
+    for (int i = 0; i < busyWorkers; ++i)
+        QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(i), [&](int) { ++delivered; }),
+                 QuestionPool::Admission::Accepted);
+    QTRY_COMPARE(pool.Running(), busyWorkers);
+
+    const QuestionPool::Share flood{"bob", std::size_t(answersWaiting)};
+    int taken = 0;
+    for (int i = 0; i < 50; ++i)
+        taken += pool.Submit<int>(
+                     &receiver, 10s, gate.work(i), [&](int) { ++delivered; }, flood) ==
+                 QuestionPool::Admission::Accepted;
+    QCOMPARE(taken, accepted);
+    QCOMPARE(pool.OwedTo("bob"), accepted);
+    // Another asker, and questions of no asker, still find room.
+    QCOMPARE(pool.Submit<int>(
+                 &receiver, 10s, gate.work(0), [&](int) { ++delivered; },
+                 QuestionPool::Share{"carol", 0}),
+             QuestionPool::Admission::Accepted);
+    QCOMPARE(pool.Submit<int>(&receiver, 10s, gate.work(0), [&](int) { ++delivered; }),
+             QuestionPool::Admission::Accepted);
+
+    gate.release();
+    QTRY_COMPARE(delivered, busyWorkers + accepted + 2);
+    QTRY_COMPARE(pool.OwedTo("bob"), 0);
+    QCOMPARE(pool.WaitingFor("bob"), 0);
+    QCOMPARE(pool.Submit<int>(
+                 &receiver, 10s, gate.work(0), [](int) {}, QuestionPool::Share{"bob", 0}),
+             QuestionPool::Admission::Accepted);
+    QTRY_COMPARE(pool.InFlight(), 0);
+}
+
+// Cancel ends one question, running or waiting, at once and drops its result; the others go on.
+void TestQuestionPool::cancelStopsOneQuestion() {
+    QuestionPool pool;
+    Gate gate;
+    QObject receiver;
+    std::vector<int> results;
+    std::vector<QuestionPool::Ticket> tickets;
+    for (int i = 0; i < kQuestionsAtOnce + 2; ++i) {
+        QuestionPool::Ticket ticket = 0;
+        QCOMPARE(pool.Submit<int>(
+                     &receiver, 10s, gate.work(i), [&](int value) { results.push_back(value); }, {},
+                     &ticket),
+                 QuestionPool::Admission::Accepted);
+        QVERIFY(ticket != 0);
+        QVERIFY(std::find(tickets.begin(), tickets.end(), ticket) == tickets.end());
+        tickets.push_back(ticket);
+    }
+    QTRY_COMPARE(pool.Running(), kQuestionsAtOnce);
+
+    pool.Cancel(tickets[0]);                    // running
+    pool.Cancel(tickets[kQuestionsAtOnce + 1]); // waiting
+    // The running one lets go of its worker without the gate: the first waiting one starts.
+    QTRY_COMPARE(gate.started.load(), kQuestionsAtOnce + 1);
+    QCOMPARE(pool.Running(), kQuestionsAtOnce);
+
+    gate.release();
+    QTRY_COMPARE(pool.InFlight(), 0);
+    QCoreApplication::processEvents();
+    std::sort(results.begin(), results.end());
+    std::vector<int> expected;
+    for (int i = 1; i <= kQuestionsAtOnce; ++i)
+        expected.push_back(i);
+    QCOMPARE(results, expected);
+    QCOMPARE(gate.started.load(), kQuestionsAtOnce + 1); // the cancelled waiting one never ran
+    pool.Cancel(tickets[1]);                             // ended: nothing happens
 }
 
 // Every worker and waiting place taken (by channel questions, say): the browser window's

@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "will be a Wednesday", true},
         AnswerCase{"LeapYear", "is 2024 a leap year", "Yes, 2024 is a leap year", true},
         AnswerCase{"NotLeapYear", "was 1900 a leap year?", "No, 1900 is not a leap year", true},
-        AnswerCase{"WhenIsHoliday", "when is christmas", "25 December 2024 will be a Wednesday.",
-                   true},
+        AnswerCase{"WhenIsHoliday", "when is christmas",
+                   "Christmas 2024 is on Wednesday, 25 December 2024.", true},
         AnswerCase{"DateTomorrow", "what's the date tomorrow", "15 May 2024 will be a Wednesday.",
                    true},
         AnswerCase{"HalfOf", "what is half of 10", "= 5", true},
@@ -179,12 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         AnswerCase{"MeltingPoint", "melting point of iron",
                    "1811 K (1537.85 \xC2\xB0"
-                   "C)",
+                   "C, 2800.13 \xC2\xB0"
+                   "F)",
                    true},
         AnswerCase{"BoilingPointOfMercury", "what is the boiling point of mercury", "629.88 K",
                    true},
         AnswerCase{"EstimatedPointIsNotGiven", "boiling point of oganesson", "don't know", false},
-        AnswerCase{"NotAnElement", "what is the boiling point of water", "don't know", false},
+        AnswerCase{"NeitherElementNorSubstance", "what is the boiling point of happiness",
+                   "don't know", false},
         AnswerCase{"ElementByName", "what is oxygen", "atomic number 8", true},
         // words and people
         AnswerCase{"WhatIsA", "what is a harp", "Harp (noun): a chordophone", true},
@@ -206,10 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Two senses of "dolphin" are animals: the answer names the one it holds for.
         AnswerCase{"KindOfLaterSense", "is a dolphin a mammal",
                    "Yes: WordNet lists dolphin (a toothed whale) as a kind of mammal.", true},
+        // The sense meant answers; the dolphinfish, also called so, is said after it.
         AnswerCase{"KindOfSenseNamed", "is a dolphin a fish",
-                   "Yes: WordNet lists dolphin (dolphinfish, mahimahi) as a kind of fish.", true},
+                   "No: WordNet lists dolphin as a kind of mammal, which is not a kind of fish: "
+                   "both are kinds of vertebrate. In another sense (dolphinfish, mahimahi), "
+                   "dolphin is a kind of fish.",
+                   true},
         AnswerCase{"KindOfInstance", "is paris a city", "Yes", true},
-        AnswerCase{"KindOfNotListed", "is a whale a fish", "I don't know", false},
+        AnswerCase{"KindOfNotListed", "is a rose a flower",
+                   "I don't know: WordNet lists rose as a kind of shrub, not as a kind of flower.",
+                   false},
         AnswerCase{"UnknownWord", "what is a flurbogast", "don't know", false},
         AnswerCase{"WhatIsAThingIsANoun", "what is an eclipse", "Eclipse (noun)", true},
         AnswerCase{"DefineTakesTheCommonestSense", "what does run mean", "Run (verb)", true},

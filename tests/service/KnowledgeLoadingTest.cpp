@@ -3,6 +3,7 @@
 #include "engine/CitySource.h"
 #include "engine/CountrySource.h"
 #include "engine/SkySource.h"
+#include "engine/Speller.h"
 #include "engine/WordNetSource.h"
 #include "engine/Words.h"
 
@@ -89,6 +90,8 @@ TEST(KnowledgeLoading, SaysWhatIsMissingOrBroken) {
              return SkySource().Load(fewPlanets.path(), "/usr/share/qalculate/elements.xml", e);
          },
          "incomplete"},
+        {"NoSpellingDictionary",
+         [&](std::string& e) { return Speller().Load("/nonexistent/en_US", e); }, "hunspell-en-us"},
         {"NoElementTable",
          [&](std::string& e) {
              return SkySource().Load(kData + "/planets.tsv", "/nonexistent", e);

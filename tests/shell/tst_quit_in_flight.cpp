@@ -1,10 +1,10 @@
 // Quitting with questions in flight to a service that never answers: the program connects to
-// a scripted IRC server, joins #a, and 50 questions to the bot arrive at once. Once the
-// service holds as many as may run at once (the rest waiting), the user quits. The waiting
-// questions are dropped, the running ones stopped (their sockets closed by the program), the
-// pool is waited for and the program ends with status 0 within its bound for that, long
-// before the questions' own idle bound would have ended them. The time from the quit command to the
-// end is printed.
+// a scripted IRC server, joins #a, and 50 questions to the bot from 50 users arrive at once
+// (one user is asked for a few at most). Once the service holds as many as may run at once
+// (the rest waiting), the user quits. The waiting questions are dropped, the running ones
+// stopped (their sockets closed by the program), the pool is waited for and the program ends
+// with status 0 within its bound for that, long before the questions' own idle bound would
+// have ended them. The time from the quit command to the end is printed.
 #include "CMainFrame.h"
 #include "CORNEXApp.h"
 #include "LoopbackListener.h"
@@ -76,7 +76,8 @@ bool askAndQuit(testsupport::ScriptedIrcServer& irc, SilentService& service,
         return fail("joining #a");
     std::string burst;
     for (int i = 0; i < kQuestions; ++i)
-        burst += ":bob!b@h PRIVMSG #a :ornex,question " + std::to_string(i) + "\r\n";
+        burst += ":user" + std::to_string(i) + "!u@h PRIVMSG #a :ornex,question " +
+                 std::to_string(i) + "\r\n";
     irc.send(burst);
     QuestionPool* pool = QuestionPool::Instance();
     const int atOnce = ornex::limits::kQuestionsAtOnce;

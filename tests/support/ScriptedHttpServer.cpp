@@ -180,6 +180,11 @@ void ScriptedHttpServer::serve(int fd) {
             record.request.append(buffer, static_cast<std::size_t>(n));
         }
     }
+    if (script.end == HttpScript::End::Reset) {
+        // A zero linger time makes the close send RST instead of FIN.
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    }
     ::close(fd);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_finished.push_back(std::move(record));

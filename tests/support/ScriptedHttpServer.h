@@ -28,6 +28,7 @@ struct HttpScript {
     enum class End {
         Close,    // close the connection after the last step
         KeepOpen, // keep it open until the client closes it (or the server goes)
+        Reset,    // abort the connection after the last step: the client reads a reset
     };
     std::vector<HttpStep> steps;
     End end = End::Close;

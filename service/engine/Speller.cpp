@@ -1,0 +1,225 @@
+#include "Speller.h"
+
+#include "core/Limits.h"
+
+#include <hunspell/hunspell.hxx>
+
+#include <algorithm>
+#include <fstream>
+
+namespace answerd {
+
+namespace {
+
+using ornex::limits::kSpellingDominance;
+using ornex::limits::kSpellingReadings;
+using ornex::limits::kSpellingShortestWord;
+using ornex::limits::kSpellingTwoEditsFrom;
+
+std::uint64_t HashOf(std::string_view text) {
+    return std::hash<std::string_view>()(text);
+}
+
+bool IsLetters(std::string_view word) {
+    for (char c : word) {
+        if (c < 'a' || c > 'z')
+            return false;
+    }
+    return !word.empty();
+}
+
+// Edits (a letter put in, left out, replaced, or two neighbours swapped) between a and b;
+// anything past limit counts as limit + 1.
+int EditDistance(std::string_view a, std::string_view b, int limit) {
+    const int n = static_cast<int>(a.size());
+    const int m = static_cast<int>(b.size());
+    if (std::abs(n - m) > limit)
+        return limit + 1;
+    std::vector<std::vector<int>> d(static_cast<std::size_t>(n + 1),
+                                    std::vector<int>(static_cast<std::size_t>(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return std::min(d[n][m], limit + 1);
+}
+
+int EditsAllowed(std::string_view word) {
+    return word.size() >= kSpellingTwoEditsFrom ? 2 : 1;
+}
+
+template <typename Each> void ForEachPart(std::string_view words, Each each) {
+    while (!words.empty()) {
+        const std::size_t space = std::min(words.find(' '), words.size());
+        if (space > 0)
+            each(words.substr(0, space));
+        words.remove_prefix(std::min(space + 1, words.size()));
+    }
+}
+
+} // namespace
+
+Speller::Speller() = default;
+Speller::~Speller() = default;
+
+bool Speller::Load(const std::string& dictionary, std::string& error) {
+    const std::string aff = dictionary + ".aff";
+    const std::string dic = dictionary + ".dic";
+    if (!std::ifstream(aff) || !std::ifstream(dic)) {
+        error = "cannot read " + dic + " (Debian packages hunspell-en-us and libhunspell-dev)";
+        return false;
+    }
+    m_dictionary = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    return true;
+}
+
+std::uint32_t Speller::AddWord(std::string_view word, std::uint64_t weight) {
+    const auto [found, added] =
+        m_ids.emplace(std::string(word), static_cast<std::uint32_t>(m_words.size()));
+    if (added) {
+        m_words.emplace_back(word);
+        m_weights.push_back(weight);
+    } else {
+        m_weights[found->second] = std::max(m_weights[found->second], weight);
+    }
+    return found->second;
+}
+
+void Speller::AddWords(std::string_view words, std::uint64_t weight) {
+    std::string_view previous;
+    ForEachPart(words, [&](std::string_view part) {
+        AddWord(part, weight);
+        if (!previous.empty())
+            m_pairs.insert(HashOf(std::string(previous) + ' ' + std::string(part)));
+        previous = part;
+    });
+}
+
+void Speller::Index() {
+    m_deletions.clear();
+    for (std::uint32_t id = 0; id < m_words.size(); ++id) {
+        const std::string& word = m_words[id];
+        if (word.size() + 1 < kSpellingShortestWord || !IsLetters(word))
+            continue;
+        m_deletions.emplace_back(HashOf(word), id);
+        for (std::size_t i = 0; i < word.size(); ++i)
+            m_deletions.emplace_back(HashOf(word.substr(0, i) + word.substr(i + 1)), id);
+    }
+    std::sort(m_deletions.begin(), m_deletions.end());
+    m_deletions.erase(std::unique(m_deletions.begin(), m_deletions.end()), m_deletions.end());
+    m_deletions.shrink_to_fit();
+}
+
+bool Speller::IsKnown(const std::string& word) const {
+    return m_ids.count(word) > 0 || IsDictionaryWord(word);
+}
+
+bool Speller::IsDictionaryWord(const std::string& word) const {
+    if (!m_dictionary)
+        return false;
+    const std::lock_guard<std::mutex> lock(m_dictionaryLock);
+    return m_dictionary->spell(word);
+}
+
+std::vector<Speller::Candidate> Speller::CandidatesFor(const std::vector<std::string>& words,
+                                                       std::size_t at) const {
+    const std::string& word = words[at];
+    const int allowed = EditsAllowed(word);
+    // Every known word that shares the word itself or one of its one-letter deletions with
+    // the word: one edit on each side covers swaps, slips and most two-edit misspellings.
+    std::vector<std::uint32_t> ids;
+    const auto collect = [&](const std::string& key) {
+        const std::uint64_t hash = HashOf(key);
+        auto it = std::lower_bound(m_deletions.begin(), m_deletions.end(),
+                                   std::make_pair(hash, std::uint32_t{0}));
+        for (; it != m_deletions.end() && it->first == hash; ++it)
+            ids.push_back(it->second);
+    };
+    collect(word);
+    for (std::size_t i = 0; i < word.size(); ++i)
+        collect(word.substr(0, i) + word.substr(i + 1));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
+    std::vector<Candidate> candidates;
+    for (std::uint32_t id : ids) {
+        const int distance = EditDistance(word, m_words[id], allowed);
+        if (distance == 0 || distance > allowed)
+            continue;
+        const auto pairs = [&](const std::string& a, const std::string& b) {
+            return m_pairs.count(HashOf(a + ' ' + b)) > 0;
+        };
+        const bool fits = (at > 0 && pairs(words[at - 1], m_words[id])) ||
+                          (at + 1 < words.size() && pairs(m_words[id], words[at + 1]));
+        candidates.push_back({id, distance, fits, IsDictionaryWord(m_words[id])});
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
+        if (a.distance != b.distance)
+            return a.distance < b.distance;
+        if (a.fitsNeighbour != b.fitsNeighbour)
+            return a.fitsNeighbour;
+        if (a.inDictionary != b.inDictionary)
+            return a.inDictionary;
+        return m_weights[a.word] > m_weights[b.word];
+    });
+    return candidates;
+}
+
+std::vector<Speller::Reading> Speller::Readings(const std::vector<std::string>& words) const {
+    std::vector<Reading> readings{{words, {}}};
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string& word = words[at];
+        if (word.size() < kSpellingShortestWord || !IsLetters(word) || IsKnown(word))
+            continue;
+        const std::vector<Candidate> candidates = CandidatesFor(words, at);
+        if (candidates.empty())
+            return {};
+        // The likeliest, and the next when it is about as likely: both are tried, in order.
+        std::vector<std::uint32_t> choices{candidates[0].word};
+        if (candidates.size() > 1) {
+            const Candidate& first = candidates[0];
+            const Candidate& second = candidates[1];
+            const bool asNear = second.distance == first.distance &&
+                                second.fitsNeighbour == first.fitsNeighbour &&
+                                second.inDictionary == first.inDictionary;
+            if (asNear && static_cast<double>(m_weights[first.word]) <
+                              kSpellingDominance * static_cast<double>(m_weights[second.word]))
+                choices.push_back(second.word);
+        }
+        std::vector<Reading> next;
+        for (const Reading& reading : readings) {
+            for (std::uint32_t choice : choices) {
+                if (next.size() >= kSpellingReadings)
+                    break;
+                Reading changed = reading;
+                changed.words[at] = m_words[choice];
+                changed.changes.emplace_back(word, m_words[choice]);
+                next.push_back(std::move(changed));
+            }
+        }
+        readings = std::move(next);
+    }
+    if (readings.front().changes.empty())
+        return {};
+    return readings;
+}
+
+std::string Speller::ReadAsNote(const Reading& reading) {
+    std::string note = "(read as: ";
+    for (std::size_t i = 0; i < reading.changes.size(); ++i) {
+        if (i > 0)
+            note += ", ";
+        note += reading.changes[i].first + " \xE2\x86\x92 " + reading.changes[i].second;
+    }
+    return note + ")";
+}
+
+} // namespace answerd

@@ -1,0 +1,95 @@
+// Spelling tolerance: a misspelt word is read as the nearest word the sources know, with
+// Debian's English dictionary telling everyday words from misspellings; the answer says what
+// it read, and a known word is never changed.
+#include "KnowledgeBase.h"
+#include "engine/Speller.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace answerd {
+namespace {
+
+constexpr char kDictionary[] = "/usr/share/hunspell/en_US";
+
+TEST(Speller, NeighboursAndWeightsChooseTheWord) {
+    Speller speller;
+    std::string error;
+    ASSERT_TRUE(speller.Load(kDictionary, error)) << error;
+    speller.AddWords("dawn", 1000);
+    speller.AddWords("charles darwin", 1);
+    speller.AddWords("capital", 1000);
+    speller.AddWords("capitol", 1);
+    speller.Index();
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        std::vector<std::string> firstReading; // empty: no reading
+    };
+    const Row rows[] = {
+        {"NeighbourBeatsWeight", {"charles", "darwn"}, {"charles", "darwin"}},
+        {"WeightWithoutNeighbour", {"darwn"}, {"dawn"}},
+        {"OneEditBeatsTwo", {"captial"}, {"capital"}},
+        {"KnownWordStays", {"capitol", "hill"}, {}},
+        {"DictionaryWordStays", {"walking", "home"}, {}},
+        {"ShortWordStays", {"teh"}, {}},
+        {"NumbersStay", {"1990s"}, {}},
+        {"NothingNear", {"xqzvwk"}, {}},
+    };
+    for (const Row& row : rows) {
+        const std::vector<Speller::Reading> readings = speller.Readings(row.words);
+        if (row.firstReading.empty()) {
+            EXPECT_TRUE(readings.empty()) << row.name;
+            continue;
+        }
+        ASSERT_FALSE(readings.empty()) << row.name;
+        EXPECT_EQ(readings.front().words, row.firstReading) << row.name;
+    }
+}
+
+TEST(Speller, TheNoteSaysWhatWasRead) {
+    Speller::Reading reading{{"capital", "of", "peru"}, {{"captial", "capital"}}};
+    EXPECT_EQ(Speller::ReadAsNote(reading), "(read as: captial \xE2\x86\x92 capital)");
+}
+
+struct SpellingCase {
+    const char* name;
+    const char* question;
+    const char* expected;
+    bool known;
+};
+
+class SpellingAnswers : public testing::TestWithParam<SpellingCase> {};
+
+TEST_P(SpellingAnswers, Answers) {
+    std::tm now{};
+    now.tm_year = 124;
+    now.tm_mday = 1;
+    const Answer answer = AnswerQuestion(GetParam().question, now);
+    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
+    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpellingAnswers,
+    testing::Values(
+        SpellingCase{"QuestionWord", "captial of peru",
+                     "Lima is the capital of Peru. (read as: captial \xE2\x86\x92 capital)", true},
+        SpellingCase{"CountryName", "capital of austrailia",
+                     "Canberra is the capital of Australia. (read as: austrailia \xE2\x86\x92 "
+                     "australia)",
+                     true},
+        SpellingCase{"CityName", "time in toyko", "(read as: toyko \xE2\x86\x92 tokyo)", true},
+        SpellingCase{"PersonByTheFirstName", "who was charles darwn",
+                     "Charles Darwin: English natural scientist", true},
+        SpellingCase{"EverydayWordBeforeLearnedOne", "what is a giraff", "Giraffe (noun)", true},
+        SpellingCase{"TwoMisspellings", "populaton of germny",
+                     "(read as: populaton \xE2\x86\x92 population, germny \xE2\x86\x92 germany)",
+                     true},
+        SpellingCase{"KnownWordsAreNeverChanged", "who was charles dawn", "I don't know", false},
+        SpellingCase{"NoNearWord", "what is a flurbogast", "don't know", false}),
+    [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace answerd

@@ -1,0 +1,101 @@
+// Answers from WordNet 3.0 as the service loads it (Debian's wordnet-base): "is a X a Y" by
+// the sense most people mean, people's years, and the facts its glosses state plainly.
+#include "KnowledgeBase.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace answerd {
+namespace {
+
+struct WordNetCase {
+    const char* name;
+    const char* question;
+    const char* expected; // part of the answer
+    bool known;
+};
+
+class WordNetAnswers : public testing::TestWithParam<WordNetCase> {};
+
+TEST_P(WordNetAnswers, Answers) {
+    std::tm now{};
+    now.tm_year = 124;
+    now.tm_mday = 1;
+    const Answer answer = AnswerQuestion(GetParam().question, now);
+    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
+    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WordNetAnswers,
+    testing::Values(
+        // "is a X a Y": no only where X's group and Y are separate taxa under one group
+        WordNetCase{"KindNoNamesBothGroups", "is a frog a reptile",
+                    "No: WordNet lists frog as a kind of amphibian, which is not a kind of "
+                    "reptile: both are kinds of vertebrate.",
+                    true},
+        WordNetCase{"KindNoFromTheBranchNotTheNearestClass", "is a shark a mammal",
+                    "No: WordNet lists shark as a kind of fish", true},
+        WordNetCase{"KindNoAmongArthropods", "is a spider an insect", "a kind of arachnid", true},
+        WordNetCase{"KindNoWhenXIsTheGroup", "is a bird a mammal",
+                    "No: WordNet lists bird and mammal as separate kinds of vertebrate.", true},
+        // the asked field picks the sense: the fish, not the low voice
+        WordNetCase{"KindAskedFieldPicksTheSense", "is a bass a fish", "Yes", true},
+        WordNetCase{"KindWiderGroupIsNoNo", "is a vertebrate a mammal", "I don't know", false},
+        WordNetCase{"KindEverydayCategoriesNeverNo", "is a tomato a fruit", "I don't know", false},
+        // a rare sense is said after the answer, never as it
+        WordNetCase{"KindRareSenseAfterTheAnswer", "is a computer a person",
+                    "In another sense (calculator, reckoner, figurer, estimator), computer is a "
+                    "kind of person.",
+                    false},
+        WordNetCase{"KindRareSenseOfAnAnimal", "is a crab an insect",
+                    "No: WordNet lists crab as a kind of crustacean", true},
+        // people's years
+        WordNetCase{"LifespanBothYears", "when did mozart live",
+                    "Wolfgang Amadeus Mozart lived from 1756 to 1791.", true},
+        WordNetCase{"LifespanOf", "lifespan of charles darwin", "from 1809 to 1882", true},
+        WordNetCase{"LifespanOfTheLiving", "when did paul mccartney live",
+                    "WordNet records no death for Paul McCartney, born in 1942.", false},
+        WordNetCase{"AgeAtDeathFromYears", "how old was john lennon when he died",
+                    "John Lennon died at the age of 39 or 40", true},
+        WordNetCase{"AgeAtDeathBeforeChrist", "how old was aristotle when he died",
+                    "at the age of 61 or 62", true},
+        WordNetCase{"AgeOfTheLivingIsNotGuessed", "how old is paul mccartney",
+                    "I don't know Paul McCartney's age", false},
+        // heights
+        WordNetCase{"HeightInFeetAndMetres", "how high is kilimanjaro",
+                    "Kilimanjaro is 19,340 feet (about 5,895 m) high", true},
+        WordNetCase{"HeightOfAStructure", "how tall is the eiffel tower", "300 m (about 984 feet)",
+                    true},
+        WordNetCase{"HeightNotInTheGloss", "how high is mount fuji",
+                    "I don't know the height of Mount Fuji", false},
+        WordNetCase{"HeightOfAPersonIsNotGuessed", "how tall is michael jordan", "I don't know",
+                    false},
+        // who wrote, invented, discovered: from the maker's gloss or the thing's
+        WordNetCase{"DiscovererFromTheirGloss", "who discovered penicillin",
+                    "Alexander Fleming discovered penicillin", true},
+        WordNetCase{"InventorWithParenthesisInBetween", "who invented the telephone",
+                    "Alexander Graham Bell invented the telephone", true},
+        WordNetCase{"AuthorFromTheWorksGloss", "who wrote hamlet", "William Shakespeare wrote",
+                    true},
+        WordNetCase{"AuthorAttributed", "who wrote the odyssey", "Homer wrote", true},
+        WordNetCase{"NoMakerInAnyGloss", "who invented the internet", "I don't know", false},
+        // records and dates the glosses state
+        WordNetCase{"SuperlativeInAPlace", "what is the highest mountain in africa",
+                    "Mount Kilimanjaro (WordNet: \"the highest peak in Africa", true},
+        WordNetCase{"SuperlativeOfTheWorld", "what is the highest mountain in the world",
+                    "Mount Everest", true},
+        WordNetCase{"SuperlativeWorldsRecord", "what is the longest river in the world", "Nile",
+                    true},
+        WordNetCase{"SuperlativeKindAsked", "which ocean is the largest", "Pacific Ocean", true},
+        WordNetCase{"SecondIsNoRecord", "what is the 2nd highest peak in the world", "I don't know",
+                    false},
+        WordNetCase{"EventEnd", "when did world war 2 end", "World War II ended in 1945", true},
+        WordNetCase{"EventStart", "when did world war i begin", "World War I began in 1914", true},
+        WordNetCase{"EventSpan", "when was the french revolution",
+                    "French Revolution lasted from 1789 to 1799", true}),
+    [](const testing::TestParamInfo<WordNetCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace answerd
