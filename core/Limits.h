@@ -173,9 +173,11 @@ inline constexpr long kExactFactorial = 1000;
 inline constexpr std::size_t kSpellingShortestWord = 4;
 // Words of at least this many letters may be two edits from what was meant; shorter ones one.
 inline constexpr std::size_t kSpellingTwoEditsFrom = 7;
-// Corrected readings of one question that are tried: two likely corrections for each of two
-// misspelt words at most, so a garbled line costs little.
-inline constexpr std::size_t kSpellingReadings = 4;
+// Corrections of one word that are tried when they are about as likely ("brid": bird, bid,
+// rid); the readings that find an answer decide, and two that do make the answer ask.
+inline constexpr std::size_t kSpellingChoices = 3;
+// Corrected readings of one question that are tried at most, so a garbled line costs little.
+inline constexpr std::size_t kSpellingReadings = 6;
 // A correction is sure when it is this many times likelier than the next at the same distance.
 inline constexpr double kSpellingDominance = 20.0;
 

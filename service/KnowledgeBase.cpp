@@ -191,6 +191,7 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
             why = "no data folder at \"" + options.dataDir + "\"";
         else if (k->countries.Load(options.isoCodesDir, options.dataDir + "/countries.tsv", why) &&
                  k->countries.LoadAreas(options.dataDir + "/country-areas.tsv", why) &&
+                 k->countries.LoadStates(options.dataDir + "/us-states.tsv", why) &&
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
                  k->calculator.Load(why) && k->time.Load(k->cities, why) &&
                  k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why) &&

@@ -26,6 +26,14 @@ struct Country {
     std::string alsoIn;       // the second continent of one that spans two
 };
 
+// A state of the United States (data/us-states.tsv): the names it shares with countries
+// ("Georgia") are answered for both.
+struct UsState {
+    std::string name;    // "Georgia"
+    std::string code;    // "GA"
+    std::string capital; // "Atlanta"
+};
+
 class CountrySource {
 public:
     // isoCodesDir: iso-codes' json folder; countriesFile: data/countries.tsv.
@@ -42,6 +50,10 @@ public:
 
     // areasFile: data/country-areas.tsv; after Load.
     bool LoadAreas(const std::string& areasFile, std::string& error);
+    // statesFile: data/us-states.tsv.
+    bool LoadStates(const std::string& statesFile, std::string& error);
+    // The US state a name means ("georgia", "new york"), or null.
+    const UsState* FindState(std::string_view words) const;
 
     Finding Answer(const Intent& intent) const;
 
@@ -63,6 +75,8 @@ private:
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<std::string, std::size_t> m_byCode;
     std::unordered_map<std::string, std::size_t> m_byCapital;
+    std::vector<UsState> m_states;
+    std::unordered_map<std::string, std::size_t> m_stateByName;
 };
 
 } // namespace answerd

@@ -38,6 +38,7 @@ inline constexpr std::string_view kCountryData = "ISO 3166 (iso-codes), Unicode 
 inline constexpr std::string_view kCapitalData = "CIA World Factbook, ISO 3166 (iso-codes)";
 inline constexpr std::string_view kAreaData =
     "GeoNames country information (CIA World Factbook areas)";
+inline constexpr std::string_view kStateData = "U.S. Census Bureau, the states' constitutions";
 inline constexpr std::string_view kPopulationData =
     "UN World Population Prospects, national censuses";
 inline constexpr std::string_view kQalculate = "Qalculate!";

@@ -32,6 +32,8 @@ public:
 
 private:
     Finding Superlative(const Intent& intent) const;
+    // Whether a record among the stated kind ("peak") holds for the asked one ("mountain").
+    bool Covers(const std::string& stated, const std::string& asked) const;
     Finding Height(const std::string& words) const;
     Finding EventYears(const Intent& intent) const;
     Finding Maker(Deed deed, const std::string& thing) const;

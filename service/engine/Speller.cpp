@@ -11,6 +11,7 @@ namespace answerd {
 
 namespace {
 
+using ornex::limits::kSpellingChoices;
 using ornex::limits::kSpellingDominance;
 using ornex::limits::kSpellingReadings;
 using ornex::limits::kSpellingShortestWord;
@@ -182,17 +183,18 @@ std::vector<Speller::Reading> Speller::Readings(const std::vector<std::string>& 
         const std::vector<Candidate> candidates = CandidatesFor(words, at);
         if (candidates.empty())
             return {};
-        // The likeliest, and the next when it is about as likely: both are tried, in order.
-        std::vector<std::uint32_t> choices{candidates[0].word};
-        if (candidates.size() > 1) {
-            const Candidate& first = candidates[0];
-            const Candidate& second = candidates[1];
-            const bool asNear = second.distance == first.distance &&
-                                second.fitsNeighbour == first.fitsNeighbour &&
-                                second.inDictionary == first.inDictionary;
-            if (asNear && static_cast<double>(m_weights[first.word]) <
-                              kSpellingDominance * static_cast<double>(m_weights[second.word]))
-                choices.push_back(second.word);
+        // The likeliest, and the next ones while they are about as likely: all are tried.
+        const Candidate& first = candidates[0];
+        std::vector<std::uint32_t> choices{first.word};
+        for (std::size_t i = 1; i < candidates.size() && choices.size() < kSpellingChoices; ++i) {
+            const Candidate& next = candidates[i];
+            const bool asNear = next.distance == first.distance &&
+                                next.fitsNeighbour == first.fitsNeighbour &&
+                                next.inDictionary == first.inDictionary;
+            if (!asNear || static_cast<double>(m_weights[first.word]) >=
+                               kSpellingDominance * static_cast<double>(m_weights[next.word]))
+                break;
+            choices.push_back(next.word);
         }
         std::vector<Reading> next;
         for (const Reading& reading : readings) {

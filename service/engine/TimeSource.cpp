@@ -402,6 +402,11 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         if ((dayOffset != 0 || onDate) &&
             (intent.ask == Ask::LocalTime || intent.ask == Ask::TimeZoneOf))
             return NotMine();
+        // "time in georgia": the country and the US state are hours apart.
+        const Country* country = m_cities->Countries().Find(placeWords);
+        if (const UsState* state = m_cities->Countries().FindState(placeWords);
+            state && country && !country->capital.empty())
+            return Unknown("place.both", {country->name, country->capital, state->capital});
         const CityLookup place = m_cities->FindPlace(placeWords);
         if (!place.alternatives.empty() && intent.ask != Ask::TimeZoneOf)
             return Unknown("city.which",
@@ -505,7 +510,8 @@ const SourceKinds& TimeSource::Kinds() {
          "month.days.february",
          "year.days",
          "date.there.tomorrow",
-         "date.there.yesterday"},
+         "date.there.yesterday",
+         "place.both"},
     };
     return kinds;
 }

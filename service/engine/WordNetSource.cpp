@@ -592,8 +592,16 @@ Finding WordNetSource::KindOf(const std::string& a, const std::string& b) const 
     // No: the branch of a and b are separate groups of the living world (taxa, which WordNet
     // gives members of, such as class Amphibia) under one higher group. Everyday categories
     // ("flower", "vegetable") overlap, so they never give a no.
+    // A gloss that names b ("in some classifications considered a member of the bear
+    // family") leaves the question open, whatever the hierarchy says.
+    const std::string gloss = " " + Lowered(SynsetAt(Noun, meant).gloss) + " ";
+    const std::string named = " " + Lowered(lemmaB);
+    const bool glossNamesB = gloss.find(named + " ") != std::string::npos ||
+                             gloss.find(named + "s ") != std::string::npos ||
+                             gloss.find(named + ",") != std::string::npos ||
+                             gloss.find(named + ";") != std::string::npos;
     for (std::uint32_t target : broader->offsets) {
-        if (!IsTaxon(target))
+        if (glossNamesB || !IsTaxon(target))
             continue;
         const Hypernyms upB = HypernymsOf(target);
         if (upB.parent.count(meant))

@@ -59,6 +59,7 @@ EXPECTED_FILES = [
     "./usr/share/ornex/planets.tsv",
     "./usr/share/ornex/country-areas.tsv",
     "./usr/share/ornex/substances.tsv",
+    "./usr/share/ornex/us-states.tsv",
     "./usr/share/applications/ornex.desktop",
     "./usr/share/metainfo/ornex.metainfo.xml",
     "./usr/share/icons/hicolor/scalable/apps/ornex.svg",

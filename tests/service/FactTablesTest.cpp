@@ -1,7 +1,7 @@
 // Answers from the data files of data/ as the service loads them: the countries' areas
 // (data/country-areas.tsv), the largest and smallest countries, common substances'
-// melting and boiling points (data/substances.tsv), the elements' points in three scales, and
-// the distances of the Moon and the Sun.
+// melting and boiling points (data/substances.tsv), the elements' points in three scales, the
+// distances of the Moon and the Sun, and the US states (data/us-states.tsv).
 #include "KnowledgeBase.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,28 @@ INSTANTIATE_TEST_SUITE_P(
         FactCase{"SunDistanceBothWays", "distance from earth to the sun", "149.6 million km", true},
         FactCase{"PlanetFromEarthVaries", "how far is mars from earth",
                  "I don't know one distance from Earth to Mars", false},
-        FactCase{"PlanetFromSun", "how far is jupiter from the sun", "778.5 million km", true}),
+        FactCase{"PlanetFromSun", "how far is jupiter from the sun", "778.5 million km", true},
+        // data/us-states.tsv, and names a state shares with a country
+        FactCase{"StateCapital", "capital of texas",
+                 "Austin is the capital of the US state of Texas.", true},
+        FactCase{"CountryAndStateCapital", "capital of georgia",
+                 "Tbilisi is the capital of Georgia, the country; Atlanta is the capital of the US "
+                 "state of Georgia.",
+                 true},
+        FactCase{"StateAsked", "what is the capital of the state of georgia",
+                 "Atlanta is the capital of the US state of Georgia.", true},
+        FactCase{"CountryAsked", "capital of the country of georgia",
+                 "Tbilisi is the capital of Georgia.", true},
+        FactCase{"WhereIsBoth", "where is georgia",
+                 "Georgia is also a state of the United States, whose capital is Atlanta.", true},
+        FactCase{"PopulationOfBoth", "population of georgia",
+                 "The population of Georgia, the country, is about 3.7 million. (The US state",
+                 true},
+        FactCase{"TimeOfBothIsAsked", "time in georgia",
+                 "whether you mean Georgia the country or the US state", false},
+        // when the city figures are from
+        FactCase{"CityPopulationSaysItsData", "population of tokyo",
+                 "8,336,599 (GeoNames, data of March 2022)", true}),
     [](const testing::TestParamInfo<FactCase>& info) { return std::string(info.param.name); });
 
 } // namespace
