@@ -2,7 +2,8 @@
 """The Debian package as a user gets it.
 
   package_test.py build BUILD_DIR OUT_DIR      cpack -G DEB from the build folder into OUT_DIR
-  package_test.py contents OUT_DIR             the package holds what an installed program needs
+  package_test.py contents OUT_DIR DATA_DIR    the package holds what an installed program needs,
+                                               every data file of DATA_DIR among it
   package_test.py run OUT_DIR                  unpacked into a throwaway root (dpkg -x), its
                                                program runs under Xvfb from a home folder, two
                                                at once, each asked its own question
@@ -75,11 +76,13 @@ EXPECTED_DEPENDS = ["libqt6webenginewidgets6", "libqt6webenginecore6-bin", "libm
                     "libqalculate-data", "tzdata", "hunspell-en-us", "libc6"]
 
 
-def contents(out_dir):
+def contents(out_dir, data_dir):
     deb = the_package(out_dir)
     listing = run(["dpkg-deb", "--contents", deb]).stdout.splitlines()
     paths = {line.split()[5] for line in listing if len(line.split()) >= 6}
-    for path in EXPECTED_FILES:
+    shipped = [f"./usr/share/ornex/{name}" for name in sorted(os.listdir(data_dir))
+               if name.endswith(".tsv") or name == "index.htm"]
+    for path in EXPECTED_FILES + shipped:
         check(path in paths, f"{path} is in the package")
     # Nothing of the build: no tests, benchmarks, headers or libraries of the build tree.
     for path in paths:
@@ -303,8 +306,8 @@ def run_installed(out_dir):
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "build":
         build(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) >= 3 and sys.argv[1] == "contents":
-        contents(sys.argv[2])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "contents":
+        contents(sys.argv[2], sys.argv[3])
     elif len(sys.argv) >= 3 and sys.argv[1] == "run":
         run_installed(sys.argv[2])
     elif len(sys.argv) >= 4 and sys.argv[1] == "command-line":
