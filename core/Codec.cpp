@@ -6,14 +6,6 @@
 namespace ornex::text {
 namespace {
 
-bool IsAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // One iconv descriptor per direction and thread: a descriptor holds conversion state, so it
 // cannot be shared, and opening one per call would cost more than most conversions.
 class Converter {
@@ -65,6 +57,14 @@ Converter& GbkEncoder() {
 }
 
 } // namespace
+
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };

@@ -10,6 +10,9 @@
 
 namespace ornex::text {
 
+// True when every byte is ASCII, which reads the same in GBK and in UTF-8.
+bool IsAscii(std::string_view text);
+
 // --- UTF-8 ---
 inline constexpr char32_t kReplacementChar = 0xFFFD;
 

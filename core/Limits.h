@@ -70,6 +70,9 @@ inline constexpr int kPaneLines = 5000;
 // Received lines handled in one slice of the event loop at most: their text is written to the
 // panes when the slice ends, and writing more at once holds the UI thread past a frame or two.
 inline constexpr int kSliceLines = 1500;
+// The longest stretch of handling received lines before the event loop gets its turn: input
+// and timers wait no longer than half a frame behind a flood.
+inline constexpr milliseconds kSliceTime = milliseconds(8);
 // A pane taking a flood writes its new lines at most this often: every write repaints the
 // main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
@@ -173,9 +176,11 @@ inline constexpr long kExactFactorial = 1000;
 inline constexpr std::size_t kSpellingShortestWord = 4;
 // Words of at least this many letters may be two edits from what was meant; shorter ones one.
 inline constexpr std::size_t kSpellingTwoEditsFrom = 7;
-// Corrected readings of one question that are tried: two likely corrections for each of two
-// misspelt words at most, so a garbled line costs little.
-inline constexpr std::size_t kSpellingReadings = 4;
+// Corrections of one word that are tried when they are about as likely ("brid": bird, bid,
+// rid); the readings that find an answer decide, and two that do make the answer ask.
+inline constexpr std::size_t kSpellingChoices = 3;
+// Corrected readings of one question that are tried at most, so a garbled line costs little.
+inline constexpr std::size_t kSpellingReadings = 6;
 // A correction is sure when it is this many times likelier than the next at the same distance.
 inline constexpr double kSpellingDominance = 20.0;
 

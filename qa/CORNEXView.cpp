@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "ServiceBox.h"
+#include "Strings.h"
 #include "core/Limits.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/QaSettings.h"
@@ -49,15 +50,9 @@ const platform::CommandMap<CORNEXView>& MessageMap() {
     return map;
 }
 
-// The items of the "ORNEX控制" popup, in the order of the main menu's popup of that name.
-struct PopupItem {
-    int id;
-    const char* text;
-};
-constexpr PopupItem kPopupItems[] = {
-    {ID_BROWSER_HOME, "回到主页"}, {ID_BROWSER_REFRESH, "刷新"}, {ID_BROWSER_FORWARD, "前进"},
-    {ID_BROWSER_BACK, "后退"},     {ID_BROWSER_STOP, "停止"},
-};
+// The commands of the browser's popup, in the order of the main menu's popup of that name.
+constexpr int kPopupItems[] = {ID_BROWSER_HOME, ID_BROWSER_REFRESH, ID_BROWSER_FORWARD,
+                               ID_BROWSER_BACK, ID_BROWSER_STOP};
 
 // The input line lies over the bottom strip: 17 pixels in from the left edge, 34 short of
 // the right edge, 20 pixels high.
@@ -65,12 +60,17 @@ constexpr int kInputLeft = 17;
 constexpr int kInputRightGap = 34;
 constexpr int kInputHeight = 20;
 
-constexpr char kBusyText[] = "Wait a moment please.I'm busy!";
-
 bool IsRightButtonClick(const QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
+}
+
+// The window's copies of its answers go to a folder in the program's own folder; none
+// without one.
+QString HistoryTemplate() {
+    const QString own = platform::InstanceFolder::Path();
+    return own.isEmpty() ? QString() : QDir(own).filePath(QStringLiteral("history-XXXXXX"));
 }
 
 void UpdateStatus() {
@@ -83,8 +83,7 @@ void UpdateStatus() {
 
 CORNEXView::CORNEXView(QWidget* parent)
     : CView(parent), m_wndInput(this),
-      m_history(QDir(platform::InstanceFolder::Path()).filePath(QStringLiteral("history-XXXXXX")),
-                ornex::limits::kAnswerPagesKept) {
+      m_history(HistoryTemplate(), ornex::limits::kAnswerPagesKept) {
     m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 
@@ -160,7 +159,7 @@ void CORNEXView::OnAskQuestion() {
         return;
     }
     if (m_bBusy)
-        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        platform::AfxMessageBox(LoadResString(IDS_QA_BUSY), this);
     else
         BeginQuery(question);
     if (self)
@@ -173,7 +172,7 @@ bool CORNEXView::BeginQuery(std::string question) {
         [this](const BrowserQueryOutcome& outcome) { OnQueryDone(outcome); }, &m_queryTicket);
     if (admission == QuestionPool::Admission::RefusedBusy) {
         // Every worker is taken (by channel questions): the user asks again later.
-        platform::AfxMessageBox(QString::fromUtf8(kBusyText), this);
+        platform::AfxMessageBox(LoadResString(IDS_QA_BUSY), this);
         return false;
     }
     m_bBusy = true;
@@ -243,19 +242,17 @@ void CORNEXView::OnUpdateBrowserCommand(platform::CCmdUI* ui) {
 }
 
 void CORNEXView::OnUpdateQAStatus(platform::CCmdUI* ui) {
-    ui->SetText(m_bBusy ? QStringLiteral("ORNEX状态：忙。。。")
-                        : QStringLiteral("ORNEX状态：空闲。。。"));
+    ui->SetText(LoadResString(m_bBusy ? IDS_QA_STATUS_BUSY : ID_INDICATOR_QA));
 }
 
 void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
-    auto* menu = new QMenu(QStringLiteral("ORNEX控制"), this);
+    auto* menu = new QMenu(LoadResString(IDS_MENU_CONTROL), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     platform::CMDIFrameWnd* frame = AfxGetMainWnd();
-    for (const PopupItem& item : kPopupItems) {
+    for (const int id : kPopupItems) {
         // The texts are those of the main menu's items.
-        QAction* main = frame ? frame->CommandAction(item.id) : nullptr;
-        QAction* action = menu->addAction(main ? main->text() : QString::fromUtf8(item.text));
-        const int id = item.id;
+        QAction* main = frame ? frame->CommandAction(id) : nullptr;
+        QAction* action = menu->addAction(main ? main->text() : MenuTextOf(id));
         connect(action, &QAction::triggered, this, [this, id] {
             OnCmdMsg(id, platform::CmdCall::Run, nullptr);
             UpdateStatus();
@@ -266,7 +263,7 @@ void CORNEXView::ShowPopupMenu(const QPoint& screenPos) {
 
 void CORNEXView::OnContextMenu(const QPoint& screenPos) {
     QPointer<CORNEXView> self(this);
-    platform::AfxMessageBox(QStringLiteral("ok"), this);
+    platform::AfxMessageBox(LoadResString(IDS_QA_POPUP_NOTICE), this);
     if (self)
         ShowPopupMenu(screenPos);
 }

@@ -1,6 +1,8 @@
 #include "LocalAnswerService.h"
 
 #include "DataPaths.h"
+#include "Resource.h"
+#include "Strings.h"
 #include "core/Limits.h"
 #include "qa/core/LocalService.h"
 #include "qa/core/ServiceEndpoint.h"
@@ -26,7 +28,7 @@ LocalAnswerService::LocalAnswerService(QString program, QObject* parent)
     connect(m_process, &QProcess::errorOccurred, this, &LocalAnswerService::OnError);
     connect(m_process, &QProcess::finished, this, &LocalAnswerService::OnFinished);
     connect(m_startTimer, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("%1 秒内未就绪")
+        Fail(LoadResString(IDS_LOCAL_SERVICE_NOT_READY)
                  .arg(std::chrono::duration_cast<std::chrono::seconds>(limits::kLocalServiceStart)
                           .count()));
         Abandon();
@@ -56,7 +58,8 @@ void LocalAnswerService::Start() {
         return;
     const QString program = m_program.isEmpty() ? FindProgram() : m_program;
     if (program.isEmpty()) {
-        Fail(QStringLiteral("找不到 %1").arg(QLatin1String(qa::LOCAL_SERVICE_PROGRAM)));
+        Fail(LoadResString(IDS_LOCAL_SERVICE_NOT_FOUND)
+                 .arg(QLatin1String(qa::LOCAL_SERVICE_PROGRAM)));
         return;
     }
     m_failed = false;
@@ -103,14 +106,15 @@ void LocalAnswerService::OnOutput() {
     const int newline = m_output.indexOf('\n');
     if (newline < 0) {
         if (m_output.size() > 1024) {
-            Fail(QStringLiteral("输出无法识别"));
+            Fail(LoadResString(IDS_LOCAL_SERVICE_NO_ADDRESS));
             Abandon();
         }
         return;
     }
     const auto endpoint = qa::ParseListeningLine(m_output.left(newline + 1).toStdString());
     if (!endpoint) {
-        Fail(QStringLiteral("输出无法识别：%1").arg(QString::fromUtf8(m_output.left(newline))));
+        Fail(LoadResString(IDS_LOCAL_SERVICE_BAD_ADDRESS)
+                 .arg(QString::fromUtf8(m_output.left(newline))));
         Abandon();
         return;
     }
@@ -122,14 +126,14 @@ void LocalAnswerService::OnOutput() {
 
 void LocalAnswerService::OnError(QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart)
-        Fail(QStringLiteral("启动失败：%1").arg(m_process->errorString()));
+        Fail(LoadResString(IDS_LOCAL_SERVICE_START_FAILED).arg(m_process->errorString()));
 }
 
 void LocalAnswerService::OnFinished(int exitCode, QProcess::ExitStatus status) {
     if (m_stopping)
         return;
-    Fail(status == QProcess::CrashExit ? QStringLiteral("意外终止")
-                                       : QStringLiteral("已退出（状态 %1）").arg(exitCode));
+    Fail(status == QProcess::CrashExit ? LoadResString(IDS_LOCAL_SERVICE_CRASHED)
+                                       : LoadResString(IDS_LOCAL_SERVICE_EXITED).arg(exitCode));
 }
 
 void LocalAnswerService::Fail(const QString& reason) {

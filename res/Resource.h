@@ -34,5 +34,60 @@ inline constexpr int ID_INDICATOR_QA = 57348;
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 
+// Strings of the IRC windows: the connection dialog, the status pane's connection text.
+inline constexpr int IDS_CONNECT_TITLE = 360;
+inline constexpr int IDS_CONNECT_ANSWER = 361;
+inline constexpr int IDS_CONNECT_OK = 362;
+inline constexpr int IDS_CONNECT_CANCEL = 363;
+inline constexpr int IDS_CONNECT_SERVER = 364;
+inline constexpr int IDS_CONNECT_PORT = 365;
+inline constexpr int IDS_CONNECT_NICK = 366;
+inline constexpr int IDS_CONNECT_NAME = 367;
+inline constexpr int IDS_CONNECT_EMAIL = 368;
+inline constexpr int IDS_CONNECT_SSL = 369;
+inline constexpr int IDS_CONNECT_ENCODING = 370;
+inline constexpr int IDS_CONNECT_NOT_A_NUMBER = 371;
+inline constexpr int IDS_CONNECT_NO_SERVER = 372;
+inline constexpr int IDS_CONNECT_NO_PORT = 373;
+inline constexpr int IDS_CONNECT_NO_NICK = 374;
+inline constexpr int IDS_CONNECT_NO_EMAIL = 375;
+inline constexpr int IDS_CONNECT_NO_NAME = 376;
+inline constexpr int IDS_IRC_STATUS = 377;
+
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;
+
+// Strings of the windows that belong to no command, window or pane.
+// Menus (the items' own texts are keyed by their command ids, see MenuTextOf).
+inline constexpr int IDS_MENU_BEGIN = 300;
+inline constexpr int IDS_MENU_CONTROL = 301;
+inline constexpr int IDS_MENU_WINDOW = 302;
+inline constexpr int IDS_MENU_HELP = 303;
+inline constexpr int IDS_MENU_CASCADE = 304;
+inline constexpr int IDS_MENU_TILE = 305;
+// The about box.
+inline constexpr int IDS_ABOUT_TITLE = 310;
+inline constexpr int IDS_ABOUT_VERSION = 311;
+inline constexpr int IDS_ABOUT_COPYRIGHT = 312;
+inline constexpr int IDS_OK = 313;
+// The browser window.
+inline constexpr int IDS_UNTITLED = 320;
+inline constexpr int IDS_QA_STATUS_BUSY = 321;
+inline constexpr int IDS_QA_BUSY = 322;
+inline constexpr int IDS_QA_POPUP_NOTICE = 323;
+// Start-up, in the status bar: %1 the folders looked in, joined by IDS_LIST_SEPARATOR.
+inline constexpr int IDS_NO_HOME_PAGE = 330;
+inline constexpr int IDS_LIST_SEPARATOR = 331;
+// The local answer service: IDS_LOCAL_SERVICE_UNAVAILABLE with %1 one of the reasons below.
+inline constexpr int IDS_LOCAL_SERVICE_UNAVAILABLE = 340;
+inline constexpr int IDS_LOCAL_SERVICE_NOT_READY = 341;    // %1 seconds
+inline constexpr int IDS_LOCAL_SERVICE_NOT_FOUND = 342;    // %1 the program's name
+inline constexpr int IDS_LOCAL_SERVICE_NO_ADDRESS = 343;   // said nothing that reads
+inline constexpr int IDS_LOCAL_SERVICE_BAD_ADDRESS = 344;  // %1 what it said
+inline constexpr int IDS_LOCAL_SERVICE_START_FAILED = 345; // %1 the system's reason
+inline constexpr int IDS_LOCAL_SERVICE_CRASHED = 346;
+inline constexpr int IDS_LOCAL_SERVICE_EXITED = 347; // %1 the exit status
+// The command line (--help, and what is wrong with a command line): %1 the program's name.
+inline constexpr int IDS_CMDLINE_DESCRIPTION = 350;
+inline constexpr int IDS_CMDLINE_BAD_OPTION = 351;          // %2 the parser's reason
+inline constexpr int IDS_CMDLINE_UNEXPECTED_ARGUMENT = 352; // %2 the argument

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QHash<int, QString>& table() {
+const QHash<int, QString>& StringTable() {
     static const QHash<int, QString> strings = {
         {IDP_SOCKETS_INIT_FAILED, QStringLiteral("Windows 通信端口初始化失败。")},
         {IDR_MAINFRAME, QStringLiteral("ORNEX自然语言问答系统")},
@@ -27,14 +27,85 @@ const QHash<int, QString>& table() {
         {ID_BROWSER_HOME, QStringLiteral("回到首页。\n回到首页")},
         {ID_BROWSER_STOP, QStringLiteral("停止。\n停止")},
         {ID_BROWSER_REFRESH, QStringLiteral("刷新页面。\n刷新")},
+        {IDS_MENU_BEGIN, QStringLiteral("开始(&B)")},
+        {IDS_MENU_CONTROL, QStringLiteral("ORNEX控制")},
+        {IDS_MENU_WINDOW, QStringLiteral("窗口(&W)")},
+        {IDS_MENU_HELP, QStringLiteral("帮助(&H)")},
+        {IDS_MENU_CASCADE, QStringLiteral("层叠(&C)")},
+        {IDS_MENU_TILE, QStringLiteral("平铺(&T)")},
+        {IDS_ABOUT_TITLE, QStringLiteral("关于 ORNEX")},
+        {IDS_ABOUT_VERSION, QStringLiteral("ORNEX 1.0 版")},
+        {IDS_ABOUT_COPYRIGHT, QStringLiteral("版权所有 (C) 2026 ORNEX Team")},
+        {IDS_OK, QStringLiteral("确定")},
+        {IDS_UNTITLED, QStringLiteral("Untitled")},
+        {IDS_QA_STATUS_BUSY, QStringLiteral("ORNEX状态：忙。。。")},
+        {IDS_QA_BUSY, QStringLiteral("Wait a moment please.I'm busy!")},
+        {IDS_QA_POPUP_NOTICE, QStringLiteral("ok")},
+        {IDS_NO_HOME_PAGE, QStringLiteral("找不到主页 index.htm（已查找：%1）。")},
+        {IDS_LIST_SEPARATOR, QStringLiteral("、")},
+        {IDS_LOCAL_SERVICE_UNAVAILABLE,
+         QStringLiteral("本地问答服务不可用（%1），问题将发往内置服务器。")},
+        {IDS_LOCAL_SERVICE_NOT_READY, QStringLiteral("%1 秒内未就绪")},
+        {IDS_LOCAL_SERVICE_NOT_FOUND, QStringLiteral("找不到 %1")},
+        {IDS_LOCAL_SERVICE_NO_ADDRESS, QStringLiteral("输出无法识别")},
+        {IDS_LOCAL_SERVICE_BAD_ADDRESS, QStringLiteral("输出无法识别：%1")},
+        {IDS_LOCAL_SERVICE_START_FAILED, QStringLiteral("启动失败：%1")},
+        {IDS_LOCAL_SERVICE_CRASHED, QStringLiteral("意外终止")},
+        {IDS_LOCAL_SERVICE_EXITED, QStringLiteral("已退出（状态 %1）")},
+        {IDS_CMDLINE_DESCRIPTION,
+         QStringLiteral("ORNEX: question answering in English, offline, and an IRC client whose "
+                        "bot answers questions in channels.\n"
+                        "ORNEX：英文自然语言问答（离线）与会回答频道中问题的 IRC 客户端。")},
+        {IDS_CMDLINE_BAD_OPTION, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")},
+        {IDS_CMDLINE_UNEXPECTED_ARGUMENT,
+         QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help' for more information.\n")},
+        {IDS_CONNECT_TITLE, QStringLiteral("连接IRC服务器")},
+        {IDS_CONNECT_ANSWER, QStringLiteral("开启ORNEX")},
+        {IDS_CONNECT_OK, QStringLiteral("连接")},
+        {IDS_CONNECT_CANCEL, QStringLiteral("取消")},
+        {IDS_CONNECT_SERVER, QStringLiteral("服务器地址：")},
+        {IDS_CONNECT_PORT, QStringLiteral("端口：")},
+        {IDS_CONNECT_NICK, QStringLiteral("昵称：")},
+        {IDS_CONNECT_NAME, QStringLiteral("姓名：")},
+        {IDS_CONNECT_EMAIL, QStringLiteral("邮件地址：")},
+        {IDS_CONNECT_SSL, QStringLiteral("使用SSL")},
+        {IDS_CONNECT_ENCODING, QStringLiteral("编码：")},
+        {IDS_CONNECT_NOT_A_NUMBER, QStringLiteral("请输入一个整数。")},
+        {IDS_CONNECT_NO_SERVER, QStringLiteral("服务器地址不能为空!")},
+        {IDS_CONNECT_NO_PORT, QStringLiteral("端口不能为空!")},
+        {IDS_CONNECT_NO_NICK, QStringLiteral("请输入有个有效的昵称")},
+        {IDS_CONNECT_NO_EMAIL, QStringLiteral("请输入邮件地址!")},
+        {IDS_CONNECT_NO_NAME, QStringLiteral("请输入姓名!")},
+        // %1 the server, %2 the port.
+        {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
     };
     return strings;
+}
+
+// The main menu's items; the browser window's own popup shows the same texts.
+const QHash<int, QString>& MenuTable() {
+    static const QHash<int, QString> texts = {
+        {ID_OPEN_BROWSER, QStringLiteral("开始ORNEX系统")},
+        {ID_OPEN_IRC, QStringLiteral("开始IRC...")},
+        {ID_APP_EXIT, QStringLiteral("退出(&X)")},
+        {ID_BROWSER_HOME, QStringLiteral("回到主页")},
+        {ID_BROWSER_REFRESH, QStringLiteral("刷新")},
+        {ID_BROWSER_FORWARD, QStringLiteral("前进")},
+        {ID_BROWSER_BACK, QStringLiteral("后退")},
+        {ID_BROWSER_STOP, QStringLiteral("停止")},
+        {ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")},
+    };
+    return texts;
 }
 
 } // namespace
 
 QString LoadResString(int id) {
-    return table().value(id);
+    return StringTable().value(id);
+}
+
+QString MenuTextOf(int commandId) {
+    return MenuTable().value(commandId);
 }
 
 QString PromptOf(int id) {

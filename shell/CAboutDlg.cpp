@@ -1,6 +1,8 @@
 #include "CAboutDlg.h"
 
 #include "DialogUnits.h"
+#include "Resource.h"
+#include "Strings.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -8,7 +10,7 @@
 #include <QPushButton>
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("关于 ORNEX"));
+    setWindowTitle(LoadResString(IDS_ABOUT_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     const DialogUnits du(this);
@@ -18,15 +20,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/res/icon128-32.png")).pixmap(32, 32));
     icon->setGeometry(du.rect(11, 17, 20, 20));
 
-    auto* version = new QLabel(QStringLiteral("ORNEX 1.0 版"), this);
+    auto* version = new QLabel(LoadResString(IDS_ABOUT_VERSION), this);
     version->setTextFormat(Qt::PlainText);
     version->setGeometry(du.rect(40, 10, 119, 8));
 
-    auto* rights = new QLabel(QStringLiteral("版权所有 (C) 2026 ORNEX Team"), this);
+    auto* rights = new QLabel(LoadResString(IDS_ABOUT_COPYRIGHT), this);
     rights->setTextFormat(Qt::PlainText);
     rights->setGeometry(du.rect(40, 25, 119, 8));
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    auto* ok = new QPushButton(LoadResString(IDS_OK), this);
     ok->setDefault(true);
     ok->setGeometry(du.rect(178, 7, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -8,7 +8,7 @@
 #include "CORNEXApp.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 #include "Resource.h"
 #include "Strings.h"
 #include "WindowMenu.h"
@@ -44,7 +44,7 @@ CMainFrame* AfxGetMainFrame() {
 }
 
 CMainFrame::CMainFrame() {
-    m_pIrc = new IrcSession(this);
+    m_pIrc = new IrcRouter(this);
     resize(1024, 740);
 }
 
@@ -87,10 +87,10 @@ bool CMainFrame::OnCreateClient() {
     return true;
 }
 
-QAction* CMainFrame::MakeAction(int id, const QString& text) {
+QAction* CMainFrame::MakeAction(int id) {
     QAction* action = m_actions.value(id);
     if (!action) {
-        action = new QAction(text, this);
+        action = new QAction(MenuTextOf(id), this);
         action->setStatusTip(PromptOf(id));
         const QString tip = TooltipOf(id);
         if (!tip.isEmpty())
@@ -103,33 +103,33 @@ QAction* CMainFrame::MakeAction(int id, const QString& text) {
 
 void CMainFrame::BuildMenu() {
     QMenuBar* bar = menuBar();
-    QMenu* begin = bar->addMenu(QStringLiteral("开始(&B)"));
-    begin->addAction(MakeAction(ID_OPEN_BROWSER, QStringLiteral("开始ORNEX系统")));
-    begin->addAction(MakeAction(ID_OPEN_IRC, QStringLiteral("开始IRC...")));
+    QMenu* begin = bar->addMenu(LoadResString(IDS_MENU_BEGIN));
+    begin->addAction(MakeAction(ID_OPEN_BROWSER));
+    begin->addAction(MakeAction(ID_OPEN_IRC));
     begin->addSeparator();
-    begin->addAction(MakeAction(ID_APP_EXIT, QStringLiteral("退出(&X)")));
+    begin->addAction(MakeAction(ID_APP_EXIT));
 
-    QMenu* control = bar->addMenu(QStringLiteral("ORNEX控制"));
-    control->addAction(MakeAction(ID_BROWSER_HOME, QStringLiteral("回到主页")));
-    control->addAction(MakeAction(ID_BROWSER_REFRESH, QStringLiteral("刷新")));
-    control->addAction(MakeAction(ID_BROWSER_FORWARD, QStringLiteral("前进")));
-    control->addAction(MakeAction(ID_BROWSER_BACK, QStringLiteral("后退")));
-    control->addAction(MakeAction(ID_BROWSER_STOP, QStringLiteral("停止")));
+    QMenu* control = bar->addMenu(LoadResString(IDS_MENU_CONTROL));
+    control->addAction(MakeAction(ID_BROWSER_HOME));
+    control->addAction(MakeAction(ID_BROWSER_REFRESH));
+    control->addAction(MakeAction(ID_BROWSER_FORWARD));
+    control->addAction(MakeAction(ID_BROWSER_BACK));
+    control->addAction(MakeAction(ID_BROWSER_STOP));
 
-    QMenu* windows = bar->addMenu(QStringLiteral("窗口(&W)"));
+    QMenu* windows = bar->addMenu(LoadResString(IDS_MENU_WINDOW));
     windows->setObjectName(QStringLiteral("windowMenu"));
     connect(windows, &QMenu::aboutToShow, this,
             [this, windows] { FillWindowMenu(windows, m_wndMDIClient); });
 
-    QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
-    help->addAction(MakeAction(ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")));
+    QMenu* help = bar->addMenu(LoadResString(IDS_MENU_HELP));
+    help->addAction(MakeAction(ID_APP_ABOUT));
 
     // Menus ask for their items' state as they open.
     for (QMenu* menu : {begin, control, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 
     // The accelerator: Ctrl+Z to undo, which no window handles.
-    QAction* undo = MakeAction(ID_EDIT_UNDO, QString());
+    QAction* undo = MakeAction(ID_EDIT_UNDO);
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     undo->setShortcutContext(Qt::WindowShortcut);
     addAction(undo);
@@ -260,18 +260,7 @@ void CMainFrame::OnOpenBrowser() {
 }
 
 void CMainFrame::OnOpenIRC() {
-    // A server window whose connection has ended (or was never made) asks again.
-    if (m_pServerFrame) {
-        if (auto* view = qobject_cast<CIRCView*>(m_pServerFrame->GetActiveView())) {
-            m_wndMDIClient->setActiveSubWindow(m_pServerFrame);
-            view->OfferConnectDialog();
-            return;
-        }
-    }
-    OpenChild<CIRCView>(m_pServerFrame, IDR_IRCTYPE);
-    // The connect procedure may already have closed the window again.
-    if (m_pServerFrame)
-        m_bCanOpenIRC = false;
+    m_pIrc->OpenServerWindow();
 }
 
 void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) {
@@ -283,8 +272,8 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
-    if (!m_pIrc->m_bIRCConnected)
-        ui->SetText(IrcSession::UnknownStatusText());
+    if (!m_pIrc->IsConnected())
+        ui->SetText(IrcRouter::UnknownStatusText());
     else if (CIRCView* server = m_pIrc->ServerView())
         server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
 }

@@ -94,8 +94,8 @@ bool CORNEXApp::InitInstance() {
     m_pMainWnd->show();
     if (platform::DataDir().isEmpty())
         m_pMainWnd->statusBar()->showMessage(
-            QStringLiteral("找不到主页 index.htm（已查找：%1）。")
-                .arg(platform::DataDirCandidates().join(QStringLiteral("、"))));
+            LoadResString(IDS_NO_HOME_PAGE)
+                .arg(platform::DataDirCandidates().join(LoadResString(IDS_LIST_SEPARATOR))));
     QCoreApplication::processEvents();
 
     // 9. The command line takes the new-document path: the launch browser window.
@@ -109,7 +109,7 @@ void CORNEXApp::StartLocalAnswerService() {
     connect(m_localService.get(), &LocalAnswerService::failed, this, [this](const QString& why) {
         if (m_pMainWnd)
             m_pMainWnd->statusBar()->showMessage(
-                QStringLiteral("本地问答服务不可用（%1），问题将发往内置服务器。").arg(why));
+                LoadResString(IDS_LOCAL_SERVICE_UNAVAILABLE).arg(why));
     });
     m_localService->Start();
 }

@@ -1,13 +1,16 @@
 #include "CORNEXDoc.h"
 
+#include "Resource.h"
+#include "Strings.h"
+
 CORNEXDoc::CORNEXDoc(QObject* parent) : QObject(parent) {}
 
 bool CORNEXDoc::OnNewDocument() {
-    SetTitle(QStringLiteral("Untitled"));
+    SetTitle(LoadResString(IDS_UNTITLED));
     return true;
 }
 
 void CORNEXDoc::SetTitle(const QString& proposed) {
     (void)proposed;
-    m_strTitle = QStringLiteral("Natural  Language Question Answering System");
+    m_strTitle = LoadResString(IDR_ORNEXTYPE);
 }

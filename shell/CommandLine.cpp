@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include "Resource.h"
+#include "Strings.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -46,10 +49,7 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     // Qt's own options are written with one dash ("-platform offscreen").
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(
-        QStringLiteral("ORNEX: question answering in English, offline, and an IRC client whose "
-                       "bot answers questions in channels.\n"
-                       "ORNEX：英文自然语言问答（离线）与会回答频道中问题的 IRC 客户端。"));
+    parser.setApplicationDescription(LoadResString(IDS_CMDLINE_DESCRIPTION));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     for (const char* name : kQtValueOptions) {
@@ -64,13 +64,13 @@ std::optional<int> HandleCommandLine(int argc, char** argv) {
     }
 
     if (!parser.parse(arguments)) {
-        Print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                          .arg(QLatin1String(kProgram), parser.errorText()));
+        Print(
+            stderr,
+            LoadResString(IDS_CMDLINE_BAD_OPTION).arg(QLatin1String(kProgram), parser.errorText()));
         return 2;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        Print(stderr, QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help' for more "
-                                     "information.\n")
+        Print(stderr, LoadResString(IDS_CMDLINE_UNEXPECTED_ARGUMENT)
                           .arg(QLatin1String(kProgram), parser.positionalArguments().first()));
         return 2;
     }

@@ -1,5 +1,8 @@
 #include "WindowMenu.h"
 
+#include "Resource.h"
+#include "Strings.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,8 +11,8 @@
 
 void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
     menu->clear();
-    QAction* cascade = menu->addAction(QStringLiteral("层叠(&C)"));
-    QAction* tile = menu->addAction(QStringLiteral("平铺(&T)"));
+    QAction* cascade = menu->addAction(LoadResString(IDS_MENU_CASCADE));
+    QAction* tile = menu->addAction(LoadResString(IDS_MENU_TILE));
     const QList<QMdiSubWindow*> windows = workspace->subWindowList();
     cascade->setEnabled(!windows.isEmpty());
     tile->setEnabled(!windows.isEmpty());

@@ -14,12 +14,12 @@
 #include "AnswerService.h"
 #include "BenchSupport.h"
 #include "BrowserTesting.h"
-#include "CIRCSocket.h"
 #include "CMainFrame.h"
 #include "CORNEXApp.h"
 #include "CORNEXView.h"
 #include "InspircdServer.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "IrcTestClient.h"
 #include "ProgramWindows.h"
 #include "QuestionPool.h"
@@ -62,9 +62,11 @@ std::string Prefix(const std::string& nick) {
     return ":" + nick + "!~" + nick + "@127.0.0.1 ";
 }
 
-const CIRCSocket* ProgramSocket() {
-    IrcSession* irc = AfxGetMainFrame()->Irc();
-    return irc ? irc->m_pIRCSocket : nullptr;
+// The program's connection while it is up; null otherwise.
+IrcConnection* ProgramConnection() {
+    IrcRouter* irc = AfxGetMainFrame()->Irc();
+    IrcConnection* connection = irc ? irc->Connection() : nullptr;
+    return connection && connection->IsConnected() ? connection : nullptr;
 }
 
 bool RunFlood() {
@@ -72,7 +74,7 @@ bool RunFlood() {
     QString why;
     if (!server.isListening() ||
         !testsupport::connectProgram(server.port(), QStringLiteral("me"), true, &why) ||
-        !waitUntil([&] { return ProgramSocket() && ProgramSocket()->Upkeep(); }) ||
+        !waitUntil([&] { return ProgramConnection() != nullptr; }) ||
         !testsupport::typeJoin("#c") || !server.waitForText("clever Dick")) {
         std::printf("fairness flood: FAILED, the program did not join (%s)\n", qPrintable(why));
         return false;
@@ -105,9 +107,9 @@ bool RunFlood() {
             }
         }
         mostAsked = std::max(mostAsked, QuestionPool::Instance()->OwedTo("flooder"));
-        if (const CIRCSocket* socket = ProgramSocket(); socket && socket->Upkeep())
-            mostWaiting = std::max(
-                mostWaiting, static_cast<int>(socket->Upkeep()->answersWaitingFor("flooder")));
+        if (const IrcConnection* connection = ProgramConnection())
+            mostWaiting =
+                std::max(mostWaiting, static_cast<int>(connection->AnswersWaitingFor("flooder")));
     });
     scan.start(1);
     QTimer pinger;
@@ -154,7 +156,7 @@ bool RunFlood() {
                           line.find("5000 + ") == std::string::npos &&
                           line.find("7000 + ") == std::string::npos;
     }
-    const bool up = ProgramSocket() != nullptr && server.hasClient();
+    const bool up = ProgramConnection() != nullptr && server.hasClient();
     const bool ok = second >= 0 && second <= kAnswerTargetMs && third >= 0 &&
                     third <= kAnswerTargetMs && mostAsked <= ornex::limits::kAnswersPerAsker &&
                     mostWaiting <= ornex::limits::kAnswersPerAsker && busy == 1 && pongs == pings &&
@@ -197,7 +199,10 @@ bool RunInspircd() {
     }
     // A bot that has been in the channel a while: its join's lines are sent and the send
     // queue's burst has come back.
-    waitUntil([] { return ProgramSocket() && ProgramSocket()->Upkeep()->waiting() == 0; });
+    waitUntil([] {
+        return ProgramConnection() &&
+               IrcConnectionTestAccess::waitingToSend(*ProgramConnection()) == 0;
+    });
     waitUntil([] { return false; }, static_cast<int>(ornex::limits::kSendInterval.count()) *
                                         ornex::limits::kSendBurstLines);
     // Each asker's five questions in one write, all askers at once. Asker i asks about
@@ -240,7 +245,7 @@ bool RunInspircd() {
         for (const std::string& line : asker->received())
             errors = errors || line.rfind("ERROR", 0) == 0;
     }
-    const bool up = ProgramSocket() != nullptr && AfxGetMainFrame()->Irc()->m_bIRCConnected;
+    const bool up = ProgramConnection() != nullptr;
     const bool ok = static_cast<int>(firstAnswer.size()) == kBurstAskers &&
                     slowest <= kFirstAnswerTargetMs && up && !errors;
     std::printf("fairness inspircd: %d askers x %d questions at once, %zu first answers, the "

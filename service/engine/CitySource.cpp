@@ -15,6 +15,9 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6371.0088; // mean radius (IUGG)
 constexpr double kKmPerMile = 1.609344;
+// When the city figures were taken: the GeoNames dump that Debian's libgeonames 0.3.0 carries
+// (its changelog: "Update data (03-04-2022)"). A city's figure may be older than the dump.
+constexpr std::string_view kCityFiguresAsOf = "GeoNames, data of March 2022";
 
 std::vector<const City*> MostPopulousFirst(std::vector<const City*> cities) {
     std::stable_sort(cities.begin(), cities.end(),
@@ -217,8 +220,10 @@ Finding CitySource::Answer(const Intent& intent) const {
             return Answered("city.zone", {PlaceName(city, false), city.timeZone}, kGeoNames);
         if (city.population <= 0)
             return Unknown("population.unknown", {PlaceName(city, false)});
-        return Answered("population.city", {PlaceName(city, false), WithThousands(city.population)},
-                        kGeoNames);
+        return Answered(
+            "population.city",
+            {PlaceName(city, false), WithThousands(city.population), std::string(kCityFiguresAsOf)},
+            kGeoNames);
     }
     case Ask::LargestCityOf: {
         const Country* country = m_countries ? m_countries->Find(intent.a) : nullptr;
@@ -227,7 +232,9 @@ Finding CitySource::Answer(const Intent& intent) const {
         const City* city = LargestOf(country->code);
         if (!city)
             return Unknown("largest.unknown", {country->name});
-        return Answered("largest", {city->name, country->name, WithThousands(city->population)},
+        return Answered("largest",
+                        {city->name, country->name, WithThousands(city->population),
+                         std::string(kCityFiguresAsOf)},
                         kGeoNames);
     }
     case Ask::Distance: {

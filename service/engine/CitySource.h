@@ -57,6 +57,8 @@ public:
     // A place for a time question: a city, or a country's capital.
     CityLookup FindPlace(std::string_view words) const;
 
+    const CountrySource& Countries() const { return *m_countries; }
+
 private:
     const CountrySource* m_countries = nullptr;
     std::vector<City> m_cities;

@@ -53,17 +53,31 @@ constexpr Sentence kSentences[] = {
     {"capital.note", "{0} is the capital of {1} ({2})."},
     {"capital.unknown", "I don't know the capital of {0}."},
     {"country.where", "{0} is a country; its capital is {1}."},
+    {"country.where.state", "{0} is a country; its capital is {1}. {0} is also a state of the "
+                            "United States, whose capital is {2}."},
+    {"capital.state", "{0} is the capital of the US state of {1}."},
+    {"capital.both", "{0} is the capital of {1}, the country; {2} is the capital of the US state "
+                     "of {3}."},
+    {"population.country.state", "The population of {0}, the country, is {1}. (The US state of "
+                                 "{0} is another place, whose population I do not hold.)"},
+    {"place.both", "I don't know whether you mean {0} the country or the US state: ask about a "
+                   "city, such as {1} or {2}."},
     {"currency", "The currency of {0} is the {1} ({2})."},
     {"currency.unknown", "I don't know the currency of {0}."},
     {"language", "The main language of {0} is {1}."},
     {"language.unknown", "I don't know the language of {0}."},
     {"population.country", "The population of {0} is {1}."},
-    {"population.city", "The population of {0} is {1}."},
+    {"population.city", "The population of {0} is {1} ({2})."},
+    {"country.area", "{0} has an area of {1} km\xC2\xB2 ({2} square miles)."},
+    {"country.superlative", "{0} is the {1} country{2}: {3}."},
+    {"country.superlative.spans",
+     "{0} is the {1} country{2}, which it spans with {4}: {3}. The {1} wholly in {5} is {6} "
+     "({7})."},
     {"population.unknown", "I don't know the population of {0}."},
     {"city.where", "{0} is in {1}."},
     {"city.which", "I don't know which {0} you mean: {1}."},
     {"city.zone", "{0} is in the {1} time zone."},
-    {"largest", "The largest city of {1} is {0}, with {2} people."},
+    {"largest", "The largest city of {1} is {0}, with {2} people ({3})."},
     {"largest.unknown", "I don't know the largest city of {0}."},
     {"distance", "The distance from {0} to {1} is about {2} km ({3} miles) as the crow flies."},
     {"zone", "{0} is in the {1} time zone, now {2}."},
@@ -119,6 +133,9 @@ constexpr Sentence kSentences[] = {
     {"planet.distance", "{0} is on average {1} million km from the Sun."},
     {"planet.moon", "{0} has {1} moon."},
     {"planet.moons", "{0} has {1} known moons."},
+    {"planet.fromearth", "I don't know one distance from Earth to {0}: it changes as both go round "
+                         "the Sun. On average {0} is {1} million km from the Sun, and Earth {2} "
+                         "million km."},
     {"sentence", "{0}"},
     {"element", "{0} is a chemical element with the symbol {1} and the atomic number {2}."},
     {"element.symbol", "The chemical symbol of {0} is {1}."},
@@ -128,6 +145,8 @@ constexpr Sentence kSentences[] = {
     {"element.weight", "The standard atomic weight of {0} is {1}."},
     {"element.melting", "The melting point of {0} is {1}."},
     {"element.boiling", "The boiling point of {0} is {1}."},
+    {"substance.point", "The {0} of {1} is {2} at normal atmospheric pressure."},
+    {"substance.none", "{1} has no {0} at normal atmospheric pressure: it {2}."},
     {"element.nodata", "I don't know that about {0}."},
     {"element.nonumber", "I don't know of an element with the atomic number {0}."},
 }; // namespace

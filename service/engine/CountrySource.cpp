@@ -153,6 +153,28 @@ const Country* CountrySource::Find(std::string_view words) const {
     return &m_countries[found->second];
 }
 
+bool CountrySource::LoadStates(const std::string& statesFile, std::string& error) {
+    const auto text = ReadWholeFile(statesFile);
+    if (!text) {
+        error = "cannot read " + statesFile;
+        return false;
+    }
+    for (const auto& row : ReadTable(*text)) {
+        if (row.size() < 3 || row[2].empty()) {
+            error = statesFile + ": a row without its capital: " + (row.empty() ? "" : row[0]);
+            return false;
+        }
+        m_stateByName.emplace(NameKey(row[0]), m_states.size());
+        m_states.push_back({row[0], row[1], row[2]});
+    }
+    return true;
+}
+
+const UsState* CountrySource::FindState(std::string_view words) const {
+    const auto found = m_stateByName.find(std::string(words));
+    return found == m_stateByName.end() ? nullptr : &m_states[found->second];
+}
+
 const Country* CountrySource::ByCode(std::string_view code) const {
     const auto found = m_byCode.find(std::string(code));
     return found == m_byCode.end() ? nullptr : &m_countries[found->second];
@@ -172,7 +194,30 @@ std::string CountrySource::SentenceStart(std::string name) {
 Finding CountrySource::Answer(const Intent& intent) const {
     switch (intent.ask) {
     case Ask::CapitalOf: {
-        const Country* country = Find(intent.a);
+        // "the state of georgia", "the country of georgia": which of the two is meant.
+        std::string_view words = intent.a;
+        bool stateOnly = false;
+        bool countryOnly = false;
+        for (std::string_view lead : {"us state of ", "state of "}) {
+            if (!stateOnly && words.substr(0, lead.size()) == lead) {
+                words.remove_prefix(lead.size());
+                stateOnly = true;
+            }
+        }
+        if (words.substr(0, 11) == "country of ") {
+            words.remove_prefix(11);
+            countryOnly = true;
+        }
+        const UsState* state = countryOnly ? nullptr : FindState(words);
+        const Country* countryFound = stateOnly ? nullptr : Find(words);
+        if (state && !countryFound)
+            return Answered("capital.state", {state->capital, state->name}, kStateData);
+        if (state && countryFound && !countryFound->capital.empty())
+            return Answered(
+                "capital.both",
+                {countryFound->capital, countryFound->name, state->capital, state->name},
+                kCapitalData);
+        const Country* country = countryFound ? countryFound : Find(intent.a);
         if (!country)
             return Unknown("capital.unknown", {Titled(intent.a)});
         if (country->capital.empty())
@@ -209,6 +254,9 @@ Finding CountrySource::Answer(const Intent& intent) const {
         const Country* country = Find(intent.a);
         if (!country || country->capital.empty())
             return NotMine();
+        if (const UsState* state = FindState(intent.a))
+            return Answered("country.where.state",
+                            {country->name, country->capital, state->capital}, kCapitalData);
         return Answered("country.where", {country->name, country->capital}, kCapitalData);
     }
     case Ask::PopulationOf: {
@@ -217,9 +265,15 @@ Finding CountrySource::Answer(const Intent& intent) const {
             return NotMine(); // perhaps a city
         if (country->population <= 0)
             return Unknown("population.unknown", {country->name});
+        if (FindState(intent.a))
+            return Answered("population.country.state",
+                            {country->name, RoundedCount(country->population)}, kPopulationData);
         return Answered("population.country", {country->name, RoundedCount(country->population)},
                         kPopulationData);
     }
+    case Ask::CountryArea:
+    case Ask::CountrySuperlative:
+        return AreaAnswer(intent);
     default:
         return NotMine();
     }
@@ -235,10 +289,12 @@ const SourceKinds& CountrySource::Kinds() {
             {Ask::LanguageOf, 0},
             {Ask::PopulationOf, 0},
             {Ask::WhereIs, 1},
+            {Ask::CountryArea, 0},
+            {Ask::CountrySuperlative, 0},
         },
         {"capital", "capital.note", "capital.unknown", "country.where", "currency",
          "currency.unknown", "language", "language.unknown", "population.country",
-         "population.unknown"},
+         "population.unknown", "country.area", "country.superlative", "country.superlative.spans"},
     };
     return kinds;
 }

@@ -21,6 +21,17 @@ struct Country {
     std::string currency;     // "Euro"; empty when ICU has none
     std::string currencyCode; // "EUR"
     std::string language;     // "French"; empty when ICU has none
+    double areaKm2 = 0;       // 0: unknown (data/country-areas.tsv)
+    std::string continent;    // "AF", "AS", "EU", "NA", "OC", "SA"
+    std::string alsoIn;       // the second continent of one that spans two
+};
+
+// A state of the United States (data/us-states.tsv): the names it shares with countries
+// ("Georgia") are answered for both.
+struct UsState {
+    std::string name;    // "Georgia"
+    std::string code;    // "GA"
+    std::string capital; // "Atlanta"
 };
 
 class CountrySource {
@@ -37,6 +48,13 @@ public:
     // The kinds of question this source answers and the sentences its findings name.
     static const SourceKinds& Kinds();
 
+    // areasFile: data/country-areas.tsv; after Load.
+    bool LoadAreas(const std::string& areasFile, std::string& error);
+    // statesFile: data/us-states.tsv.
+    bool LoadStates(const std::string& statesFile, std::string& error);
+    // The US state a name means ("georgia", "new york"), or null.
+    const UsState* FindState(std::string_view words) const;
+
     Finding Answer(const Intent& intent) const;
 
     // Every name a question may use for a country, as its words ("viet nam"): the spelling
@@ -50,10 +68,15 @@ public:
     static std::string SentenceStart(std::string name);
 
 private:
+    // Areas and the largest or smallest countries (CountryAreas.cpp).
+    Finding AreaAnswer(const Intent& intent) const;
+
     std::vector<Country> m_countries;
     std::unordered_map<std::string, std::size_t> m_byName;
     std::unordered_map<std::string, std::size_t> m_byCode;
     std::unordered_map<std::string, std::size_t> m_byCapital;
+    std::vector<UsState> m_states;
+    std::unordered_map<std::string, std::size_t> m_stateByName;
 };
 
 } // namespace answerd

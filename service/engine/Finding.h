@@ -36,6 +36,9 @@ inline constexpr std::string_view kWordNet = "WordNet 3.0";
 inline constexpr std::string_view kGeoNames = "GeoNames";
 inline constexpr std::string_view kCountryData = "ISO 3166 (iso-codes), Unicode CLDR (ICU)";
 inline constexpr std::string_view kCapitalData = "CIA World Factbook, ISO 3166 (iso-codes)";
+inline constexpr std::string_view kAreaData =
+    "GeoNames country information (CIA World Factbook areas)";
+inline constexpr std::string_view kStateData = "U.S. Census Bureau, the states' constitutions";
 inline constexpr std::string_view kPopulationData =
     "UN World Population Prospects, national censuses";
 inline constexpr std::string_view kQalculate = "Qalculate!";
@@ -44,6 +47,7 @@ inline constexpr std::string_view kSunData = "NOAA solar calculation, GeoNames";
 inline constexpr std::string_view kCalendar = "Gregorian calendar";
 inline constexpr std::string_view kPlanetData = "NASA planetary fact sheet";
 inline constexpr std::string_view kElementData = "IUPAC periodic table";
+inline constexpr std::string_view kSubstanceData = "CRC Handbook of Chemistry and Physics";
 inline constexpr std::string_view kService = "ORNEX answer service";
 
 } // namespace answerd

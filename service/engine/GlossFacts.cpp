@@ -138,6 +138,13 @@ std::vector<StatedSuperlative> SuperlativesOf(const std::string& clause) {
         const std::string_view group = SuperlativeGroup(Lower(words[i]));
         if (group.empty() || (before != "the" && before != "world's" && before != "earth's"))
             continue;
+        // "one of the world's largest cities": one of several, no record
+        bool oneOf = false;
+        for (std::size_t back = 2; back <= 4 && back <= i; ++back)
+            oneOf = oneOf || (Lower(words[i - back]) == "of" && i >= back + 1 &&
+                              Lower(words[i - back - 1]) == "one");
+        if (oneOf)
+            continue;
         StatedSuperlative s{std::string(group), {}, {}, before == "the" ? "" : "world"};
         std::size_t j = i + 1;
         for (int taken = 0; j < words.size() && taken < 4; ++j, ++taken) {
@@ -146,7 +153,7 @@ std::vector<StatedSuperlative> SuperlativesOf(const std::string& clause) {
                 break;
             // "the largest Chilean island": a record within a country, not the world's.
             if (IsUpper(words[j].front()))
-                s.scope = w;
+                s.scope = "*" + w; // no question's place is spelt so
             s.head = w;
             s.phrase += (s.phrase.empty() ? "" : " ") + w;
             if (comma[j]) {
@@ -168,7 +175,7 @@ std::vector<StatedSuperlative> SuperlativesOf(const std::string& clause) {
                 if (comma[k])
                     break;
             }
-            if (!scope.empty())
+            if (!scope.empty() && s.scope.rfind('*', 0) != 0)
                 s.scope = scope;
             else if (s.scope.empty())
                 continue; // "the largest of the islands": a part of a whole, not a record
@@ -260,6 +267,13 @@ std::vector<Span> SpansOf(const std::string& definition) {
             found.push_back({w.substr(0, dash), w.substr(dash + 1)});
             continue;
         }
+        // "in 1889", "on 18 June 1815"
+        const bool onDate = i > 2 && words[i - 3] == "on" && IsYear(w) && !words[i - 2].empty() &&
+                            IsDigit(words[i - 2].front());
+        if (onDate) {
+            found.push_back({w, {}});
+            continue;
+        }
         const bool inYear = i > 0 && words[i - 1] == "in" && IsYear(w) && words[i] == w;
         const bool alone = IsYear(w) && words[i] == "(" + w + ")";
         if (inYear || alone)
@@ -293,6 +307,7 @@ constexpr Trigger kTriggers[] = {
     {GlossFacts::Deed::Invented, "inventor of "},
     {GlossFacts::Deed::Invented, "invention of "},
     {GlossFacts::Deed::Invented, "inventions included "},
+    {GlossFacts::Deed::Invented, "patented "},
     {GlossFacts::Deed::Discovered, "discoveries included "},
     {GlossFacts::Deed::Discovered, "discovered "},
     {GlossFacts::Deed::Discovered, "discoverer of "},
@@ -378,27 +393,52 @@ bool IsWorkWord(std::string_view word) {
 
 void GlossFacts::Load(const WordNetSource& words) {
     m_words = &words;
-    words.ForEachNoun([&](std::uint32_t offset, const WordNetSource::Synset& synset) {
-        const std::string definition = DefinitionOf(synset.gloss);
+    words.ForEachNounGloss([&](std::uint32_t offset, int lexFile, std::string_view gloss) {
+        // Most glosses hold neither a superlative ("-est") nor, outside people, a deed: those
+        // are passed over unread.
+        bool superlative = false;
+        for (std::size_t at = gloss.find("est"); at != std::string_view::npos && !superlative;
+             at = gloss.find("est", at + 1))
+            superlative = at + 3 < gloss.size() && (gloss[at + 3] == ' ' || gloss[at + 3] == ',');
+        if (!superlative && lexFile != kPersonLexFile)
+            return;
+        const std::string definition = DefinitionOf(std::string(gloss));
         const std::string plain = WithoutParentheses(definition);
-        for (const std::string& clause : Split(plain, ';')) {
-            for (const StatedSuperlative& s : SuperlativesOf(clause))
-                m_superlatives.emplace(s.group + "|" + s.scope, Record{offset, s.head, s.phrase});
+        if (superlative) {
+            for (const std::string& clause : Split(plain, ';')) {
+                for (const StatedSuperlative& s : SuperlativesOf(clause))
+                    m_superlatives.emplace(s.group + "|" + s.scope,
+                                           Record{offset, s.head, s.phrase});
+            }
         }
-        bool instance = false;
-        for (const auto& pointer : synset.pointers)
-            instance = instance || pointer.first == "@i";
-        if (synset.lexFile != kPersonLexFile || !instance)
+        if (lexFile != kPersonLexFile)
             return;
         const std::string lower = Lower(plain);
+        bool deed = false;
+        for (const Trigger& trigger : kTriggers)
+            deed = deed || lower.find(trigger.words) != std::string::npos;
+        if (!deed)
+            return;
+        bool instance = false;
+        for (const auto& pointer : words.SynsetAt(WordNetSource::Noun, offset).pointers)
+            instance = instance || pointer.first == "@i";
+        if (!instance)
+            return;
         for (const Trigger& trigger : kTriggers) {
             for (std::size_t at = lower.find(trigger.words); at != std::string::npos;
                  at = lower.find(trigger.words, at + 1)) {
                 if (at > 0 && lower[at - 1] != ' ')
                     continue; // "rewrote", "codiscoverer of"
                 for (const std::string& thing :
-                     ThingsAfter(lower.substr(at + trigger.words.size())))
-                    m_deeds.emplace(std::string(DeedVerb(trigger.deed)) + "|" + thing, offset);
+                     ThingsAfter(lower.substr(at + trigger.words.size()))) {
+                    const std::string key = std::string(DeedVerb(trigger.deed)) + "|";
+                    m_deeds.emplace(key + thing, offset);
+                    // "the mechanical cotton gin" is also "the cotton gin"
+                    const std::size_t space = thing.find(' ');
+                    if (space != std::string::npos &&
+                        thing.find(' ', space + 1) != std::string::npos)
+                        m_deeds.emplace(key + thing.substr(space + 1), offset);
+                }
             }
         }
     });
@@ -408,8 +448,9 @@ namespace {
 
 // Whether an entry is a kind of one of targets, or part of one ("mountain peak" is part of a
 // "mountain").
+// wholes: also when it has a part that is one ("the highest peak in Japan" of a mountain).
 bool IsKindOf(const WordNetSource& words, std::uint32_t offset,
-              const std::set<std::uint32_t>& targets) {
+              const std::set<std::uint32_t>& targets, bool wholes = false) {
     std::deque<std::pair<std::uint32_t, int>> queue{{offset, 0}};
     std::set<std::uint32_t> seen;
     while (!queue.empty()) {
@@ -425,6 +466,9 @@ bool IsKindOf(const WordNetSource& words, std::uint32_t offset,
             if (symbol == "@" || symbol == "@i")
                 queue.emplace_back(target, depth + 1);
             else if (symbol == "#p" && depth > 0 && targets.count(target))
+                return true;
+            else if (symbol == "%p" && wholes &&
+                     (targets.count(target) || IsKindOf(words, target, targets)))
                 return true;
         }
     }
@@ -448,6 +492,72 @@ std::string EntryName(const WordNetSource::Synset& synset) {
 
 } // namespace
 
+const WordNetSource::Entry* GlossFacts::FindName(const std::string& words,
+                                                 std::string& lemma) const {
+    if (const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma))
+        return entry;
+    // The short and spoken forms of names: "mt everest", "ww2", "world war two".
+    std::vector<std::string> parts = Split(words, ' ');
+    static constexpr std::pair<std::string_view, std::string_view> kSpoken[] = {
+        {"mt", "mount"},
+        {"st", "saint"},
+        {"one", "1"},
+        {"two", "2"},
+        {"ww1", "world war i"},
+        {"wwi", "world war i"},
+        {"ww2", "world war ii"},
+        {"wwii", "world war ii"}};
+    bool changed = false;
+    for (std::string& part : parts) {
+        for (const auto& [spoken, written] : kSpoken) {
+            if (part == spoken) {
+                part = std::string(written);
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return nullptr;
+    std::string respelt;
+    for (const std::string& part : parts)
+        respelt += (respelt.empty() ? "" : " ") + part;
+    return m_words->FindEntry(WordNetSource::Noun, respelt, &lemma);
+}
+
+bool GlossFacts::Covers(const std::string& stated, const std::string& asked) const {
+    // A record among some of a kind is no record of the kind: "the highest volcano" is not
+    // the highest mountain, "the largest freshwater lake" not the largest lake.
+    if (stated == asked)
+        return true;
+    // The highest peak is the highest mountain, the only parts that are said for the whole.
+    const bool peak = stated == "peak" || stated == "summit" || stated == "mountain peak";
+    if (peak && (asked == "mountain" || asked == "mount"))
+        return true;
+    const WordNetSource::Entry* named = m_words->FindEntry(WordNetSource::Noun, stated);
+    if (!named)
+        return false; // words that narrow the kind ("Portuguese speaking country")
+    const WordNetSource::Entry* kind = m_words->FindEntry(WordNetSource::Noun, asked);
+    if (!kind)
+        return false;
+    const std::set<std::uint32_t> kinds(kind->offsets.begin(), kind->offsets.end());
+    for (std::uint32_t offset : named->offsets) {
+        if (kinds.count(offset))
+            return true; // another word for it
+    }
+    for (std::uint32_t offset : named->offsets) {
+        if (IsKindOf(*m_words, offset, kinds))
+            return false;
+    }
+    // A record among a wider kind holds for a narrower one ("the largest mammal" is the largest
+    // whale); between unrelated kinds it says nothing ("the largest city" is no country).
+    const std::set<std::uint32_t> stateds(named->offsets.begin(), named->offsets.end());
+    for (std::uint32_t offset : kind->offsets) {
+        if (IsKindOf(*m_words, offset, stateds))
+            return true;
+    }
+    return false;
+}
+
 Finding GlossFacts::Superlative(const Intent& intent) const {
     // "highest mountain in africa", or "highest in africa" with the kind in b.
     std::vector<std::string> words = Split(intent.a, ' ');
@@ -462,8 +572,13 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
             scopeAt = i;
     }
     std::string kind = intent.b;
-    for (std::size_t i = 1; i < scopeAt; ++i)
+    std::string asked; // all the words of the kind: "fresh water lake"
+    for (std::size_t i = 1; i < scopeAt; ++i) {
         kind = words[i]; // the head noun: the last word before the scope
+        asked += (asked.empty() ? "" : " ") + words[i];
+    }
+    if (asked.empty())
+        asked = kind;
     if (!intent.b.empty() && scopeAt > 1)
         return NotMine(); // "which mountain is the highest peak": two kinds
     std::string scope;
@@ -478,6 +593,8 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
     const std::set<std::uint32_t> kinds(kindEntry->offsets.begin(), kindEntry->offsets.end());
 
     std::vector<std::string> scopes{scope};
+    if (scope == "earth" || scope == "planet" || scope == "globe")
+        scope = "world";
     if (scope.empty() || scope == "world") {
         scopes = {"", "world"};
     }
@@ -497,7 +614,7 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
             if (!named)
                 continue;
             const std::set<std::uint32_t> namedKinds(named->offsets.begin(), named->offsets.end());
-            if (!IsKindOf(*m_words, offset, namedKinds))
+            if (!IsKindOf(*m_words, offset, namedKinds, true) || !Covers(it->second.phrase, asked))
                 continue;
             matches.push_back(offset);
             // "the highest mountain peak" answers "the highest mountain" before "the world's
@@ -524,7 +641,7 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
 
 Finding GlossFacts::Height(const std::string& words) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma);
+    const WordNetSource::Entry* entry = FindName(words, lemma);
     if (!entry)
         return NotMine();
     for (std::uint32_t offset : entry->offsets) {
@@ -554,7 +671,19 @@ Finding GlossFacts::Height(const std::string& words) const {
 
 Finding GlossFacts::EventYears(const Intent& intent) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, intent.a, &lemma);
+    const WordNetSource::Entry* entry = FindName(intent.a, lemma);
+    // "hundred years war" is WordNet's "Hundred Years' War"; "battle of waterloo" its
+    // "Waterloo" (the battle sense).
+    for (std::size_t at = intent.a.find("s "); !entry && at != std::string::npos;
+         at = intent.a.find("s ", at + 1)) {
+        std::string possessive = intent.a;
+        possessive.insert(at + 1, "'");
+        entry = m_words->FindEntry(WordNetSource::Noun, possessive, &lemma);
+    }
+    for (std::string_view kind : {"battle of ", "siege of "}) {
+        if (!entry && intent.a.rfind(kind, 0) == 0)
+            entry = m_words->FindEntry(WordNetSource::Noun, intent.a.substr(kind.size()), &lemma);
+    }
     if (!entry)
         return NotMine();
     for (std::uint32_t offset : entry->offsets) {
@@ -612,8 +741,7 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
     // The thing's own gloss: "a romance by Cervantes", "(attributed to Homer)", "the hero of
     // William Shakespeare's tragedy", "discovered in 1928 by Sir Alexander Fleming".
     std::string lemma;
-    if (const WordNetSource::Entry* entry =
-            m_words->FindEntry(WordNetSource::Noun, thing, &lemma)) {
+    if (const WordNetSource::Entry* entry = FindName(thing, lemma)) {
         for (std::uint32_t offset : entry->offsets) {
             const WordNetSource::Synset synset = m_words->SynsetAt(WordNetSource::Noun, offset);
             const std::string definition = DefinitionOf(synset.gloss);

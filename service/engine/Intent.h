@@ -36,6 +36,8 @@ enum class Ask {
     CurrencyOf,
     LanguageOf,
     PopulationOf,
+    CountryArea,        // "area of france"
+    CountrySuperlative, // "the largest country in africa": a the superlative, b the region
     // cities
     WhereIs,
     LargestCityOf,
@@ -72,6 +74,7 @@ enum class Ask {
     PlanetDay,
     PlanetSize,
     PlanetDistance,
+    DistanceFromEarth, // "how far is the moon"
     PlanetMoons,
     IsPlanet,
     PlanetAbout,

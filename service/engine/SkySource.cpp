@@ -78,20 +78,56 @@ std::string WeightText(const std::string& raw) {
     return value + " (the mass number of its longest-lived isotope)";
 }
 
-// "1337.33" kelvin -> "1337.33 K (1064.18 °C)"
+// "1337.33" kelvin -> "1337.33 K (1064.18 °C, 1947.52 °F)"
 std::string TemperatureText(const std::string& kelvin) {
     char* end = nullptr;
     const double k = std::strtod(kelvin.c_str(), &end);
     if (end == kelvin.c_str() || k <= 0)
         return {};
-    char buffer[64];
+    char buffer[96];
     if (*end != '\0')
         return {}; // "350+/-30": an estimate, not a measured point
     std::snprintf(buffer, sizeof buffer,
                   " K (%.2f \xC2\xB0"
-                  "C)",
-                  k - 273.15);
+                  "C, %.2f \xC2\xB0"
+                  "F)",
+                  k - 273.15, (k - 273.15) * 9 / 5 + 32);
     return kelvin + buffer;
+}
+
+// "-114.1" degrees Celsius -> "-114.1 °C (-173.4 °F, 159.05 K)"
+std::string CelsiusText(const std::string& celsius) {
+    const double c = std::strtod(celsius.c_str(), nullptr);
+    const auto trimmed = [](double value, int decimals) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+        std::string text = buffer;
+        if (text.find('.') != std::string::npos) {
+            while (text.back() == '0')
+                text.pop_back();
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    return celsius +
+           " \xC2\xB0"
+           "C (" +
+           trimmed(c * 9 / 5 + 32, 1) +
+           " \xC2\xB0"
+           "F, " +
+           trimmed(c + 273.15, 2) + " K)";
+}
+
+// "water in fahrenheit": the scale is said in every answer anyway.
+std::string_view WithoutScale(std::string_view words) {
+    for (std::string_view scale :
+         {" in fahrenheit", " in celsius", " in centigrade", " in kelvin", " in degrees fahrenheit",
+          " in degrees celsius", " in f", " in c", " in k"}) {
+        if (words.size() > scale.size() && words.substr(words.size() - scale.size()) == scale)
+            return words.substr(0, words.size() - scale.size());
+    }
+    return words;
 }
 
 } // namespace
@@ -166,6 +202,57 @@ bool SkySource::Load(const std::string& planetsFile, const std::string& elements
     return true;
 }
 
+bool SkySource::LoadSubstances(const std::string& substancesFile, std::string& error) {
+    const auto text = ReadWholeFile(substancesFile);
+    if (!text) {
+        error = "cannot read " + substancesFile;
+        return false;
+    }
+    for (const auto& row : ReadTable(*text)) {
+        SubstanceFacts s;
+        s.name = row[0];
+        s.melting = row.size() > 2 ? row[2] : std::string();
+        s.boiling = row.size() > 3 ? row[3] : std::string();
+        s.note = row.size() > 4 ? row[4] : std::string();
+        if (s.melting.empty() && s.boiling.empty() && s.note.empty()) {
+            error = substancesFile + ": a row with neither points nor a note: " + s.name;
+            return false;
+        }
+        const std::size_t index = m_substances.size();
+        m_substances.push_back(s);
+        m_substanceByName.emplace(NameKey(s.name), index);
+        std::string_view others = row.size() > 1 ? std::string_view(row[1]) : std::string_view();
+        while (!others.empty()) {
+            const std::size_t semi = others.find(';');
+            m_substanceByName.emplace(NameKey(others.substr(0, semi)), index);
+            others = semi == std::string_view::npos ? std::string_view() : others.substr(semi + 1);
+        }
+    }
+    if (m_substances.empty()) {
+        error = substancesFile + " holds no substances";
+        return false;
+    }
+    return true;
+}
+
+Finding SkySource::SubstanceAnswer(const Intent& intent, std::string_view words) const {
+    const auto found = m_substanceByName.find(std::string(words));
+    if (found == m_substanceByName.end())
+        return NotMine();
+    const SubstanceFacts& s = m_substances[found->second];
+    const bool melting = intent.ask == Ask::ElementMelting;
+    const std::string& point = melting ? s.melting : s.boiling;
+    // "freezing point" is asked by the same form as the melting point: say the one asked.
+    const std::string_view pointName = intent.form.find("freez") != std::string_view::npos
+                                           ? "freezing point"
+                                       : melting ? "melting point"
+                                                 : "boiling point";
+    if (point.empty())
+        return Answered("substance.none", {std::string(pointName), s.name, s.note}, kSubstanceData);
+    return Answered("substance.point", {std::string(pointName), s.name, CelsiusText(point)},
+                    kSubstanceData);
+}
+
 const PlanetFacts* SkySource::Planet(std::string_view words) const {
     if (words.size() > 7 && words.substr(0, 7) == "planet ")
         words.remove_prefix(7);
@@ -205,6 +292,11 @@ Finding SkySource::BodyDistance(const Intent& intent) const {
         return Answered("sentence",
                         {"The Moon is on average 384,400 km (238,855 miles) from Earth."},
                         kPlanetData);
+    if (is("earth", "sun"))
+        return Answered("sentence",
+                        {"The Sun is on average 149.6 million km (93 million miles) from Earth: "
+                         "one astronomical unit."},
+                        kPlanetData);
     for (const PlanetFacts& p : m_planets) {
         if (is(NameKey(p.name), "sun"))
             return Answered("planet.distance", {p.name, p.distanceMillionKm}, kPlanetData);
@@ -215,6 +307,10 @@ Finding SkySource::BodyDistance(const Intent& intent) const {
 Finding SkySource::PlanetAnswer(const Intent& intent) const {
     if (intent.ask == Ask::Distance)
         return BodyDistance(intent);
+    if (intent.ask == Ask::DistanceFromEarth && (intent.a == "moon" || intent.a == "sun")) {
+        const Intent fromEarth{Ask::Distance, intent.a, "earth", intent.form};
+        return BodyDistance(fromEarth);
+    }
     std::string list;
     for (const PlanetFacts& p : m_planets)
         list += (list.empty() ? "" : p.order == 8 ? " and " : ", ") + p.name;
@@ -267,6 +363,15 @@ Finding SkySource::PlanetAnswer(const Intent& intent) const {
         return Answered("planet.size", {p->name, p->diameterKm}, kPlanetData);
     case Ask::PlanetDistance:
         return Answered("planet.distance", {p->name, p->distanceMillionKm}, kPlanetData);
+    case Ask::DistanceFromEarth: {
+        // The planets' distance from Earth changes by hundreds of millions of km as both go
+        // round the Sun: no one figure is the answer.
+        if (p->name == "Earth")
+            return NotMine();
+        const PlanetFacts& earth = m_planets[2];
+        return Unknown("planet.fromearth",
+                       {p->name, p->distanceMillionKm, earth.distanceMillionKm});
+    }
     case Ask::PlanetMoons:
         return Answered(p->moons == "1" ? "planet.moon" : "planet.moons", {p->name, p->moons},
                         kPlanetData);
@@ -292,9 +397,11 @@ Finding SkySource::ElementAnswer(const Intent& intent) const {
     case Ask::ElementWeight:
     case Ask::ElementMelting:
     case Ask::ElementBoiling: {
-        const ElementFacts* e = Element(intent.a);
+        const bool point = intent.ask == Ask::ElementMelting || intent.ask == Ask::ElementBoiling;
+        const std::string_view words = point ? WithoutScale(intent.a) : intent.a;
+        const ElementFacts* e = Element(words);
         if (!e)
-            return NotMine();
+            return point ? SubstanceAnswer(intent, words) : NotMine();
         if (intent.ask == Ask::ElementWeight || intent.ask == Ask::ElementMelting ||
             intent.ask == Ask::ElementBoiling) {
             std::string lowerName = e->name;
@@ -358,20 +465,22 @@ const SourceKinds& SkySource::Kinds() {
     static const SourceKinds kinds{
         "planets and elements",
         {
-            {Ask::Distance, 1},        {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
-            {Ask::PlanetByOrder, 0},   {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
-            {Ask::PlanetYear, 0},      {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
-            {Ask::PlanetDistance, 0},  {Ask::PlanetMoons, 0},       {Ask::IsPlanet, 0},
-            {Ask::PlanetAbout, 0},     {Ask::ElementSymbol, 0},     {Ask::ElementNumber, 0},
-            {Ask::ElementBySymbol, 0}, {Ask::ElementByNumber, 0},   {Ask::ElementAbout, 0},
-            {Ask::ElementWeight, 0},   {Ask::ElementMelting, 0},    {Ask::ElementBoiling, 0},
+            {Ask::Distance, 1},       {Ask::PlanetCount, 0},       {Ask::PlanetList, 0},
+            {Ask::PlanetByOrder, 0},  {Ask::PlanetSuperlative, 0}, {Ask::PlanetOrder, 0},
+            {Ask::PlanetYear, 0},     {Ask::PlanetDay, 0},         {Ask::PlanetSize, 0},
+            {Ask::PlanetDistance, 0}, {Ask::DistanceFromEarth, 0}, {Ask::PlanetMoons, 0},
+            {Ask::IsPlanet, 0},       {Ask::PlanetAbout, 0},       {Ask::ElementSymbol, 0},
+            {Ask::ElementNumber, 0},  {Ask::ElementBySymbol, 0},   {Ask::ElementByNumber, 0},
+            {Ask::ElementAbout, 0},   {Ask::ElementWeight, 0},     {Ask::ElementMelting, 0},
+            {Ask::ElementBoiling, 0},
         },
         {"element",          "element.bynumber", "element.bysymbol", "element.nodata",
          "element.nonumber", "element.number",   "element.symbol",   "element.weight",
          "element.melting",  "element.boiling",  "planet.byorder",   "planet.day",
          "planet.distance",  "planet.order",     "planet.size",      "planet.year",
          "planets.count",    "planets.list",     "planets.nosuch",   "pluto",
-         "sentence",         "planet.is",        "planet.moon",      "planet.moons"},
+         "sentence",         "planet.is",        "planet.moon",      "planet.moons",
+         "planet.fromearth", "substance.point",  "substance.none"},
     };
     return kinds;
 }

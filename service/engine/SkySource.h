@@ -7,6 +7,7 @@
 #include "SourceKinds.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace answerd {
@@ -26,12 +27,23 @@ struct ElementFacts {
     std::string boiling; // kelvin; may be empty
 };
 
+// A common substance that is no element (data/substances.tsv): degrees Celsius as written,
+// empty where it has no such point, and then a note on what it does instead.
+struct SubstanceFacts {
+    std::string name;
+    std::string melting;
+    std::string boiling;
+    std::string note;
+};
+
 class SkySource {
 public:
     bool Load(const std::string& planetsFile, const std::string& elementsFile, std::string& error);
     // The kinds of question this source answers and the sentences its findings name.
     static const SourceKinds& Kinds();
 
+    // substancesFile: data/substances.tsv.
+    bool LoadSubstances(const std::string& substancesFile, std::string& error);
     Finding Answer(const Intent& intent) const;
 
     const std::vector<ElementFacts>& Elements() const { return m_elements; }
@@ -43,9 +55,12 @@ private:
     Finding PlanetAnswer(const Intent& intent) const;
     Finding BodyDistance(const Intent& intent) const;
     Finding ElementAnswer(const Intent& intent) const;
+    Finding SubstanceAnswer(const Intent& intent, std::string_view words) const;
 
     std::vector<PlanetFacts> m_planets;
     std::vector<ElementFacts> m_elements;
+    std::vector<SubstanceFacts> m_substances;
+    std::unordered_map<std::string, std::size_t> m_substanceByName;
 };
 
 } // namespace answerd

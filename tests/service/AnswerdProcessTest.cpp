@@ -235,7 +235,8 @@ protected:
         const std::string share = m_root + "/share";
         ASSERT_EQ(::mkdir(share.c_str(), 0700), 0);
         ASSERT_EQ(::mkdir((share + "/ornex").c_str(), 0700), 0);
-        for (const char* file : {"countries.tsv", "planets.tsv"})
+        for (const char* file : {"countries.tsv", "country-areas.tsv", "planets.tsv",
+                                 "substances.tsv", "us-states.tsv"})
             ASSERT_EQ(::symlink((std::string(ORNEX_DATA_DIR) + "/" + file).c_str(),
                                 (share + "/ornex/" + file).c_str()),
                       0);

@@ -179,12 +179,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         AnswerCase{"MeltingPoint", "melting point of iron",
                    "1811 K (1537.85 \xC2\xB0"
-                   "C)",
+                   "C, 2800.13 \xC2\xB0"
+                   "F)",
                    true},
         AnswerCase{"BoilingPointOfMercury", "what is the boiling point of mercury", "629.88 K",
                    true},
         AnswerCase{"EstimatedPointIsNotGiven", "boiling point of oganesson", "don't know", false},
-        AnswerCase{"NotAnElement", "what is the boiling point of water", "don't know", false},
+        AnswerCase{"NeitherElementNorSubstance", "what is the boiling point of happiness",
+                   "don't know", false},
         AnswerCase{"ElementByName", "what is oxygen", "atomic number 8", true},
         // words and people
         AnswerCase{"WhatIsA", "what is a harp", "Harp (noun): a chordophone", true},
@@ -230,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         AnswerCase{"SaintOrSt", "local time in antigua and barbuda",
                    "In St John's, Saint John, Antigua and Barbuda", true},
-        AnswerCase{"OtherNameOfACity", "capital of california", "(Sacramento, noun)", true},
+        AnswerCase{"StateCapital", "capital of california",
+                   "Sacramento is the capital of the US state of California.", true},
         AnswerCase{"WhereIsACountry", "where is georgia",
                    "Georgia is a country; its capital is Tbilisi.", true},
         AnswerCase{"DistanceInMiles", "how far is london from paris in miles", "214 miles", true},

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"PersonByTheFirstName", "who was charles darwn",
                      "Charles Darwin: English natural scientist", true},
         SpellingCase{"EverydayWordBeforeLearnedOne", "what is a giraff", "Giraffe (noun)", true},
+        // "bid" and "rid" are as near and more used; only "bird" makes a question answered
+        SpellingCase{
+            "TheReadingThatAnswers", "is a penguin a brid",
+            "Yes: WordNet lists penguin as a kind of bird. (read as: brid \xE2\x86\x92 bird)",
+            true},
         SpellingCase{"TwoMisspellings", "populaton of germny",
                      "(read as: populaton \xE2\x86\x92 population, germny \xE2\x86\x92 germany)",
                      true},

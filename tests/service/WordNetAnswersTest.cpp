@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         WordNetCase{"KindAskedFieldPicksTheSense", "is a bass a fish", "Yes", true},
         WordNetCase{"KindWiderGroupIsNoNo", "is a vertebrate a mammal", "I don't know", false},
         WordNetCase{"KindEverydayCategoriesNeverNo", "is a tomato a fruit", "I don't know", false},
+        // "in some classifications considered a member of the bear family"
+        WordNetCase{"KindGlossThatNamesYLeavesItOpen", "is a panda a bear", "I don't know", false},
         // a rare sense is said after the answer, never as it
         WordNetCase{"KindRareSenseAfterTheAnswer", "is a computer a person",
                     "In another sense (calculator, reckoner, figurer, estimator), computer is a "
@@ -81,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         WordNetCase{"AuthorAttributed", "who wrote the odyssey", "Homer wrote", true},
         WordNetCase{"NoMakerInAnyGloss", "who invented the internet", "I don't know", false},
+        WordNetCase{"MakerOfAThingWithAModifier", "who invented the cotton gin",
+                    "Eli Whitney invented", true},
+        WordNetCase{"MakersThatShareTheCredit", "who discovered insulin",
+                    "I don't know who discovered insulin: WordNet names", false},
         // records and dates the glosses state
         WordNetCase{"SuperlativeInAPlace", "what is the highest mountain in africa",
                     "Mount Kilimanjaro (WordNet: \"the highest peak in Africa", true},
@@ -91,10 +97,26 @@ INSTANTIATE_TEST_SUITE_P(
         WordNetCase{"SuperlativeKindAsked", "which ocean is the largest", "Pacific Ocean", true},
         WordNetCase{"SecondIsNoRecord", "what is the 2nd highest peak in the world", "I don't know",
                     false},
+        // "the highest volcano in Europe" is no record of mountains; "one of the world's
+        // largest cities" none at all; "the largest freshwater lake" none of lakes
+        WordNetCase{"RecordOfANarrowerKind", "what is the highest mountain in europe",
+                    "I don't know", false},
+        WordNetCase{"RecordOfAModifiedKind", "what is the largest lake in the world",
+                    "I don't know", false},
+        WordNetCase{"RecordOfThePeakIsTheMountains", "what is the highest mountain in japan",
+                    "Mount Fuji", true},
         WordNetCase{"EventEnd", "when did world war 2 end", "World War II ended in 1945", true},
         WordNetCase{"EventStart", "when did world war i begin", "World War I began in 1914", true},
         WordNetCase{"EventSpan", "when was the french revolution",
-                    "French Revolution lasted from 1789 to 1799", true}),
+                    "French Revolution lasted from 1789 to 1799", true},
+        WordNetCase{"EventOnADay", "when was the battle of waterloo",
+                    "Battle of Waterloo took place in 1815", true},
+        WordNetCase{"EventWithPossessiveName", "when did the hundred years war end",
+                    "Hundred Years' War ended in 1453", true},
+        // names as they are said for short
+        WordNetCase{"SpokenEventName", "what year did ww2 end", "World War II ended in 1945", true},
+        WordNetCase{"ShortMount", "how tall is mt everest", "29,028 feet", true},
+        WordNetCase{"OnEarthIsTheWorld", "what is the longest river on earth", "Nile", true}),
     [](const testing::TestParamInfo<WordNetCase>& info) { return std::string(info.param.name); });
 
 } // namespace
