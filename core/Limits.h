@@ -70,6 +70,9 @@ inline constexpr int kPaneLines = 5000;
 // Received lines handled in one slice of the event loop at most: their text is written to the
 // panes when the slice ends, and writing more at once holds the UI thread past a frame or two.
 inline constexpr int kSliceLines = 1500;
+// The longest stretch of handling received lines before the event loop gets its turn: input
+// and timers wait no longer than half a frame behind a flood.
+inline constexpr milliseconds kSliceTime = milliseconds(8);
 // A pane taking a flood writes its new lines at most this often: every write repaints the
 // main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);

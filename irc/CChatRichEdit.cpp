@@ -1,6 +1,6 @@
 #include "CChatRichEdit.h"
 
-#include "Gbk.h"
+#include "core/Codec.h"
 #include "core/Limits.h"
 
 #include <QScrollBar>
@@ -61,7 +61,7 @@ void CChatRichEdit::SetLineLimit(int lines) {
 }
 
 void CChatRichEdit::AppendGbk(std::string_view gbkText, const QColor& color) {
-    AppendPlain(platform::FromGbk(gbkText), color);
+    AppendPlain(QString::fromStdString(ornex::text::GbkToUtf8(gbkText)), color);
 }
 
 void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
@@ -227,7 +227,7 @@ void AppendText(CChatRichEdit& pane, std::string_view gbkText) {
 }
 
 QString PaneTextOf(std::string_view gbkText) {
-    return PaneLineEnds(platform::FromGbk(gbkText));
+    return PaneLineEnds(QString::fromStdString(ornex::text::GbkToUtf8(gbkText)));
 }
 
 QString PaneLineEnds(QString text) {

@@ -4,6 +4,7 @@
 #include "IrcDialogSettings.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
+#include "Strings.h"
 #include "TlsPort.h"
 
 #include <QCheckBox>
@@ -69,7 +70,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
       m_strEmail(QString::fromUtf8(irc::kDefaultEmail)),
       m_strNick(QString::fromUtf8(irc::kDefaultNick)), m_bAnswerQuestions(true),
       m_nPort(irc::kDefaultPort), m_strFullName(QString::fromUtf8(irc::kDefaultFullName)) {
-    setWindowTitle(QStringLiteral("连接IRC服务器"));
+    setWindowTitle(LoadResString(IDS_CONNECT_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     const DialogUnits du(this);
@@ -94,36 +95,36 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     m_wndFullName = MakeEdit(IDC_CONNECT_FULLNAME, this);
     m_wndFullName->setGeometry(du.rect(57, 78, 105, 14));
 
-    m_wndAnswer = new QCheckBox(QStringLiteral("开启ORNEX"), this);
+    m_wndAnswer = new QCheckBox(LoadResString(IDS_CONNECT_ANSWER), this);
     m_wndAnswer->setObjectName(QStringLiteral("check%1").arg(IDC_CONNECT_ANSWER));
     m_wndAnswer->setGeometry(du.rect(120, 30, 63, 10));
 
-    m_wndOk = new QPushButton(QStringLiteral("连接"), this);
+    m_wndOk = new QPushButton(LoadResString(IDS_CONNECT_OK), this);
     m_wndOk->setObjectName(QStringLiteral("button%1").arg(IDOK));
     m_wndOk->setDefault(true);
     m_wndOk->setGeometry(du.rect(174, 63, 50, 14));
     connect(m_wndOk, &QPushButton::clicked, this, &CConnectDlg::OnOK);
 
-    m_wndCancel = new QPushButton(QStringLiteral("取消"), this);
+    m_wndCancel = new QPushButton(LoadResString(IDS_CONNECT_CANCEL), this);
     m_wndCancel->setObjectName(QStringLiteral("button%1").arg(IDCANCEL));
     m_wndCancel->setAutoDefault(false);
     m_wndCancel->setGeometry(du.rect(174, 84, 50, 14));
     connect(m_wndCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    MakeLabel(QStringLiteral("服务器地址："), this)->setGeometry(du.rect(7, 9, 49, 8));
-    MakeLabel(QStringLiteral("端口："), this)->setGeometry(du.rect(7, 31, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_SERVER), this)->setGeometry(du.rect(7, 9, 49, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_PORT), this)->setGeometry(du.rect(7, 31, 25, 8));
     auto* separator = new QFrame(this);
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     separator->setGeometry(du.rect(9, 48, 207, 1).adjusted(0, 0, 0, 1));
-    MakeLabel(QStringLiteral("昵称："), this)->setGeometry(du.rect(7, 61, 25, 8));
-    MakeLabel(QStringLiteral("姓名："), this)->setGeometry(du.rect(7, 82, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_NICK), this)->setGeometry(du.rect(7, 61, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_NAME), this)->setGeometry(du.rect(7, 82, 25, 8));
 
     m_wndEmail = MakeEdit(IDC_CONNECT_EMAIL, this);
     m_wndEmail->setGeometry(du.rect(57, 99, 105, 14));
-    MakeLabel(QStringLiteral("邮件地址："), this)->setGeometry(du.rect(6, 103, 41, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_EMAIL), this)->setGeometry(du.rect(6, 103, 41, 8));
 
     // Ticking it swaps the usual plain and TLS ports; any other port typed stays.
-    m_wndSsl = new QCheckBox(QStringLiteral("使用SSL"), this);
+    m_wndSsl = new QCheckBox(LoadResString(IDS_CONNECT_SSL), this);
     m_wndSsl->setObjectName(QStringLiteral("check%1").arg(IDC_CONNECT_SSL));
     m_wndSsl->setGeometry(du.rect(170, 9, 55, 10));
     connect(m_wndSsl, &QCheckBox::toggled, this, [this](bool tls) {
@@ -144,7 +145,7 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     const QRect encodingRect = du.rect(57, 120, 60, 14);
     m_wndEncoding->setGeometry(encodingRect.x(), encodingRect.y(), encodingRect.width(),
                                m_wndEncoding->sizeHint().height());
-    MakeLabel(QStringLiteral("编码："), this)->setGeometry(du.rect(7, 123, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_ENCODING), this)->setGeometry(du.rect(7, 123, 25, 8));
 
     QWidget* tabOrder[] = {m_wndServer, m_wndPort,   m_wndNick,  m_wndFullName, m_wndAnswer,
                            m_wndOk,     m_wndCancel, m_wndEmail, m_wndSsl,      m_wndEncoding};
@@ -175,7 +176,7 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
     m_encoding =
         m_wndEncoding->currentIndex() == 1 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk;
     if (!ParseWholeNumber(m_wndPort->text(), m_nPort)) {
-        platform::AfxMessageBox(QStringLiteral("请输入一个整数。"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NOT_A_NUMBER), this);
         m_wndPort->setFocus();
         m_wndPort->selectAll();
         return false;
@@ -187,23 +188,23 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
 void CConnectDlg::OnOK() {
     UpdateData(true); // a failed exchange has shown its message; the checks run anyway
     if (m_strServer.isEmpty()) {
-        platform::AfxMessageBox(QStringLiteral("服务器地址不能为空!"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NO_SERVER), this);
         return;
     }
     if (m_wndPort->text().isEmpty()) {
-        platform::AfxMessageBox(QStringLiteral("端口不能为空!"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NO_PORT), this);
         return;
     }
     if (m_strNick.isEmpty()) {
-        platform::AfxMessageBox(QStringLiteral("请输入有个有效的昵称"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NO_NICK), this);
         return;
     }
     if (m_strEmail.isEmpty()) {
-        platform::AfxMessageBox(QStringLiteral("请输入邮件地址!"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NO_EMAIL), this);
         return;
     }
     if (m_strFullName.isEmpty()) {
-        platform::AfxMessageBox(QStringLiteral("请输入姓名!"), this);
+        platform::AfxMessageBox(LoadResString(IDS_CONNECT_NO_NAME), this);
         return;
     }
     // The closing exchange: a port that still is no whole number keeps the dialog open.

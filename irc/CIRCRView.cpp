@@ -1,16 +1,12 @@
 #include "CIRCRView.h"
 
 #include "CChatRichEdit.h"
-#include "CIRCView.h"
 #include "CInputEdit.h"
-#include "CMDIFrameWnd.h"
+#include "ChannelName.h"
 #include "ChatTexts.h"
-#include "DisplayLines.h"
-#include "Gbk.h"
 #include "InputComfort.h"
-#include "IrcDispatcher.h"
-#include "IrcSession.h"
-#include "NamesReply.h"
+#include "IrcConnection.h"
+#include "core/Codec.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -20,13 +16,14 @@ CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
     OnCreate();
 }
 
-CIRCRView::~CIRCRView() {
-    // The main frame's newest channel frame must not outlive it. The frame is being taken
-    // apart around this view, so only its address is compared.
-    platform::CMDIFrameWnd* frame = AfxGetMainWnd();
-    if (frame && frame->m_pChannelFrame &&
-        static_cast<QWidget*>(frame->m_pChannelFrame) == parentWidget())
-        frame->m_pChannelFrame = nullptr;
+CIRCRView::~CIRCRView() = default;
+
+void CIRCRView::SetConnection(IrcConnection* connection) {
+    m_pConnection = connection;
+}
+
+IrcConnection* CIRCRView::Connection() const {
+    return m_pConnection.data();
 }
 
 void CIRCRView::OnCreate() {
@@ -34,19 +31,16 @@ void CIRCRView::OnCreate() {
     m_wndInput->setObjectName(QStringLiteral("input101"));
     m_wndInput->SetMode(INPUT_MODE_CHANNEL);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
-        if (IrcSession* session = IrcSession::Current())
-            session->HandleInputLine(line);
+        emit LineTyped(line);
         m_wndInput->clear();
     });
 
     // Up and Down recall what was typed here; Tab completes a member's nick.
     new InputComfort(m_wndInput, [this] {
         InputComfort::Nicks nicks;
-        IrcSession* session = IrcSession::Current();
-        CIRCView* server = session ? session->ServerView() : nullptr;
-        if (!server)
+        if (!m_pConnection)
             return nicks;
-        const irc::ChatState& chat = IrcDispatcher::ForView(server)->Chat();
+        const irc::ChatState& chat = m_pConnection->Chat();
         nicks.nicks = chat.Lists().Nicks(m_strChannel, chat.Support());
         nicks.mapping = chat.Support().Mapping();
         return nicks;
@@ -104,13 +98,13 @@ void CIRCRView::SetScrollBackLines(int lines) {
 }
 
 void CIRCRView::SetTarget(const std::string& target) {
-    m_strChannel = target;
-    const std::size_t start = target.find_first_not_of(' ');
-    const std::string name = start == std::string::npos ? std::string() : target.substr(start);
+    // Kept parsed: a key typed after the channel and blanks around it are no part of it.
+    m_strChannel = irc::ChannelOf(target).channel;
     QWidget* frame = parentWidget();
     if (!frame)
         return;
-    frame->setWindowTitle(platform::FromGbk(irc::WindowTitle(name.substr(0, name.find(' ')))));
+    frame->setWindowTitle(
+        QString::fromStdString(ornex::text::GbkToUtf8(irc::WindowTitle(m_strChannel))));
     if (!m_bWatchingFrame) {
         m_bWatchingFrame = true;
         frame->installEventFilter(this);
@@ -118,36 +112,9 @@ void CIRCRView::SetTarget(const std::string& target) {
 }
 
 bool CIRCRView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Close && event->isAccepted()) {
-        if (IrcSession* session = IrcSession::Current())
-            session->LeaveWithWindow(this);
-    }
+    if (watched == parentWidget() && event->type() == QEvent::Close && event->isAccepted())
+        emit Closing();
     return CView::eventFilter(watched, event);
-}
-
-void CIRCRView::RefreshNames() {
-    if (IrcSession* session = IrcSession::Current())
-        session->SendNames(m_strChannel);
-}
-
-void CIRCRView::OnNamesReplyLine(std::string_view line) {
-    if (!m_pNames || m_pNames->Channel() != m_strChannel)
-        m_pNames = std::make_unique<irc::NamesGatherer>(m_strChannel);
-    std::optional<std::vector<std::string>> names = m_pNames->Feed(line);
-    // The list itself comes from the connection's member lists; the end of a reply only
-    // lets the greeting go out.
-    if (!names)
-        return;
-    if (m_bGreetingPending) {
-        m_bGreetingPending = false;
-        IrcSession* session = IrcSession::Current();
-        if (!session)
-            return;
-        session->SendChannelText(m_strChannel, kChannelGreeting);
-        // Said in the user's name, so shown as the user's own line.
-        if (CIRCView* server = session->ServerView())
-            AppendText(irc::WithLineEnd(irc::OwnLine(server->m_strNick, kChannelGreeting)));
-    }
 }
 
 void CIRCRView::SetMembers(const std::vector<std::string>& names) {
@@ -155,6 +122,6 @@ void CIRCRView::SetMembers(const std::vector<std::string>& names) {
     m_wndMembers->setUpdatesEnabled(false);
     m_wndMembers->clear();
     for (const std::string& name : names)
-        m_wndMembers->addItem(platform::FromGbk(name));
+        m_wndMembers->addItem(QString::fromStdString(ornex::text::GbkToUtf8(name)));
     m_wndMembers->setUpdatesEnabled(true);
 }

@@ -50,14 +50,18 @@ QString HomePagePath() {
 }
 
 QString TempPagePath() {
-    return QDir(InstanceFolder::Path()).filePath(QStringLiteral("temp.htm"));
+    // Without a folder of its own the program saves no page (the question then fails as any
+    // unsaved page does), rather than writing one into the working directory.
+    const QString folder = InstanceFolder::Path();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("temp.htm"));
 }
 
 QStringList PageFolders() {
     QStringList folders;
     if (!DataDir().isEmpty())
         folders << DataDir();
-    folders << InstanceFolder::Path();
+    if (!InstanceFolder::Path().isEmpty())
+        folders << InstanceFolder::Path();
     return folders;
 }
 

@@ -18,7 +18,7 @@ QStringList DataDirCandidates();
 
 QString DataFilePath(const QString& fileName); // <data folder>/<fileName>
 QString HomePagePath();                        // <data folder>/index.htm
-QString TempPagePath();                        // <instance folder>/temp.htm
+QString TempPagePath(); // <instance folder>/temp.htm; empty without an instance folder
 
 // The folders the browser's pages may read from: the data folder and the instance folder.
 QStringList PageFolders();

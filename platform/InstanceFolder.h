@@ -18,7 +18,8 @@ public:
     // and arranges for it to be removed when the application object is destroyed. Called
     // once at start; later calls, and Path(), return the same folder.
     static QString Open();
-    // The folder, made by Open() if it was not yet; empty only if it cannot be made.
+    // The folder, made by Open() if it was not yet (or again, if it was removed from outside);
+    // empty only if it cannot be made. On the UI thread, as Open().
     static QString Path();
 
     // The folder under which every instance's folder lies.

@@ -73,7 +73,7 @@ QTemporaryDir* AnswerHistory::ReadyFolder() {
 }
 
 QString AnswerHistory::Keep(const QString& pagePath) {
-    if (m_nPagesKept == 0)
+    if (m_nPagesKept == 0 || m_strTemplate.isEmpty())
         return QString();
     QTemporaryDir* folder = ReadyFolder();
     if (!folder)

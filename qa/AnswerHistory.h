@@ -23,7 +23,8 @@ class QTemporaryDir;
 class AnswerHistory {
 public:
     // folderTemplate: path of the folder to make, ending in XXXXXX (replaced to make it
-    // unique). pagesKept: copies kept at most; the oldest goes when one more is made.
+    // unique); empty: no copies are made. pagesKept: copies kept at most; the oldest goes when
+    // one more is made.
     AnswerHistory(QString folderTemplate, std::size_t pagesKept);
     ~AnswerHistory();
     AnswerHistory(const AnswerHistory&) = delete;

@@ -66,6 +66,13 @@ bool IsRightButtonClick(const QEvent* event) {
     return static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton;
 }
 
+// The window's copies of its answers go to a folder in the program's own folder; none
+// without one.
+QString HistoryTemplate() {
+    const QString own = platform::InstanceFolder::Path();
+    return own.isEmpty() ? QString() : QDir(own).filePath(QStringLiteral("history-XXXXXX"));
+}
+
 void UpdateStatus() {
     // The panes follow a state change at once, not only at the next idle update.
     if (platform::CMDIFrameWnd* frame = AfxGetMainWnd())
@@ -76,8 +83,7 @@ void UpdateStatus() {
 
 CORNEXView::CORNEXView(QWidget* parent)
     : CView(parent), m_wndInput(this),
-      m_history(QDir(platform::InstanceFolder::Path()).filePath(QStringLiteral("history-XXXXXX")),
-                ornex::limits::kAnswerPagesKept) {
+      m_history(HistoryTemplate(), ornex::limits::kAnswerPagesKept) {
     m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
 

@@ -34,6 +34,26 @@ inline constexpr int ID_INDICATOR_QA = 57348;
 inline constexpr int AFX_IDS_APP_TITLE = 57344;
 inline constexpr int AFX_IDS_IDLEMESSAGE = 57345;
 
+// Strings of the IRC windows: the connection dialog, the status pane's connection text.
+inline constexpr int IDS_CONNECT_TITLE = 360;
+inline constexpr int IDS_CONNECT_ANSWER = 361;
+inline constexpr int IDS_CONNECT_OK = 362;
+inline constexpr int IDS_CONNECT_CANCEL = 363;
+inline constexpr int IDS_CONNECT_SERVER = 364;
+inline constexpr int IDS_CONNECT_PORT = 365;
+inline constexpr int IDS_CONNECT_NICK = 366;
+inline constexpr int IDS_CONNECT_NAME = 367;
+inline constexpr int IDS_CONNECT_EMAIL = 368;
+inline constexpr int IDS_CONNECT_SSL = 369;
+inline constexpr int IDS_CONNECT_ENCODING = 370;
+inline constexpr int IDS_CONNECT_NOT_A_NUMBER = 371;
+inline constexpr int IDS_CONNECT_NO_SERVER = 372;
+inline constexpr int IDS_CONNECT_NO_PORT = 373;
+inline constexpr int IDS_CONNECT_NO_NICK = 374;
+inline constexpr int IDS_CONNECT_NO_EMAIL = 375;
+inline constexpr int IDS_CONNECT_NO_NAME = 376;
+inline constexpr int IDS_IRC_STATUS = 377;
+
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;
 

@@ -59,6 +59,25 @@ const QHash<int, QString>& StringTable() {
         {IDS_CMDLINE_BAD_OPTION, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")},
         {IDS_CMDLINE_UNEXPECTED_ARGUMENT,
          QStringLiteral("%1: unexpected argument '%2'\nTry '%1 --help' for more information.\n")},
+        {IDS_CONNECT_TITLE, QStringLiteral("连接IRC服务器")},
+        {IDS_CONNECT_ANSWER, QStringLiteral("开启ORNEX")},
+        {IDS_CONNECT_OK, QStringLiteral("连接")},
+        {IDS_CONNECT_CANCEL, QStringLiteral("取消")},
+        {IDS_CONNECT_SERVER, QStringLiteral("服务器地址：")},
+        {IDS_CONNECT_PORT, QStringLiteral("端口：")},
+        {IDS_CONNECT_NICK, QStringLiteral("昵称：")},
+        {IDS_CONNECT_NAME, QStringLiteral("姓名：")},
+        {IDS_CONNECT_EMAIL, QStringLiteral("邮件地址：")},
+        {IDS_CONNECT_SSL, QStringLiteral("使用SSL")},
+        {IDS_CONNECT_ENCODING, QStringLiteral("编码：")},
+        {IDS_CONNECT_NOT_A_NUMBER, QStringLiteral("请输入一个整数。")},
+        {IDS_CONNECT_NO_SERVER, QStringLiteral("服务器地址不能为空!")},
+        {IDS_CONNECT_NO_PORT, QStringLiteral("端口不能为空!")},
+        {IDS_CONNECT_NO_NICK, QStringLiteral("请输入有个有效的昵称")},
+        {IDS_CONNECT_NO_EMAIL, QStringLiteral("请输入邮件地址!")},
+        {IDS_CONNECT_NO_NAME, QStringLiteral("请输入姓名!")},
+        // %1 the server, %2 the port.
+        {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
     };
     return strings;
 }

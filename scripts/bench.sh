@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every benchmark (each prints its result lines).
-# The flood benchmarks run the Release program (build-release/, or $ORNEX_RELEASE_DIR) on a
-# real X server with its windows shown; extra arguments go to them (e.g. --rounds 3).
+# The flood benchmarks and the installed-program benchmark run the Release program
+# (build-release/, or $ORNEX_RELEASE_DIR) on a real X server with its windows shown; extra
+# arguments go to the flood benchmark (e.g. --rounds 3).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORNEX_BUILD_DIR:-$root/build}"
@@ -11,12 +12,16 @@ release="${ORNEX_RELEASE_DIR:-$root/build-release}"
 "$root/scripts/setup.sh" --bench
 "$root/scripts/build.sh"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$release" --parallel "$(nproc)" --target ornex raw_floor_client window_probe
+cmake --build "$release" --parallel "$(nproc)" --target ornex ornex-answerd ornex_man_pages \
+  raw_floor_client window_probe
 
 status=0
 for bench in browser/bench_browser answer_bot/bench_answer_bot answerd/bench_answerd; do
   "$build/bench/$bench" 2>/dev/null | grep -E '^[a-z][a-z0-9_ ,.()-]*:' || status=1
 done
+# The installed program (cmake --install of the Release build into a new prefix).
+python3 "$root/bench/installed/installed_bench.py" --build "$release" \
+  --probe "$release/bench/flood/window_probe" || status=1
 python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
   --floor "$release/bench/flood/raw_floor_client" --probe "$release/bench/flood/window_probe" \
   --profile "$@" || status=1

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <thread>
 
 namespace answerd {
 
@@ -131,6 +132,28 @@ void ListKnownWords(Knowledge& k) {
     k.speller.Index();
 }
 
+// The sources that need nothing but their own files, while the index of the glosses and the
+// spelling list (which need the words and places loaded before) are built beside them: the
+// two take about as long, so start to first answer is hardly longer for the second. The
+// thread ends before this returns.
+bool LoadTheRest(Knowledge& k, const KnowledgeOptions& options, std::string& why) {
+    std::string spellingError;
+    bool spelling = false;
+    std::thread indexing([&] {
+        k.glosses.Load(k.words);
+        spelling = k.speller.Load(options.spellingDictionary, spellingError);
+        if (spelling)
+            ListKnownWords(k);
+    });
+    const bool rest = k.calculator.Load(why) && k.time.Load(k.cities, why) &&
+                      k.sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why) &&
+                      k.sky.LoadSubstances(options.dataDir + "/substances.tsv", why);
+    indexing.join();
+    if (rest && !spelling)
+        why = spellingError;
+    return rest && spelling;
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -193,12 +216,7 @@ bool LoadKnowledge(const KnowledgeOptions& options, std::string& error) {
                  k->countries.LoadAreas(options.dataDir + "/country-areas.tsv", why) &&
                  k->countries.LoadStates(options.dataDir + "/us-states.tsv", why) &&
                  k->cities.Load(k->countries, why) && k->words.Load(options.wordNetDir, why) &&
-                 k->calculator.Load(why) && k->time.Load(k->cities, why) &&
-                 k->sky.Load(options.dataDir + "/planets.tsv", options.elementsFile, why) &&
-                 k->sky.LoadSubstances(options.dataDir + "/substances.tsv", why) &&
-                 k->speller.Load(options.spellingDictionary, why)) {
-            k->glosses.Load(k->words);
-            ListKnownWords(*k);
+                 LoadTheRest(*k, options, why)) {
             g_knowledge = k.release(); // lives until the process ends
             loaded = true;
             return;

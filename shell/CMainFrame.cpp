@@ -8,7 +8,7 @@
 #include "CORNEXApp.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 #include "Resource.h"
 #include "Strings.h"
 #include "WindowMenu.h"
@@ -44,7 +44,7 @@ CMainFrame* AfxGetMainFrame() {
 }
 
 CMainFrame::CMainFrame() {
-    m_pIrc = new IrcSession(this);
+    m_pIrc = new IrcRouter(this);
     resize(1024, 740);
 }
 
@@ -260,18 +260,7 @@ void CMainFrame::OnOpenBrowser() {
 }
 
 void CMainFrame::OnOpenIRC() {
-    // A server window whose connection has ended (or was never made) asks again.
-    if (m_pServerFrame) {
-        if (auto* view = qobject_cast<CIRCView*>(m_pServerFrame->GetActiveView())) {
-            m_wndMDIClient->setActiveSubWindow(m_pServerFrame);
-            view->OfferConnectDialog();
-            return;
-        }
-    }
-    OpenChild<CIRCView>(m_pServerFrame, IDR_IRCTYPE);
-    // The connect procedure may already have closed the window again.
-    if (m_pServerFrame)
-        m_bCanOpenIRC = false;
+    m_pIrc->OpenServerWindow();
 }
 
 void CMainFrame::OnUpdateOpenBrowser(platform::CCmdUI* ui) {
@@ -283,8 +272,8 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
-    if (!m_pIrc->m_bIRCConnected)
-        ui->SetText(IrcSession::UnknownStatusText());
+    if (!m_pIrc->IsConnected())
+        ui->SetText(IrcRouter::UnknownStatusText());
     else if (CIRCView* server = m_pIrc->ServerView())
         server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
 }

@@ -1,10 +1,10 @@
 // The multiple-document main window: menu, toolbar, status panes and the workspace. The
 // shared state by which the views find each other is in its base; the IRC side is the
-// session it owns.
+// router it owns.
 #pragma once
 
 #include "CMDIFrameWnd.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 
 #include <QHash>
 
@@ -29,8 +29,9 @@ public:
     void OnUpdateOpenIRC(platform::CCmdUI* ui);
     void OnUpdateIndicatorIRC(platform::CCmdUI* ui);
 
-    // The IRC side: connection state, senders, channel windows (owned, never null).
-    IrcSession* Irc() const { return m_pIrc; }
+    // The IRC side: the server window's connection and the windows that follow it (owned,
+    // never null).
+    IrcRouter* Irc() const { return m_pIrc; }
 
     CMDIClient* MDIClient() const { return m_wndMDIClient; }
 
@@ -63,7 +64,7 @@ private:
     QAction* MakeAction(int id); // its text is the menu item's, if it has one
 
     CMDIClient* m_wndMDIClient = nullptr; // owned by this window (Qt parent)
-    IrcSession* m_pIrc = nullptr;         // owned by this window (Qt parent)
+    IrcRouter* m_pIrc = nullptr;          // owned by this window (Qt parent)
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     QHash<int, QAction*> m_actions;

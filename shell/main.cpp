@@ -1,5 +1,6 @@
 #include "CORNEXApp.h"
 #include "CommandLine.h"
+#include "QuitSignals.h"
 #include "StallLog.h"
 #include "Startup.h"
 #include "core/Limits.h"
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
         return *status;
     PrepareQtProcess();
     CORNEXApp app(argc, argv);
+    // A signal to end (the session's, Ctrl-C in a terminal) ends it as the menu's exit does.
+    auto* quitSignals = new platform::QuitSignals(&app);
+    QObject::connect(quitSignals, &platform::QuitSignals::quitAsked, &app, [&app] {
+        app.OnAppExit();
+        QCoreApplication::quit(); // also when a dialog's own event loop runs
+    });
     platform::StallLog::FromEnvironment(&app); // a diagnostic, only when asked for
     if (!app.InitInstance())
         return 0;

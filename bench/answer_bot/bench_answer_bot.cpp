@@ -109,7 +109,7 @@ bool runBurst(AnswerBotSession& session) {
     const double allMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const std::set<int> distinct(answered.begin(), answered.end());
     // Still up: the program's connection, and a question asked afterwards is answered.
-    const bool up = AfxGetMainFrame()->Irc()->m_bIRCConnected && session.asker().isConnected() &&
+    const bool up = AfxGetMainFrame()->Irc()->IsConnected() && session.asker().isConnected() &&
                     askOnce(session, 0) >= 0;
     const bool ok = static_cast<int>(distinct.size()) == kBurstQuestions &&
                     static_cast<int>(answered.size()) == kBurstQuestions && mixed == 0 && up;

@@ -16,7 +16,8 @@
 #include "CMainFrame.h"
 #include "CORNEXApp.h"
 #include "CTheChildFrame.h"
-#include "IrcDispatcher.h"
+#include "ChatTexts.h"
+#include "IrcConnection.h"
 #include "NgircdServer.h"
 #include "Resource.h"
 #include "Startup.h"
@@ -200,8 +201,11 @@ CIRCRView* joinChannel() {
     QTest::keyClick(input, Qt::Key_Return);
     CTheChildFrame* child = AfxGetMainFrame()->m_pChannelFrame;
     auto* window = child ? qobject_cast<CIRCRView*>(child->GetActiveView()) : nullptr;
-    if (!window ||
-        !waitUntil([&] { return window->m_wndMembers->count() > 1 && !window->GreetingPending(); }))
+    if (!window || !waitUntil([&] {
+            return window->m_wndMembers->count() > 1 &&
+                   window->m_wndOutput->toPlainText().contains(
+                       QString::fromLatin1(irc::kChannelGreeting));
+        }))
         return nullptr;
     return window;
 }
@@ -266,8 +270,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_irc_burst: the join did not complete\n");
         return 1;
     }
-    IrcDispatcher* dispatcher = IrcDispatcher::ForView(serverView());
-    waitUntil([&] { return !dispatcher->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3);
+    IrcConnection* connection = AfxGetMainFrame()->Irc()->Connection();
+    waitUntil([&] { return connection->PendingLines() == 0; });
     if (unbounded)
         window->SetScrollBackLines(0);
 
@@ -296,7 +300,7 @@ int main(int argc, char** argv) {
     rssPeak = std::max(rssPeak, residentKb());
     probe.stop();
 
-    const bool up = AfxGetMainFrame()->Irc()->m_bIRCConnected;
+    const bool up = AfxGetMainFrame()->Irc()->IsConnected();
     const int kept = window->m_wndOutput->document()->blockCount();
     const bool ok =
         counter.shown == lines && counter.outOfOrder == 0 && up && longestGapMs < kTargetBlockMs;

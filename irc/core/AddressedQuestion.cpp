@@ -1,5 +1,7 @@
 #include "AddressedQuestion.h"
 
+#include "ChannelName.h"
+
 namespace irc {
 
 bool IsNickByte(char c) {
@@ -21,6 +23,20 @@ std::optional<std::string> AddressedQuestion(std::string_view text, std::string_
         return std::nullopt;
     }
     return std::string(text.substr(ownNick.size()));
+}
+
+std::optional<AnswerRequest> AddressedRequest(const IrcMessage& message, std::string_view ownNick,
+                                              CaseMapping mapping) {
+    if (message.command != "PRIVMSG" || message.params.size() < 2 || message.prefix.empty())
+        return std::nullopt;
+    const std::string_view target = message.params[0];
+    std::optional<std::string> question = AddressedQuestion(
+        std::string(message.params[1]) + std::string(message.lineEnd), ownNick, mapping);
+    if (!question)
+        return std::nullopt;
+    const std::string_view sender = message.prefix.substr(0, message.prefix.find('!'));
+    return AnswerRequest{std::move(*question), std::string(IsChannelName(target) ? target : sender),
+                         FoldCase(sender, mapping)};
 }
 
 } // namespace irc

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "CaseMapping.h"
+#include "IrcMessage.h"
 
 namespace irc {
 
@@ -22,5 +23,17 @@ bool IsAddressEnd(char c);
 // never addressed.
 std::optional<std::string> AddressedQuestion(std::string_view text, std::string_view ownNick,
                                              CaseMapping mapping = CaseMapping::Rfc1459);
+
+// A question for the answer bot and where its answer goes.
+struct AnswerRequest {
+    std::string question;    // the text after the own nickname, line end included
+    std::string replyTarget; // the channel for a channel message, the sender for a private one
+    std::string asker;       // the sender, folded by the server's case rules
+};
+
+// The request of a PRIVMSG (with a sender, a target and a text) whose text is addressed to
+// ownNick; nothing for any other message.
+std::optional<AnswerRequest> AddressedRequest(const IrcMessage& message, std::string_view ownNick,
+                                              CaseMapping mapping);
 
 } // namespace irc

@@ -1,5 +1,7 @@
 #include "ChannelName.h"
 
+#include <algorithm>
+
 #include "core/Text.h"
 
 namespace irc {
@@ -31,6 +33,18 @@ bool SameChannel(std::string_view a, std::string_view b, CaseMapping mapping) {
 bool IsChannelName(std::string_view target) {
     return !target.empty() &&
            std::string_view("#&+!").find(target.front()) != std::string_view::npos;
+}
+
+ChannelKey ChannelOf(std::string_view typed) {
+    const auto start = typed.find_first_not_of(' ');
+    if (start == std::string_view::npos)
+        return {};
+    typed.remove_prefix(start);
+    const std::string_view name = typed.substr(0, typed.find(' '));
+    std::string_view key = typed.substr(name.size());
+    key.remove_prefix(std::min(key.find_first_not_of(' '), key.size()));
+    key = key.substr(0, key.find(' '));
+    return ChannelKey{std::string(name), std::string(key)};
 }
 
 } // namespace irc

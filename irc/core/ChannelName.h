@@ -3,9 +3,20 @@
 
 #include "CaseMapping.h"
 
+#include <string>
 #include <string_view>
 
 namespace irc {
+
+// A channel to join and its key (empty: none).
+struct ChannelKey {
+    std::string channel;
+    std::string key;
+};
+
+// A channel as typed after /join or kept by a window: blanks around it stripped, a key after
+// it (separated by a space) taken apart.
+ChannelKey ChannelOf(std::string_view typed);
 
 // True when a and b name the same channel. Leading spaces are ignored (a channel window keeps
 // the space that followed "/JOIN"), and a name ends at its first space after that (the rest of

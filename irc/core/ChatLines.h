@@ -5,6 +5,8 @@
 // (a reason, a topic) is cut between characters of its encoding to fit.
 #pragma once
 
+#include "ChannelName.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +35,6 @@ std::optional<std::string> BuildRawLine(std::string_view line);
 std::vector<std::string> BuildActionLines(std::string_view target, std::string_view action,
                                           TextEncoding encoding);
 
-// A channel to join and its key (empty: none).
-struct ChannelKey {
-    std::string channel;
-    std::string key;
-};
 // The JOIN lines for channels, as few as fit the JOIN line buffer: "JOIN #a,#b key1,key2"
 // (channels with keys come first, as the protocol pairs keys with channels in order). Empty
 // when one channel with its key does not fit one line on its own.

@@ -8,10 +8,11 @@
 
 namespace irc {
 
-TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
+TakenLine ChatState::Take(const IrcMessage& message, std::string_view ownNick) {
     TakenLine taken;
-    taken.encoding = IncomingEncoding(line);
-    const IrcMessage message = SplitIrcMessage(line);
+    taken.encoding = IncomingEncoding(message.line);
+    taken.namesReply =
+        !message.prefix.empty() && (message.command == "353" || message.command == "366");
     const CaseMapping before = m_support.Mapping();
     m_support.Apply(message);
     if (m_support.Mapping() != before) {
@@ -25,6 +26,7 @@ TakenLine ChatState::Take(std::string_view line, std::string_view ownNick) {
         !message.params[0].empty()) {
         taken.renamed = Renamed{std::string(nick), std::string(message.params[0])};
     }
+    taken.question = AddressedRequest(message, ownNick, m_support.Mapping());
     return taken;
 }
 

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "AddressedQuestion.h"
 #include "EventText.h"
+#include "IrcMessage.h"
 #include "MemberLists.h"
 #include "ServerSupport.h"
 #include "TextEncoding.h"
@@ -25,14 +27,18 @@ struct TakenLine {
     std::vector<ShownEvent> shown;             // in order
     std::vector<std::string> listsChanged;     // channels whose member list is new
     std::optional<Renamed> renamed;            // a NICK of anyone, one's own included
+    // A message addressed to the own nickname: a question for the answer bot. The question
+    // is in the line's encoding.
+    std::optional<AnswerRequest> question;
+    bool namesReply = false; // a 353 or 366: an answer to a request, no traffic of its own
 };
 
 class ChatState {
 public:
-    // One complete received line (its CR LF may be there). ownNick is the nickname in use
+    // One received message (its line's CR LF may be there). ownNick is the nickname in use
     // when it arrived. The texts are worked out before the member lists change, so a QUIT
     // is shown in the channels the nick was in.
-    TakenLine Take(std::string_view line, std::string_view ownNick);
+    TakenLine Take(const IrcMessage& message, std::string_view ownNick);
 
     // The user asked for the names of channel (/names): when its reply ends, the members
     // are also listed in words in its window.

@@ -78,4 +78,12 @@ std::string Text(ChatText text, TextEncoding encoding,
 // "ORNEX for IRC - " + name: the title of a chat window (channel, private or server).
 std::string WindowTitle(std::string_view name);
 
+// The greeting a channel gets when the user joins it.
+inline constexpr const char kChannelGreeting[] =
+    "hello,I'm clever Dick,Glad to see all!You can ask me any question,format:My name,Question.";
+// What the answer bot says for a question whose request did not go out, and for one not
+// asked because too many wait for the service.
+inline constexpr char kQueryFailedText[] = "查询失败";
+inline constexpr char kQueryBusyText[] = "查询繁忙，请稍后再问";
+
 } // namespace irc

@@ -82,4 +82,8 @@ std::string DroppedBeforeWelcomeText(std::size_t held, std::string_view line) {
     return "尚未登录，已有 " + std::to_string(held) + " 行等待发送，丢弃了：" + std::string(line);
 }
 
+std::string ConnectTimeoutText(long long seconds) {
+    return "服务器 " + std::to_string(seconds) + " 秒内没有建立连接";
+}
+
 } // namespace irc

@@ -35,4 +35,22 @@ std::string DroppedBotLinesText(std::size_t lines);
 // "尚未登录，已有 N 行等待发送，丢弃了：" and the line (without its line end)
 std::string DroppedBeforeWelcomeText(std::size_t held, std::string_view line);
 
+// "服务器 N 秒内没有建立连接"
+std::string ConnectTimeoutText(long long seconds);
+// An attempt that failed; said without a line end, so repeated failures follow each other.
+inline constexpr char kConnectFailedText[] =
+    "连接到服务器失败.请确认服务器地址及端口是否正确，并重连!";
+// A TLS connection that failed before its certificate was seen; the reason follows.
+inline constexpr char kTlsFailedText[] = "SSL连接失败：";
+inline constexpr char kConnectionLostText[] = "与服务器的连接已断开。";
+// A line about to be sent held a CR, LF or NUL: it went cut there, or not at all.
+inline constexpr char kLineCutText[] = "发送的一行含有回车、换行或空字符，已在该处截断。";
+inline constexpr char kLineRefusedText[] = "发送的一行含有回车、换行或空字符或过长，未发送。";
+// A target that leaves no room for any text; the target follows.
+inline constexpr char kTargetRefusedText[] = "名称过长或含有换行，未向其发送：";
+// A typed line that needs a connection, while there is none.
+inline constexpr char kNotConnectedText[] = "未连接到服务器。";
+// The status pane while no connection is up.
+inline constexpr char kUnknownStatusText[] = "IRC状态：未知";
+
 } // namespace irc

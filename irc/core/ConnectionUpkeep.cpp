@@ -60,10 +60,9 @@ UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePo
     return out;
 }
 
-UpkeepOutput ConnectionUpkeep::onLine(std::string_view line, TimePoint now) {
+UpkeepOutput ConnectionUpkeep::onMessage(const IrcMessage& message, TimePoint now) {
     UpkeepOutput out;
     m_keepAlive.received(now);
-    const IrcMessage message = SplitIrcMessage(line);
     const NickEvent event = m_nick.onMessage(message);
     switch (event.kind) {
     case NickEvent::Retry:

@@ -5,6 +5,7 @@
 // passed in. PING is not answered here: the receive path answers it where lines are framed.
 #pragma once
 
+#include "IrcMessage.h"
 #include "KeepAlive.h"
 #include "NickRetry.h"
 #include "Reconnect.h"
@@ -47,8 +48,8 @@ public:
     UpkeepOutput send(std::string_view line, SendKind kind, TimePoint now,
                       std::string_view asker = {});
 
-    // One received line (line end included or not).
-    UpkeepOutput onLine(std::string_view line, TimePoint now);
+    // One received message.
+    UpkeepOutput onMessage(const IrcMessage& message, TimePoint now);
 
     // The timer: paced lines that came due, the keep-alive PING, or the end of a connection
     // that no longer answers.

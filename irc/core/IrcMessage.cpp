@@ -19,6 +19,7 @@ void SkipSpaces(std::string_view& rest) {
 
 IrcMessage SplitIrcMessage(std::string_view line) {
     IrcMessage message;
+    message.line = line;
     std::size_t bodyEnd = line.size();
     while (bodyEnd > 0 && (line[bodyEnd - 1] == '\r' || line[bodyEnd - 1] == '\n')) {
         --bodyEnd;

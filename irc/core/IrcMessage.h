@@ -8,6 +8,7 @@ namespace irc {
 
 // Views into the line that was split; they live as long as the line's bytes.
 struct IrcMessage {
+    std::string_view line;    // the whole line as received, line end included
     std::string_view prefix;  // after the leading ":" up to the first space; empty without ":"
     std::string_view command; // the word after the prefix
     std::vector<std::string_view> params; // middle parameters, then the trailing one

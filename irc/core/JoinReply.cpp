@@ -30,10 +30,9 @@ JoinReply Named(JoinReply::Kind kind, std::string_view channel) {
 
 } // namespace
 
-JoinReply ReadJoinReply(std::string_view line, std::string_view ownNick) {
-    if (line.empty() || line.front() != ':')
+JoinReply ReadJoinReply(const IrcMessage& message, std::string_view ownNick) {
+    if (message.prefix.empty())
         return {};
-    const IrcMessage message = SplitIrcMessage(line);
     const std::string_view command = message.command;
     if (command == "JOIN") {
         if (!SameNick(message.prefix.substr(0, message.prefix.find('!')), ownNick))

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "IrcMessage.h"
+
 namespace irc {
 
 // What one received line says about a JOIN of the own nickname.
@@ -23,8 +25,8 @@ struct JoinReply {
     std::string_view forwardedTo;
 };
 
-// Reads line, received while the own nickname was ownNick. A reply that names no channel
+// Reads message, received while the own nickname was ownNick. A reply that names no channel
 // where its kind puts one, and an own JOIN without a channel, are None.
-JoinReply ReadJoinReply(std::string_view line, std::string_view ownNick);
+JoinReply ReadJoinReply(const IrcMessage& message, std::string_view ownNick);
 
 } // namespace irc

@@ -14,37 +14,36 @@ void JoinWaits::Expect(Id id, std::string_view channel, Clock::time_point now) {
     m_waits.push_back(Wait{id, std::string(channel), now});
 }
 
-std::vector<JoinWaits::Ended> JoinWaits::TakeRead(const std::vector<std::string>& lines,
-                                                  std::string_view ownNick, CaseMapping mapping,
-                                                  Clock::time_point now) {
+std::vector<JoinWaits::Ended> JoinWaits::Take(const IrcMessage& message, std::string_view ownNick,
+                                              CaseMapping mapping, Clock::time_point now) {
     std::vector<Ended> ended;
     for (auto it = m_waits.begin(); it != m_waits.end();) {
         if (now - it->since >= m_patience) {
-            ended.push_back(Ended{Ended::GaveUp, it->id, 0, {}});
+            ended.push_back(Ended{Ended::GaveUp, it->id, {}});
             it = m_waits.erase(it);
         } else {
             ++it;
         }
     }
-    for (std::size_t index = 0; index < lines.size() && !m_waits.empty(); ++index) {
-        const JoinReply reply = ReadJoinReply(lines[index], ownNick);
-        if (reply.kind != JoinReply::Joined && reply.kind != JoinReply::Refused &&
-            reply.kind != JoinReply::Forwarded)
-            continue;
-        const auto wait = std::find_if(m_waits.begin(), m_waits.end(), [&](const Wait& candidate) {
-            return SameChannel(candidate.channel, reply.channel, mapping);
-        });
-        if (wait == m_waits.end())
-            continue;
-        if (reply.kind == JoinReply::Forwarded) {
-            wait->channel = std::string(reply.forwardedTo);
-            ended.push_back(Ended{Ended::Forwarded, wait->id, index, wait->channel});
-            continue;
-        }
-        ended.push_back(Ended{
-            reply.kind == JoinReply::Joined ? Ended::Joined : Ended::Refused, wait->id, index, {}});
-        m_waits.erase(wait);
+    if (m_waits.empty())
+        return ended;
+    const JoinReply reply = ReadJoinReply(message, ownNick);
+    if (reply.kind != JoinReply::Joined && reply.kind != JoinReply::Refused &&
+        reply.kind != JoinReply::Forwarded)
+        return ended;
+    const auto wait = std::find_if(m_waits.begin(), m_waits.end(), [&](const Wait& candidate) {
+        return SameChannel(candidate.channel, reply.channel, mapping);
+    });
+    if (wait == m_waits.end())
+        return ended;
+    if (reply.kind == JoinReply::Forwarded) {
+        wait->channel = std::string(reply.forwardedTo);
+        ended.push_back(Ended{Ended::Forwarded, wait->id, wait->channel});
+        return ended;
     }
+    ended.push_back(
+        Ended{reply.kind == JoinReply::Joined ? Ended::Joined : Ended::Refused, wait->id, {}});
+    m_waits.erase(wait);
     return ended;
 }
 

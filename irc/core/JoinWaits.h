@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CaseMapping.h"
+#include "IrcMessage.h"
 
 #include <chrono>
 #include <cstddef>
@@ -32,8 +33,6 @@ public:
             Forwarded, // not ended: it waits on for the channel named here
         } outcome = Joined;
         Id id = 0;
-        // The line of the read that ended it (index into the read's lines); none for GaveUp.
-        std::size_t line = 0;
         // Forwarded: the channel the wait is for from now on.
         std::string forwardedTo;
     };
@@ -44,11 +43,11 @@ public:
     // after the name are ignored), from now on. An earlier wait of id is replaced.
     void Expect(Id id, std::string_view channel, Clock::time_point now);
 
-    // The complete lines of one read, received while the own nickname was ownNick, under the
-    // server's case rules. Returns the waits given up by now, then those the lines end or
-    // forward in the order of the lines; all but the forwarded are waits no more.
-    std::vector<Ended> TakeRead(const std::vector<std::string>& lines, std::string_view ownNick,
-                                CaseMapping mapping, Clock::time_point now);
+    // One received message, received while the own nickname was ownNick, under the server's
+    // case rules. Returns the waits given up by now, then the one the message ends or
+    // forwards; all but the forwarded are waits no more.
+    std::vector<Ended> Take(const IrcMessage& message, std::string_view ownNick,
+                            CaseMapping mapping, Clock::time_point now);
 
     bool Empty() const { return m_waits.empty(); }
     std::size_t Size() const { return m_waits.size(); }

@@ -393,19 +393,37 @@ bool IsWorkWord(std::string_view word) {
 
 void GlossFacts::Load(const WordNetSource& words) {
     m_words = &words;
-    words.ForEachNoun([&](std::uint32_t offset, const WordNetSource::Synset& synset) {
-        const std::string definition = DefinitionOf(synset.gloss);
+    words.ForEachNounGloss([&](std::uint32_t offset, int lexFile, std::string_view gloss) {
+        // Most glosses hold neither a superlative ("-est") nor, outside people, a deed: those
+        // are passed over unread.
+        bool superlative = false;
+        for (std::size_t at = gloss.find("est"); at != std::string_view::npos && !superlative;
+             at = gloss.find("est", at + 1))
+            superlative = at + 3 < gloss.size() && (gloss[at + 3] == ' ' || gloss[at + 3] == ',');
+        if (!superlative && lexFile != kPersonLexFile)
+            return;
+        const std::string definition = DefinitionOf(std::string(gloss));
         const std::string plain = WithoutParentheses(definition);
-        for (const std::string& clause : Split(plain, ';')) {
-            for (const StatedSuperlative& s : SuperlativesOf(clause))
-                m_superlatives.emplace(s.group + "|" + s.scope, Record{offset, s.head, s.phrase});
+        if (superlative) {
+            for (const std::string& clause : Split(plain, ';')) {
+                for (const StatedSuperlative& s : SuperlativesOf(clause))
+                    m_superlatives.emplace(s.group + "|" + s.scope,
+                                           Record{offset, s.head, s.phrase});
+            }
         }
-        bool instance = false;
-        for (const auto& pointer : synset.pointers)
-            instance = instance || pointer.first == "@i";
-        if (synset.lexFile != kPersonLexFile || !instance)
+        if (lexFile != kPersonLexFile)
             return;
         const std::string lower = Lower(plain);
+        bool deed = false;
+        for (const Trigger& trigger : kTriggers)
+            deed = deed || lower.find(trigger.words) != std::string::npos;
+        if (!deed)
+            return;
+        bool instance = false;
+        for (const auto& pointer : words.SynsetAt(WordNetSource::Noun, offset).pointers)
+            instance = instance || pointer.first == "@i";
+        if (!instance)
+            return;
         for (const Trigger& trigger : kTriggers) {
             for (std::size_t at = lower.find(trigger.words); at != std::string::npos;
                  at = lower.find(trigger.words, at + 1)) {

@@ -17,8 +17,19 @@ using ornex::limits::kSpellingReadings;
 using ornex::limits::kSpellingShortestWord;
 using ornex::limits::kSpellingTwoEditsFrom;
 
-std::uint64_t HashOf(std::string_view text) {
-    return std::hash<std::string_view>()(text);
+// FNV-1a over the text with the letter at skip left out (none when skip is past its end).
+std::uint32_t HashOf(std::string_view text, std::size_t skip = std::string_view::npos) {
+    std::uint32_t hash = 2166136261u;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == skip)
+            continue;
+        hash = (hash ^ static_cast<unsigned char>(text[i])) * 16777619u;
+    }
+    return hash;
+}
+
+std::uint64_t PairHash(std::string_view first, std::string_view second) {
+    return (static_cast<std::uint64_t>(HashOf(first)) << 32) | HashOf(second);
 }
 
 bool IsLetters(std::string_view word) {
@@ -99,7 +110,7 @@ void Speller::AddWords(std::string_view words, std::uint64_t weight) {
     ForEachPart(words, [&](std::string_view part) {
         AddWord(part, weight);
         if (!previous.empty())
-            m_pairs.insert(HashOf(std::string(previous) + ' ' + std::string(part)));
+            m_pairs.push_back(PairHash(previous, part));
         previous = part;
     });
 }
@@ -110,17 +121,30 @@ void Speller::Index() {
         const std::string& word = m_words[id];
         if (word.size() + 1 < kSpellingShortestWord || !IsLetters(word))
             continue;
-        m_deletions.emplace_back(HashOf(word), id);
+        m_deletions.push_back(static_cast<std::uint64_t>(HashOf(word)) << 32 | id);
         for (std::size_t i = 0; i < word.size(); ++i)
-            m_deletions.emplace_back(HashOf(word.substr(0, i) + word.substr(i + 1)), id);
+            m_deletions.push_back(static_cast<std::uint64_t>(HashOf(word, i)) << 32 | id);
     }
     std::sort(m_deletions.begin(), m_deletions.end());
     m_deletions.erase(std::unique(m_deletions.begin(), m_deletions.end()), m_deletions.end());
     m_deletions.shrink_to_fit();
+    std::sort(m_pairs.begin(), m_pairs.end());
+    m_pairs.erase(std::unique(m_pairs.begin(), m_pairs.end()), m_pairs.end());
+    m_pairs.shrink_to_fit();
+    // Known words are looked up by binary search from now on; the map was for adding.
+    m_sorted.resize(m_words.size());
+    for (std::uint32_t id = 0; id < m_sorted.size(); ++id)
+        m_sorted[id] = id;
+    std::sort(m_sorted.begin(), m_sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return m_words[a] < m_words[b]; });
+    std::unordered_map<std::string, std::uint32_t>().swap(m_ids);
 }
 
 bool Speller::IsKnown(const std::string& word) const {
-    return m_ids.count(word) > 0 || IsDictionaryWord(word);
+    const auto at =
+        std::lower_bound(m_sorted.begin(), m_sorted.end(), word,
+                         [&](std::uint32_t id, const std::string& w) { return m_words[id] < w; });
+    return (at != m_sorted.end() && m_words[*at] == word) || IsDictionaryWord(word);
 }
 
 bool Speller::IsDictionaryWord(const std::string& word) const {
@@ -137,16 +161,15 @@ std::vector<Speller::Candidate> Speller::CandidatesFor(const std::vector<std::st
     // Every known word that shares the word itself or one of its one-letter deletions with
     // the word: one edit on each side covers swaps, slips and most two-edit misspellings.
     std::vector<std::uint32_t> ids;
-    const auto collect = [&](const std::string& key) {
-        const std::uint64_t hash = HashOf(key);
+    const auto collect = [&](std::uint32_t hash) {
         auto it = std::lower_bound(m_deletions.begin(), m_deletions.end(),
-                                   std::make_pair(hash, std::uint32_t{0}));
-        for (; it != m_deletions.end() && it->first == hash; ++it)
-            ids.push_back(it->second);
+                                   static_cast<std::uint64_t>(hash) << 32);
+        for (; it != m_deletions.end() && (*it >> 32) == hash; ++it)
+            ids.push_back(static_cast<std::uint32_t>(*it & 0xFFFFFFFFu));
     };
-    collect(word);
+    collect(HashOf(word));
     for (std::size_t i = 0; i < word.size(); ++i)
-        collect(word.substr(0, i) + word.substr(i + 1));
+        collect(HashOf(word, i));
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
@@ -156,7 +179,7 @@ std::vector<Speller::Candidate> Speller::CandidatesFor(const std::vector<std::st
         if (distance == 0 || distance > allowed)
             continue;
         const auto pairs = [&](const std::string& a, const std::string& b) {
-            return m_pairs.count(HashOf(a + ' ' + b)) > 0;
+            return std::binary_search(m_pairs.begin(), m_pairs.end(), PairHash(a, b));
         };
         const bool fits = (at > 0 && pairs(words[at - 1], m_words[id])) ||
                           (at + 1 < words.size() && pairs(m_words[id], words[at + 1]));

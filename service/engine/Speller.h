@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,10 +61,11 @@ private:
     mutable std::mutex m_dictionaryLock; // hunspell keeps state between calls
     std::vector<std::string> m_words;
     std::vector<std::uint64_t> m_weights;
-    std::unordered_map<std::string, std::uint32_t> m_ids;
-    std::unordered_set<std::uint64_t> m_pairs; // hashes of known "word word" pairs
-    // (hash of the word with one letter or none deleted, word index), sorted.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> m_deletions;
+    std::unordered_map<std::string, std::uint32_t> m_ids; // while words are added
+    std::vector<std::uint32_t> m_sorted;                  // word indexes in word order
+    std::vector<std::uint64_t> m_pairs; // hashes of known "word word" pairs, sorted
+    // (hash of the word with one letter or none deleted) << 32 | word index, sorted.
+    std::vector<std::uint64_t> m_deletions;
 };
 
 } // namespace answerd

@@ -319,14 +319,20 @@ std::vector<std::uint32_t> WordNetSource::People(const std::string& words) const
     return found;
 }
 
-void WordNetSource::ForEachNoun(
-    const std::function<void(std::uint32_t, const Synset&)>& each) const {
+void WordNetSource::ForEachNounGloss(
+    const std::function<void(std::uint32_t, int, std::string_view)>& each) const {
     const std::string& data = m_data[Noun];
     for (std::size_t at = 0; at < data.size();) {
         const std::size_t end = std::min(data.find('\n', at), data.size());
         // Lines of the licence at the top start with a space; synsets with their offset.
-        if (data[at] != ' ' && end > at)
-            each(static_cast<std::uint32_t>(at), SynsetAt(Noun, static_cast<std::uint32_t>(at)));
+        const std::string_view line(data.data() + at, end - at);
+        const std::size_t bar = line.find(" | ");
+        if (!line.empty() && line.front() != ' ' && bar != std::string_view::npos &&
+            line.size() > 12) {
+            // "00001740 03 n ...": the lexicographer file is the second field.
+            const int lexFile = (line[9] - '0') * 10 + (line[10] - '0');
+            each(static_cast<std::uint32_t>(at), lexFile, line.substr(bar + 3));
+        }
         at = end + 1;
     }
 }

@@ -42,8 +42,10 @@ public:
     // The entry of a word or of its base form ("harps" -> "harp"), or null.
     const Entry* FindEntry(Pos pos, std::string_view words, std::string* lemma = nullptr) const;
     Synset SynsetAt(Pos pos, std::uint32_t offset) const;
-    // Every noun synset, in the order of the data file.
-    void ForEachNoun(const std::function<void(std::uint32_t, const Synset&)>& each) const;
+    // Every noun synset's offset, lexicographer file and gloss, in the order of the data file,
+    // without reading the rest of its line.
+    void
+    ForEachNounGloss(const std::function<void(std::uint32_t, int, std::string_view)>& each) const;
     // Every word and phrase of the dictionary ("charles darwin"), with how many of its senses
     // occur in WordNet's tagged texts (a rough measure of how common it is).
     void ForEachLemma(const std::function<void(const std::string&, int)>& each) const;

@@ -5,10 +5,12 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
+#include "CMainFrame.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
+#include "IrcRouter.h"
 #include "QuestionWorkers.h"
 #include "TestSupport.h"
 
@@ -181,8 +183,7 @@ void TestAnswerBot::privateQuestionIsAnsweredPrivately() {
     QVERIFY2(reply->find("Rome") != std::string::npos, reply->c_str());
     QCOMPARE(m_session->repliesSince(mark, kChannelA), std::size_t(0));
     // Shown in the asker's private window, titled with the asker's nick.
-    IrcSession* session = IrcSession::Current();
-    CIRCRView* asker = session ? session->FindPrivateWindow(answerbot::kAsker) : nullptr;
+    CIRCRView* asker = AfxGetMainFrame()->Irc()->FindPrivateWindow(answerbot::kAsker);
     QVERIFY(asker);
     QCOMPARE(asker->parentWidget()->windowTitle(),
              QStringLiteral("ORNEX for IRC - ") + QString::fromLatin1(answerbot::kAsker));
@@ -210,11 +211,11 @@ void TestAnswerBot::notAnswered() {
     QVERIFY(AnswerBotSession::activate(a));
     const std::size_t mark = m_session->asker().received().size();
 
-    server->m_bAnswerQuestions = botOn;
+    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), botOn);
     m_session->ask(kChannelA, text.toStdString());
     const bool shown = testsupport::waitUntil(
         [&] { return paneText(a).endsWith(QStringLiteral(" <bob>>> ") + text + u'\n'); });
-    server->m_bAnswerQuestions = true;
+    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), true);
     QVERIFY(shown);
 
     // A question asked after it is answered, and it is the only answer since the mark.
@@ -299,7 +300,7 @@ void TestAnswerBot::sendAnswerAsWorker(const std::string& origin, const std::str
         return record;
     };
     std::function<void(ChannelAnswer)> onDone = [server, &delivered](ChannelAnswer record) {
-        server->OnChannelAnswer(record);
+        IrcConnectionTestAccess::bot(*server->Connection())->OnAnswer(record);
         delivered = true;
     };
     QCOMPARE(QuestionPool::Instance()->Submit(server, std::chrono::seconds(1), std::move(work),

@@ -3,7 +3,8 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
-#include "IrcDispatcher.h"
+#include "CMainFrame.h"
+#include "IrcConnection.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -26,9 +27,8 @@ QString channelPane(const CIRCRView* window) {
 }
 
 bool waitForQuiet() {
-    IrcDispatcher* dispatcher = IrcDispatcher::ForView(serverView());
-    return dispatcher &&
-           waitUntil([&] { return !dispatcher->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3);
+    IrcConnection* connection = frame()->Irc()->Connection();
+    return connection && waitUntil([&] { return connection->PendingLines() == 0; });
 }
 
 FaultService::FaultService(std::function<testsupport::HttpScript()> script) {

@@ -30,8 +30,7 @@ using testsupport::typeJoin;
 
 QString serverPane();
 QString channelPane(const CIRCRView* window);
-// Waits until the dispatcher's present burst has ended, so that the next line starts a burst
-// of its own with the active window as the one that takes the lines without a window.
+// Waits until the connection has handled every line it has received.
 bool waitForQuiet();
 // The lines of a byte stream, each with its LF (a last line without one too).
 std::vector<std::string> splitLines(const std::string& bytes);

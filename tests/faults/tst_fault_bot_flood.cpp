@@ -11,7 +11,8 @@
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
-#include "IrcSession.h"
+#include "IrcConnectionTestAccess.h"
+#include "IrcRouter.h"
 #include "NgircdSession.h"
 #include "QuestionPool.h"
 #include "TestSupport.h"
@@ -69,8 +70,8 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     testsupport::IrcTestClient carol;
     QVERIFY(carol.connectTo(m_session->ircServer().port()) && carol.registerAs("carol") &&
             carol.join(kChannel));
-    const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
-    QVERIFY(socket && socket->Upkeep());
+    IrcConnection* connection = frame()->Irc()->Connection();
+    QVERIFY(connection && connection->IsConnected());
 
     // What bob is owed at most at any time: questions in the pool, answers in the queue.
     int mostAsked = 0;
@@ -78,9 +79,8 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mostAsked = std::max(mostAsked, QuestionPool::Instance()->OwedTo(kAsker));
-        if (socket->Upkeep())
-            mostWaiting = std::max(mostWaiting,
-                                   static_cast<int>(socket->Upkeep()->answersWaitingFor(kAsker)));
+        mostWaiting =
+            std::max(mostWaiting, static_cast<int>(connection->AnswersWaitingFor(kAsker)));
     });
     watch.start(0);
 
@@ -111,8 +111,8 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     QVERIFY(waitUntil(
         [&] { return channelPane(window).contains(QStringLiteral("what is 200 + 1000?")); }));
     QVERIFY(waitUntil([&] {
-        return QuestionPool::Instance()->InFlight() == 0 && socket->Upkeep() &&
-               socket->Upkeep()->waiting() == 0;
+        return QuestionPool::Instance()->InFlight() == 0 && connection->IsConnected() &&
+               IrcConnectionTestAccess::waitingToSend(*connection) == 0;
     }));
     watch.stop();
     static const QRegularExpression sum(QStringLiteral("(\\d+) \\+ 1000 = (\\d+)"));
@@ -160,7 +160,7 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     QVERIFY(!serverPane().contains(QStringLiteral("丢弃了最早的")));
 
     // Still up: both ends connected, and a question asked now is answered.
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(m_session->asker().isConnected());
     m_session->ask(kChannel, "me,what is 7 + 1000?");
     const auto after = m_session->waitForReply(kChannel, 10000);

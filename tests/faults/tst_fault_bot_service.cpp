@@ -6,11 +6,12 @@
 // question.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
-#include "CIRCSocket.h"
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "NgircdSession.h"
 #include "ScriptedHttpServer.h"
 #include "TestSupport.h"
@@ -224,8 +225,9 @@ void TestFaultBotService::serviceFault() {
     // Let the rest of the answer's lines arrive: they are paced by the send queue.
     QVERIFY(waitUntil(
         [] {
-            const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
-            return socket && socket->Upkeep() && socket->Upkeep()->waiting() == 0;
+            IrcConnection* connection = frame()->Irc()->Connection();
+            return connection && connection->IsConnected() &&
+                   IrcConnectionTestAccess::waitingToSend(*connection) == 0;
         },
         60000));
     m_session->asker().collectFor(300);
@@ -277,7 +279,7 @@ void TestFaultBotService::serviceFault() {
             QVERIFY(record.clientClosedFirst);
     }
     // The connection is still up, and bob still hears the program.
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(m_session->asker().isConnected());
 
     // The service answers again: bob's next question is answered, not held behind the fault.

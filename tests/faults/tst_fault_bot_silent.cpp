@@ -5,13 +5,14 @@
 // every question that ran or waited ends by its deadline with "查询失败", and once the service
 // answers again a later question gets its answer.
 #include "CIRCRView.h"
-#include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
+#include "IrcRouter.h"
 #include "QuestionPool.h"
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
@@ -181,8 +182,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
                       static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
-    const CIRCSocket* socket = frame()->Irc()->m_pIRCSocket;
-    QVERIFY(socket && socket->Upkeep());
+    IrcConnection* connection = frame()->Irc()->Connection();
+    QVERIFY(connection && connection->IsConnected());
     static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
     int dropped = 0;
     int sent = 0;
@@ -193,7 +194,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
             dropped += it.next().captured(1).toInt();
         sent = countSent(m_server->received(), mark, failed);
         taken = sent + countSent(m_server->received(), mark, busy) +
-                static_cast<int>(socket->Upkeep()->waiting()) + dropped - kAskers;
+                static_cast<int>(IrcConnectionTestAccess::waitingToSend(*connection)) + dropped -
+                kAskers;
         return taken >= atLeast;
     };
     // The pool's last replies still travel to the UI thread, the send queue and the server.
@@ -204,7 +206,8 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     QVERIFY(taken >= atLeast);
     QVERIFY(dropped > 0);
     // The queue never holds more bot lines than its bound.
-    QVERIFY(socket->Upkeep()->waiting() <= std::size_t(ornex::limits::kSendQueueBotLines));
+    QVERIFY(IrcConnectionTestAccess::waitingToSend(*connection) <=
+            std::size_t(ornex::limits::kSendQueueBotLines));
     QVERIFY(taken <= kAskers * ornex::limits::kAnswersPerAsker);
     QVERIFY(silent.mostOpen() > 0);
     QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
@@ -229,7 +232,7 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
                    line.find("Back again.") != std::string::npos;
         },
         drain));
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
 }
 
 ORNEX_GUI_TEST_MAIN(TestFaultBotSilent)

@@ -8,7 +8,8 @@
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
 
@@ -181,7 +182,7 @@ void TestFaultIrcLines::badLineThenMessage() {
         QVERIFY(!pane.contains(QStringLiteral("there")));
     }
     // Still connected, to the same server, with no box shown.
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(m_server->hasClient());
     QVERIFY(!serverPane().contains(QStringLiteral("与服务器的连接已断开。")));
     QCOMPARE(m_boxes->texts(), QStringList());
@@ -220,7 +221,7 @@ void TestFaultIrcLines::pingAnsweredExactly() {
     for (std::size_t i = mark; i < lines.size() && lines[i] != marker; ++i)
         got << QByteArray::fromStdString(lines[i]);
     QCOMPARE(got, answer);
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
 }
 
 void TestFaultIrcLines::namesReplyOfTwoThousand() {
@@ -256,10 +257,10 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
     // dispatcher has nothing left.
     m_server->send("PING :after-names\r\n");
     QVERIFY(m_server->waitForText("PONG :after-names"));
-    IrcDispatcher* dispatcher = IrcDispatcher::ForView(serverView());
-    QVERIFY(waitUntil([&] { return dispatcher->PendingLines() == 0; }));
+    IrcConnection* connection = frame()->Irc()->Connection();
+    QVERIFY(waitUntil([&] { return connection->PendingLines() == 0; }));
     QCOMPARE(members(m_pChannel).size(), 2001);
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
 }
 
 void TestFaultIrcLines::answerTargetsNeverCut_data() {
@@ -283,8 +284,9 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
     QVERIFY(activate(m_pChannel));
     QVERIFY(waitForQuiet());
     // This suite runs with the bot off; the question must be answered here.
-    serverView()->m_bAnswerQuestions = true;
-    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
+    const auto botOff = qScopeGuard(
+        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
     const std::size_t mark = m_server->received().size();
     m_server->send(kPeer + "PRIVMSG " + target.toStdString() + " :me,what is x?\r\n" +
                    message("after the question"));
@@ -304,7 +306,7 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
             QVERIFY2(lines[i].rfind("PRIVMSG " + target.toStdString() + " :", 0) == 0,
                      lines[i].c_str());
     }
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
 }
 
 void TestFaultIrcLines::questionInTheJoinReadAnswered() {
@@ -314,8 +316,9 @@ void TestFaultIrcLines::questionInTheJoinReadAnswered() {
         return script;
     });
     QVERIFY(service.ready());
-    serverView()->m_bAnswerQuestions = true;
-    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
+    const auto botOff = qScopeGuard(
+        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
     // A question from a member of #c arrives in the same read as the reply to joining #d.
     m_server->appendToNextJoinReply(kPeer + "PRIVMSG #c :me,what is in the join read?\r\n");
     QVERIFY(activate(m_pChannel));
@@ -343,8 +346,9 @@ void TestFaultIrcLines::questionDuringAFloodAnswered() {
         return script;
     });
     QVERIFY(service.ready());
-    serverView()->m_bAnswerQuestions = true;
-    const auto botOff = qScopeGuard([] { serverView()->m_bAnswerQuestions = false; });
+    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
+    const auto botOff = qScopeGuard(
+        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
     QVERIFY(activate(m_pChannel));
     // 20,000 lines, the question in their middle, and a last line to know the end was shown.
     std::string flood;
@@ -365,7 +369,7 @@ void TestFaultIrcLines::questionDuringAFloodAnswered() {
     // The pane keeps its bound of lines, the newest of them.
     QVERIFY(channelPane(m_pChannel).contains(shown("flood line 19999")));
     QVERIFY(!channelPane(m_pChannel).contains(shown("flood line 1000")));
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
 }
 
 void TestFaultIrcLines::programLinesStayWithinLimits() {
@@ -389,8 +393,7 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->IsConnected());
     // The channel window stays.
     QCOMPARE(channelWindow("#c"), m_pChannel);
     QCOMPARE(m_boxes->texts(), QStringList());

@@ -8,8 +8,9 @@
 #include "CMainFrame.h"
 #include "FaultTesting.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
+#include "IrcRouter.h"
 #include "NgircdSession.h"
 #include "Resource.h"
 #include "TestSupport.h"
@@ -130,17 +131,16 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
 
     // The notice, on a line of its own (the reconnect plan follows it), and a cleared state.
     QVERIFY(waitUntil([] { return serverPane().contains(kClosed + u'\n'); }));
-    QVERIFY(!serverView()->m_bConnected);
-    QVERIFY(!serverView()->m_pSocket);
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!serverView()->Connection()->IsConnected());
+    QVERIFY(!IrcConnectionTestAccess::socket(*serverView()->Connection()));
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
 
     // Every line that had reached the program is shown, once, in order, in the window that
     // stays open.
-    IrcDispatcher* dispatcher = IrcDispatcher::ForView(serverView());
-    QVERIFY(waitUntil([&] { return dispatcher->PendingLines() == 0; }, 60000));
+    IrcConnection* connection = frame()->Irc()->Connection();
+    QVERIFY(waitUntil([&] { return connection->PendingLines() == 0; }, 60000));
     const std::vector<int> reached =
         lineNumbers(m_session->proxy().fromServer(), "PRIVMSG #a :burst line ", "\r\n");
     QVERIFY(!reached.empty());

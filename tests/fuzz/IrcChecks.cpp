@@ -5,41 +5,12 @@
 
 #include "FuzzSupport.h"
 #include "IrcMessage.h"
-#include "IrcTexts.h"
 #include "OutgoingLines.h"
 
 namespace fuzz {
 namespace {
 
 constexpr std::string_view kLineBreaks("\r\n\0", 3);
-
-std::size_t Room(std::size_t buffer) {
-    return buffer == 0 ? 0 : buffer - 1;
-}
-
-// value cut to fit a buffer of that size: a prefix ending between characters, and all of it
-// when it fits.
-void CheckCut(std::string_view cut, std::string_view value, std::size_t buffer) {
-    FUZZ_CHECK(cut.size() <= Room(buffer));
-    FUZZ_CHECK(value.substr(0, cut.size()) == cut);
-    FUZZ_CHECK(IsGbkBoundary(value, cut.size()));
-    if (value.size() <= Room(buffer)) {
-        FUZZ_CHECK(cut.size() == value.size());
-    } else {
-        // As long as the room allows: the next character did not fit.
-        FUZZ_CHECK(cut.size() + GbkCharLength(value, cut.size()) > Room(buffer));
-    }
-}
-
-// body + lineEnd cut to fit: the body cut, then as much of the line end as fits.
-void CheckCutWithLineEnd(std::string_view cut, std::string_view body, std::string_view lineEnd,
-                         std::size_t buffer) {
-    FUZZ_CHECK(cut.size() <= Room(buffer));
-    const std::size_t endBytes = lineEnd.size() < Room(buffer) ? lineEnd.size() : Room(buffer);
-    FUZZ_CHECK(cut.size() >= endBytes);
-    FUZZ_CHECK(cut.substr(cut.size() - endBytes) == lineEnd.substr(0, endBytes));
-    CheckCut(cut.substr(0, cut.size() - endBytes), body, Room(buffer) - endBytes + 1);
-}
 
 // True when the last character of text (read from its start) is a single-byte blank.
 bool EndsInBlank(std::string_view text, bool utf8) {
@@ -234,41 +205,6 @@ void CheckSplit(std::string_view line, const irc::IrcMessage& message) {
         FUZZ_CHECK(
             std::string_view(last, static_cast<std::size_t>(body.data() + body.size() - last))
                 .find_first_not_of(' ') == std::string_view::npos);
-    }
-}
-
-void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_t nickMax,
-                 std::size_t commandMax, std::size_t targetMax, std::size_t textMax) {
-    FUZZ_CHECK(fields.nick.size() <= Room(nickMax));
-    FUZZ_CHECK(fields.command.size() <= Room(commandMax));
-    FUZZ_CHECK(fields.target.size() <= Room(targetMax));
-    FUZZ_CHECK(fields.text.size() <= Room(textMax));
-
-    const irc::IrcMessage message = irc::SplitIrcMessage(line);
-    CheckSplit(line, message);
-    const bool privmsg = message.command == "PRIVMSG";
-    const bool join = message.command == "JOIN";
-    const bool malformed = (privmsg && message.params.size() < 2) ||
-                           (join && (message.params.empty() || message.params[0].empty()));
-    if (malformed) {
-        FUZZ_CHECK(fields.nick.empty() && fields.command.empty() && fields.target.empty() &&
-                   fields.text.empty());
-        return;
-    }
-    const std::string_view prefix = message.prefix;
-    CheckCut(fields.nick, prefix.substr(0, prefix.find('!')), nickMax);
-    CheckCut(fields.command, message.command, commandMax);
-    if (privmsg) {
-        CheckCut(fields.target, message.params[0], targetMax);
-        CheckCutWithLineEnd(fields.text, message.params[1], message.lineEnd, textMax);
-    } else if (join) {
-        FUZZ_CHECK(fields.target.empty());
-        CheckCutWithLineEnd(fields.text, message.params[0], message.lineEnd, textMax);
-    } else if (message.command == "QUIT") {
-        FUZZ_CHECK(fields.target.empty());
-        CheckCut(fields.text, irc::kQuitNoticeText, textMax);
-    } else {
-        FUZZ_CHECK(fields.target.empty() && fields.text.empty());
     }
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "IrcLineParser.h"
 #include "IrcMessage.h"
 
 namespace fuzz {
@@ -33,11 +32,6 @@ void CheckBuiltLine(const std::optional<std::string>& line, std::string_view exp
 // SplitIrcMessage's split of line: views into the line, in order, separated by spaces, the
 // trailing parameter running to the line end.
 void CheckSplit(std::string_view line, const irc::IrcMessage& message);
-
-// ParseIRCLine's fields of line, split with the given buffer sizes: within the buffers, cut
-// only between GBK characters, and each a prefix of the part of the line it comes from.
-void CheckFields(std::string_view line, const irc::IrcFields& fields, std::size_t nickMax,
-                 std::size_t commandMax, std::size_t targetMax, std::size_t textMax);
 
 // The PONG for any line: exactly when the line is a PING; "PONG" and the PING's parameters up
 // to the first CR, LF or NUL, within 512 bytes, CR LF ended, no other CR, LF or NUL.

@@ -137,27 +137,35 @@ void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
 
 const char* const kWaitingChannels[] = {"#a", " #B key", "&c", "#a"};
 
-void CheckJoinRead(irc::JoinWaits& waits, std::vector<bool>& open,
+// open: the waits not ended yet; moved: those the server forwarded to another channel.
+void CheckJoinRead(irc::JoinWaits& waits, std::vector<bool>& open, std::vector<bool>& moved,
                    const std::vector<std::string>& lines, std::string_view ownNick,
                    irc::CaseMapping mapping, irc::JoinWaits::Clock::time_point now) {
-    const std::size_t before = waits.Size();
-    const std::vector<irc::JoinWaits::Ended> ended = waits.TakeRead(lines, ownNick, mapping, now);
-    FUZZ_CHECK(waits.Size() + ended.size() == before);
-    for (const irc::JoinWaits::Ended& end : ended) {
-        FUZZ_CHECK(end.id < open.size() && open[end.id]);
-        open[end.id] = false;
-        if (end.outcome == irc::JoinWaits::Ended::GaveUp) {
-            continue;
-        }
-        FUZZ_CHECK(end.line < lines.size());
-        const irc::JoinReply reply = irc::ReadJoinReply(lines[end.line], ownNick);
-        FUZZ_CHECK(reply.kind == (end.outcome == irc::JoinWaits::Ended::Joined
-                                      ? irc::JoinReply::Joined
-                                      : irc::JoinReply::Refused));
-        FUZZ_CHECK(irc::SameChannel(kWaitingChannels[end.id], reply.channel, mapping));
-    }
     for (const std::string& line : lines) {
-        const irc::JoinReply reply = irc::ReadJoinReply(line, ownNick);
+        const irc::IrcMessage message = irc::SplitIrcMessage(line);
+        const std::size_t before = waits.Size();
+        const std::vector<irc::JoinWaits::Ended> ended = waits.Take(message, ownNick, mapping, now);
+        std::size_t forwarded = 0;
+        for (const irc::JoinWaits::Ended& end : ended) {
+            FUZZ_CHECK(end.id < open.size() && open[end.id]);
+            if (end.outcome == irc::JoinWaits::Ended::Forwarded) {
+                ++forwarded;
+                moved[end.id] = true;
+                continue;
+            }
+            open[end.id] = false;
+            if (end.outcome == irc::JoinWaits::Ended::GaveUp)
+                continue;
+            // Ended by this line, and for its channel.
+            const irc::JoinReply reply = irc::ReadJoinReply(message, ownNick);
+            FUZZ_CHECK(reply.kind == (end.outcome == irc::JoinWaits::Ended::Joined
+                                          ? irc::JoinReply::Joined
+                                          : irc::JoinReply::Refused));
+            FUZZ_CHECK(moved[end.id] ||
+                       irc::SameChannel(kWaitingChannels[end.id], reply.channel, mapping));
+        }
+        FUZZ_CHECK(waits.Size() + ended.size() - forwarded == before);
+        const irc::JoinReply reply = irc::ReadJoinReply(message, ownNick);
         FUZZ_CHECK((reply.kind == irc::JoinReply::None) == reply.channel.empty());
         FUZZ_CHECK(reply.channel.empty() ||
                    (reply.channel.data() >= line.data() &&
@@ -177,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     irc::JoinWaits waits(ornex::limits::kJoinReplyWait);
     irc::JoinWaits::Clock::time_point now{};
     std::vector<bool> open(std::size(kWaitingChannels), true);
+    std::vector<bool> moved(std::size(kWaitingChannels), false);
     for (std::size_t id = 0; id < open.size(); ++id) {
         waits.Expect(id, kWaitingChannels[id], now);
     }
@@ -184,13 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view read : fuzz::SplitReads(input, irc::LineFramer::kMaxRead, rng)) {
         const std::vector<std::string> lines = framer.Feed(read);
         now += std::chrono::seconds(rng() % 60);
-        CheckJoinRead(waits, open, lines, ownNick, state.Support().Mapping(), now);
+        CheckJoinRead(waits, open, moved, lines, ownNick, state.Support().Mapping(), now);
         for (const std::string& line : lines) {
             const irc::IrcMessage message = irc::SplitIrcMessage(line);
             if (message.command == "005" && !state.Lists().Channels().empty()) {
                 ordered = false;
             }
-            const irc::TakenLine taken = state.Take(line, ownNick);
+            const irc::TakenLine taken = state.Take(message, ownNick);
             const bool utf8 = IsValidUtf8Independent(line);
             FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
             for (const irc::ShownEvent& event : taken.shown) {

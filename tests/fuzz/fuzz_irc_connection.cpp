@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(keepAlive.nextCheck() <= now + ornex::limits::kKeepAliveIdle);
 
         checkOutput(upkeep.onTimer(now));
-        checkOutput(upkeep.onLine(line, now));
+        checkOutput(upkeep.onMessage(irc::SplitIrcMessage(line), now));
 
         const irc::IrcMessage message = irc::SplitIrcMessage(line);
         const std::string before = tracker.current();

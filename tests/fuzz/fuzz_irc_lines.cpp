@@ -1,6 +1,6 @@
-// The receive path of the server window: reads of at most 1023 bytes through the line framer,
-// each complete line through the splitter and the dispatcher's decision, its PONG, and the
-// send check every outgoing line passes.
+// The receive path of a connection: reads of at most 1023 bytes through the line framer, each
+// complete line split once into its message, its PONG, the bot's trigger on the message, and
+// the send check every outgoing line passes.
 //
 // Input: the bytes the server sends. The four bytes FF FF b n stand for n * 1024 copies of
 // byte b (n LFs for b = LF; FF is no byte of ASCII or GBK text; at most 160 KiB in all), so lines
@@ -17,14 +17,10 @@
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
 #include "IrcMessage.h"
-#include "IrcTexts.h"
-#include "LineDispatch.h"
 #include "LineFramer.h"
-#include "NamesReply.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
 
-using irc::LineDecision;
 using irc::LineFramer;
 
 namespace {
@@ -79,86 +75,32 @@ Expected Frame(std::string_view stream) {
     }
 }
 
-const std::vector<irc::ChannelWindowRef> kWindows = {
-    {1, " #ornex"}, {2, " #a"}, {3, " &local"}, {4, " #[x]"}};
-
-void CheckDecision(std::string_view line, const irc::DispatchContext& context,
-                   const LineDecision& decision) {
-    // A PING is answered by the socket when its line is framed; the dispatcher leaves it.
-    fuzz::CheckPong(line);
-    if (irc::IsPingLine(line)) {
-        FUZZ_CHECK(decision.kind == LineDecision::Ping && !decision.answer);
+// The bot's trigger on one message: a question exactly for a PRIVMSG with a sender, a target
+// and a text addressed to ownNick; its answer goes to the whole channel name (or the sender's
+// whole nick), never to a part of it.
+void CheckQuestion(const irc::IrcMessage& message, std::string_view ownNick,
+                   irc::CaseMapping mapping) {
+    const std::optional<irc::AnswerRequest> request =
+        irc::AddressedRequest(message, ownNick, mapping);
+    const bool privmsg =
+        message.command == "PRIVMSG" && message.params.size() >= 2 && !message.prefix.empty();
+    if (!privmsg) {
+        FUZZ_CHECK(!request);
         return;
     }
-    if (line.empty() || line.front() != ':') {
-        FUZZ_CHECK(decision.kind == LineDecision::Ignore && !decision.answer);
+    const std::string text = std::string(message.params[1]) + std::string(message.lineEnd);
+    const std::optional<std::string> question = irc::AddressedQuestion(text, ownNick, mapping);
+    FUZZ_CHECK(request.has_value() == question.has_value());
+    if (!request)
         return;
-    }
-    if (irc::IsNamesReply(line)) {
-        FUZZ_CHECK(decision.kind == LineDecision::NamesReply && !decision.answer);
-        return;
-    }
-    FUZZ_CHECK(decision.kind == LineDecision::Show || decision.kind == LineDecision::Ignore);
-    if (decision.kind == LineDecision::Ignore) {
-        FUZZ_CHECK(!decision.answer);
-        return;
-    }
-
-    irc::IrcFields fields;
-    irc::ParseIRCLine(line, fields);
-    if (decision.place == LineDecision::ServerWindow) {
-        // Raw, only when no channel window can take it, and never answered.
-        FUZZ_CHECK(decision.display == line);
-        FUZZ_CHECK(!context.burstChannelView);
-        FUZZ_CHECK(!decision.answer);
-        if (fields.command == "PRIVMSG") {
-            FUZZ_CHECK(!irc::FindChannelWindow(fields.target, context.channelWindows));
-        }
-        return;
-    }
-    bool known = context.burstChannelView && context.burstChannelView->id == decision.windowId;
-    for (const irc::ChannelWindowRef& window : context.channelWindows) {
-        known = known || window.id == decision.windowId;
-    }
-    FUZZ_CHECK(known);
-    FUZZ_CHECK(!decision.display.empty());
-    FUZZ_CHECK(decision.display.size() <= 2 + irc::kNickFieldSize + 4 + irc::kTextFieldSize);
-    // A channel message whose channel has a window goes there, whichever window is active.
-    if (fields.command == "PRIVMSG") {
-        if (auto own = irc::FindChannelWindow(fields.target, context.channelWindows)) {
-            FUZZ_CHECK(decision.windowId == *own);
-        }
-        FUZZ_CHECK(decision.display ==
-                   " <" + fields.nick + ">>> " + irc::StripControlCodes(fields.text));
-    } else if (fields.command == "JOIN") {
-        FUZZ_CHECK(decision.display == fields.nick + irc::kJoinedText + fields.text);
-    } else {
-        FUZZ_CHECK(fields.command == "QUIT");
-        FUZZ_CHECK(decision.display == fields.nick + irc::kQuitNoticeText);
-    }
-
-    // Answered exactly when addressed to the own nickname, the bot is on, and it can go back.
-    std::optional<std::string> question;
-    std::string replyTarget;
-    if (fields.command == "PRIVMSG" && context.answerQuestions) {
-        question = irc::AddressedQuestion(fields.text, context.ownNick, context.caseMapping);
-        // The whole name from the line: the fields are cut to their buffers.
-        const irc::IrcMessage whole = irc::SplitIrcMessage(line);
-        if (!whole.params.empty()) {
-            replyTarget = irc::IsChannelName(whole.params[0])
-                              ? std::string(whole.params[0])
-                              : std::string(whole.prefix.substr(0, whole.prefix.find('!')));
-        }
-    }
-    const bool answered = question && !replyTarget.empty();
-    FUZZ_CHECK(decision.answer.has_value() == answered);
-    if (answered) {
-        FUZZ_CHECK(decision.answer->question == *question);
-        FUZZ_CHECK(decision.answer->replyTarget == replyTarget);
-        FUZZ_CHECK(irc::SameName(std::string_view(fields.text).substr(0, context.ownNick.size()),
-                                 context.ownNick, irc::CaseMapping::Rfc1459));
-        FUZZ_CHECK(!question->empty() && irc::IsAddressEnd(question->front()));
-    }
+    FUZZ_CHECK(request->question == *question);
+    FUZZ_CHECK(!question->empty() && irc::IsAddressEnd(question->front()));
+    FUZZ_CHECK(irc::SameName(std::string_view(text).substr(0, ownNick.size()), ownNick, mapping));
+    const std::string_view target = message.params[0];
+    FUZZ_CHECK(request->replyTarget ==
+               (irc::IsChannelName(target)
+                    ? std::string(target)
+                    : std::string(message.prefix.substr(0, message.prefix.find('!')))));
 }
 
 } // namespace
@@ -169,13 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::minstd_rand rng = fuzz::RngFor(input);
 
     static const std::string_view kNicks[] = {"me", "ornex", "Bot[1]", ""};
-    irc::DispatchContext context;
-    context.ownNick = kNicks[rng() % 4];
-    context.channelWindows = kWindows;
-    if (rng() % 2) {
-        context.burstChannelView = kWindows[rng() % kWindows.size()];
-    }
-    context.answerQuestions = rng() % 4 != 0;
+    const std::string_view ownNick = kNicks[rng() % 4];
+    const irc::CaseMapping mapping =
+        rng() % 2 ? irc::CaseMapping::Rfc1459 : irc::CaseMapping::Ascii;
 
     LineFramer framer;
     std::vector<std::string> lines;
@@ -196,16 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(line.find('\n') == line.size() - 1);
         FUZZ_CHECK(line.find('\0') == std::string::npos);
 
-        irc::IrcFields fields;
-        irc::ParseIRCLine(line, fields);
-        fuzz::CheckFields(line, fields, irc::kNickFieldSize, irc::kCommandFieldSize,
-                          irc::kTargetFieldSize, irc::kTextFieldSize);
-        // Small buffers cut every field; the cuts still fall between characters.
-        const std::size_t small = rng() % 8;
-        irc::ParseIRCLine(line, fields, small, small, small, small);
-        fuzz::CheckFields(line, fields, small, small, small, small);
-
-        CheckDecision(line, context, irc::DecideLine(line, context));
+        const irc::IrcMessage message = irc::SplitIrcMessage(line);
+        fuzz::CheckSplit(line, message);
+        // A PING is answered as soon as its line is read.
+        fuzz::CheckPong(line);
+        CheckQuestion(message, ownNick, mapping);
         // Whatever a server sends, a line built from it passes the send check sound.
         fuzz::CheckSent(line);
     }

@@ -8,7 +8,8 @@
 #include "CInputEdit.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
-#include "IrcDispatcher.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
@@ -40,11 +41,7 @@ CIRCView* openUnconnectedServerWindow() {
 }
 
 CIRCRView* openChannelWindow(const std::string& channel) {
-    frame()->Irc()->OpenChannelWindow();
-    CIRCRView* view = newestChannelWindow();
-    if (view)
-        view->m_strChannel = channel;
-    return view;
+    return frame()->Irc()->OpenChannelWindow(channel);
 }
 
 QString paneText(const CIRCRView* view) {
@@ -62,7 +59,7 @@ QString serverPaneText() {
 }
 
 int channelWindowCount() {
-    return static_cast<int>(IrcDispatcher::ChannelWindows().size());
+    return static_cast<int>(frame()->Irc()->ChannelWindows().size());
 }
 
 CIRCRView* newestChannelWindow() {
@@ -70,8 +67,8 @@ CIRCRView* newestChannelWindow() {
     return child ? qobject_cast<CIRCRView*>(child->GetActiveView()) : nullptr;
 }
 
-IrcDispatcher* dispatcher() {
-    return IrcDispatcher::ForView(serverView());
+IrcConnection* connection() {
+    return frame()->Irc()->Connection();
 }
 
 FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
@@ -79,14 +76,12 @@ FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         return;
     m_peer = fds[1];
-    view->m_pSocket = std::make_unique<CIRCSocket>(view);
-    view->m_pSocket->setSocketDescriptor(fds[0]);
-    view->m_strNick = nick;
+    IrcConnection* connection = view->Connection();
+    auto socket = std::make_unique<CIRCSocket>();
+    socket->setSocketDescriptor(fds[0]);
+    IrcConnectionTestAccess::attach(*connection, std::move(socket), nick);
     // These tests are about where lines go; the answer bot is tested with its service.
-    view->m_bAnswerQuestions = false;
-    view->m_bConnected = true;
-    frame()->Irc()->m_bIRCConnected = true;
-    frame()->Irc()->m_pIRCSocket = view->m_pSocket.get();
+    IrcConnectionTestAccess::setAnswerQuestions(*connection, false);
 }
 
 FakeConnection::~FakeConnection() {
@@ -95,8 +90,10 @@ FakeConnection::~FakeConnection() {
 }
 
 std::string FakeConnection::takeSent() {
-    if (CIRCSocket* socket = frame()->Irc()->m_pIRCSocket)
-        socket->flush();
+    if (IrcConnection* connection = frame()->Irc()->Connection()) {
+        if (CIRCSocket* socket = IrcConnectionTestAccess::socket(*connection))
+            socket->flush();
+    }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::recv(m_peer, buffer, sizeof buffer, MSG_DONTWAIT);
@@ -138,6 +135,21 @@ void FakeConnection::serverSends(const std::string& bytes) {
             break;
         done += static_cast<std::size_t>(n);
     }
+}
+
+void FakeConnection::receive(const std::string& line) {
+    if (IrcConnection* connection = frame()->Irc()->Connection())
+        IrcConnectionTestAccess::receive(*connection, line);
+}
+
+void FakeConnection::tookBefore(const std::vector<std::string>& lines) {
+    if (IrcConnection* connection = frame()->Irc()->Connection())
+        IrcConnectionTestAccess::tookBefore(*connection, lines);
+}
+
+void FakeConnection::setEncoding(irc::TextEncoding encoding) {
+    if (IrcConnection* connection = frame()->Irc()->Connection())
+        IrcConnectionTestAccess::setEncoding(*connection, encoding);
 }
 
 } // namespace channeltest

@@ -5,15 +5,18 @@
 
 #include "ProgramWindows.h"
 
+#include "TextEncoding.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 class CIRCRView;
 class CIRCView;
 class CInputEdit;
-class IrcDispatcher;
+class IrcConnection;
 
 namespace channeltest {
 
@@ -26,7 +29,7 @@ using testsupport::serverView;
 
 // Opens the server window and cancels its first dialog: a window without a connection.
 CIRCView* openUnconnectedServerWindow();
-// Opens a channel window for channel (as JoinChannel leaves it) without sending anything.
+// Opens a channel window for channel without sending anything.
 CIRCRView* openChannelWindow(const std::string& channel);
 
 QString paneText(const CIRCRView* view);
@@ -39,7 +42,8 @@ QString serverPaneText();
 int channelWindowCount();
 // The newest channel window.
 CIRCRView* newestChannelWindow();
-IrcDispatcher* dispatcher();
+// The server window's connection.
+IrcConnection* connection();
 
 // The server window's connection, replaced by one end of a socket pair.
 class FakeConnection {
@@ -62,6 +66,15 @@ public:
     // Waits (processing events) until the program has read every byte the server sent, so
     // that the next serverSends arrives as a read of its own.
     bool waitUntilRead(int timeoutMs = 5000);
+
+    // The server window's connection handles line now, as if it had been received and its
+    // turn had come (lines still queued are not passed); the panes show it at once.
+    static void receive(const std::string& line);
+    // Lines the connection took before the test begins (the server's first reply): they
+    // tell what the server supports and who is where; nothing is shown.
+    static void tookBefore(const std::vector<std::string>& lines);
+    // What typed lines are sent in.
+    static void setEncoding(irc::TextEncoding encoding);
 
 private:
     int m_peer = -1;

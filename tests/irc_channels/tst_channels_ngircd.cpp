@@ -6,9 +6,10 @@
 #include "CIRCView.h"
 #include "CInputEdit.h"
 #include "ChannelTesting.h"
+#include "ChatTexts.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcRouter.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
@@ -31,10 +32,9 @@ bool paneEndsWith(const CIRCRView* view, const QString& text) {
     return paneText(view).endsWith(text);
 }
 
-// Waits until the burst that is running (if any) has ended, so that the next line starts a
-// burst of its own with the active window as V.
+// Waits until every line received so far has been handled.
 bool waitForQuiet() {
-    return waitUntil([] { return !dispatcher()->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3);
+    return waitUntil([] { return connection() && connection()->PendingLines() == 0; });
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void TestChannelsNgircd::joinOpensWindowShowsReplyFillsListAndGreets() {
     const std::optional<std::string> greeting = m_bob->waitForText("PRIVMSG #chat :");
     QVERIFY(greeting);
     QCOMPARE(greeting->substr(0, 6), std::string(":dick!"));
-    QVERIFY(greeting->find("PRIVMSG #chat :" + kSaidPrefix + kChannelGreeting + "\r\n") !=
+    QVERIFY(greeting->find("PRIVMSG #chat :" + kSaidPrefix + irc::kChannelGreeting + "\r\n") !=
             std::string::npos);
     QCOMPARE(serverPaneText().contains(QStringLiteral("JOIN :#chat")), false);
 }
@@ -183,7 +183,7 @@ void TestChannelsNgircd::pingsAnsweredWithChannelsOpen() {
     for (std::size_t i = bobSeen; i < m_bob->received().size(); ++i)
         pingsToBob += m_bob->received()[i].compare(0, 5, "PING ") == 0 ? 1 : 0;
     QVERIFY2(pingsToBob >= 2, "the server pings idle users within the wait");
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!serverPaneText().contains(QStringLiteral("与服务器的连接已断开。")));
     QVERIFY(!serverPaneText().contains(QStringLiteral("Ping timeout")));
     QVERIFY(!serverPaneText().contains(QStringLiteral("\nPING ")));

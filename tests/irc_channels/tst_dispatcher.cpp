@@ -1,14 +1,15 @@
-// The dispatcher of incoming traffic on a connection without network: what each line shows
-// in which window, in words, and what is sent back, with two joined channel windows open;
-// member lists; names replies; the reply to a JOIN; private windows; bursts.
+// What the windows show of a connection's traffic, on a connection without network: what each
+// line shows in which window, in words, and what is sent back, with two joined channel
+// windows open; member lists; names replies; the reply to a JOIN; private windows.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
 #include "ChannelTesting.h"
+#include "ChatTexts.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
-#include "IrcSession.h"
+#include "IrcConnection.h"
+#include "IrcRouter.h"
 #include "TestSupport.h"
 
 #include <QPointer>
@@ -38,7 +39,7 @@ struct Session {
         b = openChannelWindow(" #b");
         // Both channels joined, as the server told it when the connection began: no burst,
         // nothing shown, the lists still empty.
-        dispatcher()->StartConnection({":me!u@h JOIN :#a\r\n", ":me!u@h JOIN :#b\r\n"});
+        FakeConnection::tookBefore({":me!u@h JOIN :#a\r\n", ":me!u@h JOIN :#b\r\n"});
     }
     bool ok() const { return server && a && b; }
     void activate(int active) const {
@@ -53,15 +54,15 @@ struct Session {
     CIRCRView* b = nullptr;
 };
 
-// A server window on a fake connection whose JoinChannel(channel) has just opened window and
-// sent the JOIN.
+// A server window on a fake connection where "/join channel" has just been typed: its window
+// is open and the JOIN sent.
 struct Joining {
     explicit Joining(const std::string& channel) {
         server = openUnconnectedServerWindow();
         if (!server)
             return;
         connection = std::make_unique<FakeConnection>(server);
-        frame()->Irc()->JoinChannel(channel);
+        type(server->m_wndInput, QStringLiteral("/join ") + QString::fromStdString(channel));
         window = newestChannelWindow();
     }
     bool ok() const { return server && window; }
@@ -86,13 +87,11 @@ private slots:
     void joinsInARowTakeTheFollowingReads();
     void joinRepliesFindTheirWindowsInAnyRead();
     void forwardedJoinGoesOnInTheSameWindow();
-    void burstKeepsItsFirstActiveView();
     void newestWindowOfAChannelTakesItsTraffic();
     void privateMessagesOpenTheSendersWindow();
     void quitAndRenameShownInAnOpenPrivateWindow();
     void windowsFollowTheServersCaseRules_data();
     void windowsFollowTheServersCaseRules();
-    void burstEndAsksForNothing();
 };
 
 void TestDispatcher::line_data() {
@@ -208,13 +207,12 @@ void TestDispatcher::line() {
     QFETCH(QString, bShows);
     QFETCH(QByteArray, sent);
     QFETCH(QStringList, bMembers);
-    QFETCH(bool, burst);
 
     Session session;
     QVERIFY(session.ok());
     session.activate(active);
     for (const QByteArray& line : lines)
-        dispatcher()->DispatchLine(line.toStdString());
+        FakeConnection::receive(line.toStdString());
 
     QCOMPARE(serverPaneText(), serverShows);
     QCOMPARE(paneText(session.a), aShows);
@@ -222,7 +220,6 @@ void TestDispatcher::line() {
     QCOMPARE(QByteArray::fromStdString(session.connection->takeSent()), sent);
     QCOMPARE(members(session.b), bMembers);
     QCOMPARE(members(session.a), QStringList());
-    QCOMPARE(dispatcher()->InBurst(), burst);
 }
 
 void TestDispatcher::namesReply_data() {
@@ -262,7 +259,7 @@ void TestDispatcher::namesReply() {
     QVERIFY(server);
     FakeConnection connection(server);
     CIRCRView* channel = openChannelWindow(" #c");
-    dispatcher()->DispatchLine(":me!u@h JOIN :#c\r\n");
+    FakeConnection::receive(":me!u@h JOIN :#c\r\n");
     channel->m_wndOutput->clear();
     channel->SetMembers({"old"});
     for (const QByteArray& read : reads) {
@@ -293,14 +290,14 @@ void TestDispatcher::linesOfOneReadAreEachHandled() {
 }
 
 void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
-    Joining joining(" #c");
+    Joining joining("#c");
     QVERIFY(joining.ok());
     FakeConnection& connection = *joining.connection;
     CIRCRView* window = joining.window;
-    QCOMPARE(window->m_strChannel, std::string(" #c"));
+    QCOMPARE(window->m_strChannel, std::string("#c"));
     QCOMPARE(frame()->GetActiveView(), window);
     // Nothing is waited for: NAMES goes out only once the reply to the JOIN is in.
-    QCOMPARE(connection.takeSent(), std::string("JOIN  #c\r\n"));
+    QCOMPARE(connection.takeSent(), std::string("JOIN #c\r\n"));
 
     const std::string reply = ":me!u@h JOIN :#c\r\n"
                               ":srv 332 me #c :the topic\r\n"
@@ -308,8 +305,8 @@ void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
                               ":srv 366 me #c :End of /NAMES list.\r\n"
                               "PING :tok\r\n";
     connection.serverSends(reply);
-    QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES  #c\r\n"),
-             std::string("PONG :tok\r\nNAMES  #c\r\n"));
+    QCOMPARE(connection.waitForSent("PONG :tok\r\nNAMES #c\r\n"),
+             std::string("PONG :tok\r\nNAMES #c\r\n"));
     // The reply in words, once; the names fill the list. The PING in the same read is no
     // part of the reply: answered, and dispatched as any PING (shown nowhere).
     QCOMPARE(paneText(window), QStringLiteral("me 加入了 #c\n#c 的话题：the topic\n"));
@@ -319,12 +316,12 @@ void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
     // The reply to NAMES refills the list; then the greeting goes to the channel.
     connection.serverSends(":srv 353 me = #c :me @bob carl\r\n:srv 366 me #c :End\r\n");
     const std::string greeting =
-        "PRIVMSG  #c :" + kPrefix.toStdString() + kChannelGreeting + "\r\n";
+        "PRIVMSG #c :" + kPrefix.toStdString() + irc::kChannelGreeting + "\r\n";
     QCOMPARE(connection.waitForSent(greeting), greeting);
     QCOMPARE(members(window), (QStringList{"@bob", "@X", "carl", "me"}));
-    QCOMPARE(std::string(kChannelGreeting), std::string("hello,I'm clever Dick,Glad to see "
-                                                        "all!You can ask me any question,"
-                                                        "format:My name,Question."));
+    QCOMPARE(std::string(irc::kChannelGreeting), std::string("hello,I'm clever Dick,Glad to see "
+                                                             "all!You can ask me any question,"
+                                                             "format:My name,Question."));
 
     // Later reads are dispatched as usual; a later names reply sends no second greeting.
     connection.serverSends(":bob!u@h PRIVMSG #c :hi\r\n:srv 366 me #c :End\r\n");
@@ -337,12 +334,12 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    frame()->Irc()->JoinChannel(" #a");
+    type(server->m_wndInput, QStringLiteral("/join #a"));
     CIRCRView* a = newestChannelWindow();
-    frame()->Irc()->JoinChannel(" #b");
+    type(server->m_wndInput, QStringLiteral("/join #b"));
     CIRCRView* b = newestChannelWindow();
     QVERIFY(a && b && a != b);
-    QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\nJOIN  #b\r\n"));
+    QCOMPARE(connection.takeSent(), std::string("JOIN #a\r\nJOIN #b\r\n"));
 
     connection.serverSends(":me!u@h JOIN :#a\r\n");
     QVERIFY(waitUntil([&] { return !paneText(a).isEmpty(); }));
@@ -350,16 +347,16 @@ void TestDispatcher::joinsInARowTakeTheFollowingReads() {
     QVERIFY(waitUntil([&] { return !paneText(b).isEmpty(); }));
     QCOMPARE(paneText(a), QStringLiteral("me 加入了 #a\n"));
     QCOMPARE(paneText(b), QStringLiteral("me 加入了 #b\n"));
-    QCOMPARE(connection.waitForSent("NAMES  #a\r\nNAMES  #b\r\n"),
-             std::string("NAMES  #a\r\nNAMES  #b\r\n"));
+    QCOMPARE(connection.waitForSent("NAMES #a\r\nNAMES #b\r\n"),
+             std::string("NAMES #a\r\nNAMES #b\r\n"));
 }
 
 void TestDispatcher::forwardedJoinGoesOnInTheSameWindow() {
-    Joining joining(" #a");
+    Joining joining("#a");
     QVERIFY(joining.ok());
     FakeConnection& connection = *joining.connection;
     CIRCRView* window = joining.window;
-    QCOMPARE(connection.takeSent(), std::string("JOIN  #a\r\n"));
+    QCOMPARE(connection.takeSent(), std::string("JOIN #a\r\n"));
     const int windows = channelWindowCount();
 
     // The server sends the join on to ##a; its JOIN may come in a later read.
@@ -431,26 +428,15 @@ void TestDispatcher::joinRepliesFindTheirWindowsInAnyRead() {
     // not even when a names reply of it comes by.
     connection.serverSends(":srv 366 me #c :End\r\n:srv 366 me #shut :End\r\n"
                            ":srv 366 me #a :End\r\n:srv 366 me #b :End\r\n");
-    const std::string greeting = kPrefix.toStdString() + kChannelGreeting + "\r\n";
+    const std::string greeting = kPrefix.toStdString() + irc::kChannelGreeting + "\r\n";
     const std::string greetings =
         "PRIVMSG #c :" + greeting + "PRIVMSG #a :" + greeting + "PRIVMSG #b :" + greeting;
     QCOMPARE(connection.waitForSent(greetings), greetings);
     connection.serverSends(":srv 366 me #a :End\r\n:srv 366 me #shut :End\r\nPING :more\r\n");
     QCOMPARE(connection.waitForSent("PONG :more\r\n"), std::string("PONG :more\r\n"));
     QVERIFY(connection.waitUntilRead());
-    QVERIFY(waitUntil([] { return dispatcher()->PendingLines() == 0; }));
+    QVERIFY(waitUntil([] { return channeltest::connection()->PendingLines() == 0; }));
     QCOMPARE(connection.takeSent(), std::string());
-}
-
-void TestDispatcher::burstKeepsItsFirstActiveView() {
-    Session session;
-    QVERIFY(session.ok());
-    session.activate(WindowAActive);
-    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #b :hi\r\n");
-    QCOMPARE(dispatcher()->BurstView(), session.a);
-    session.activate(WindowBActive);
-    dispatcher()->DispatchLine(":carl!u@h PRIVMSG #b :hi\r\n");
-    QCOMPARE(dispatcher()->BurstView(), session.a);
 }
 
 void TestDispatcher::newestWindowOfAChannelTakesItsTraffic() {
@@ -458,14 +444,14 @@ void TestDispatcher::newestWindowOfAChannelTakesItsTraffic() {
     QVERIFY(session.ok());
     CIRCRView* second = openChannelWindow(" #a");
     QVERIFY(second);
-    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #a :to the newest\r\n");
+    FakeConnection::receive(":bob!u@h PRIVMSG #a :to the newest\r\n");
     QCOMPARE(paneText(second), QStringLiteral(" <bob>>> to the newest\n"));
     QCOMPARE(paneText(session.a), QString());
     // Once it has closed, the older one takes it again.
     QPointer<CIRCRView> gone = second;
     second->parentWidget()->close();
     QVERIFY(waitUntil([&] { return gone.isNull(); }));
-    dispatcher()->DispatchLine(":bob!u@h PRIVMSG #a :back\r\n");
+    FakeConnection::receive(":bob!u@h PRIVMSG #a :back\r\n");
     QCOMPARE(paneText(session.a), QStringLiteral(" <bob>>> back\n"));
 }
 
@@ -473,7 +459,7 @@ void TestDispatcher::privateMessagesOpenTheSendersWindow() {
     Session session;
     QVERIFY(session.ok());
     session.activate(WindowAActive);
-    dispatcher()->DispatchLine(":bob!u@h PRIVMSG me :psst\r\n");
+    FakeConnection::receive(":bob!u@h PRIVMSG me :psst\r\n");
     CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
     QVERIFY(bob);
     QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - bob"));
@@ -483,9 +469,9 @@ void TestDispatcher::privateMessagesOpenTheSendersWindow() {
     QCOMPARE(paneText(session.a), QString());
     QCOMPARE(serverPaneText(), QString());
     // The same window takes the next one, in another case too; it follows a rename.
-    dispatcher()->DispatchLine(":BOB!u@h PRIVMSG me :again\r\n");
-    dispatcher()->DispatchLine(":bob!u@h NICK :rob\r\n");
-    dispatcher()->DispatchLine(":rob!u@h PRIVMSG me :renamed\r\n");
+    FakeConnection::receive(":BOB!u@h PRIVMSG me :again\r\n");
+    FakeConnection::receive(":bob!u@h NICK :rob\r\n");
+    FakeConnection::receive(":rob!u@h PRIVMSG me :renamed\r\n");
     QCOMPARE(frame()->Irc()->FindPrivateWindow("rob"), bob);
     QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - rob"));
     QVERIFY(paneText(bob).startsWith(QStringLiteral(" <bob>>> psst\n <BOB>>> again\n")));
@@ -495,23 +481,23 @@ void TestDispatcher::privateMessagesOpenTheSendersWindow() {
 void TestDispatcher::quitAndRenameShownInAnOpenPrivateWindow() {
     Session session;
     QVERIFY(session.ok());
-    dispatcher()->DispatchLine(":bob!u@h PRIVMSG me :psst\r\n");
+    FakeConnection::receive(":bob!u@h PRIVMSG me :psst\r\n");
     CIRCRView* bob = frame()->Irc()->FindPrivateWindow("bob");
     QVERIFY(bob);
     const int windows = channelWindowCount();
     // bob is in #a too: the words go to both places; the window follows the rename.
-    dispatcher()->DispatchLine(":srv 353 me = #a :me bob\r\n");
-    dispatcher()->DispatchLine(":srv 366 me #a :End\r\n");
-    dispatcher()->DispatchLine(":bob!u@h NICK :rob\r\n");
+    FakeConnection::receive(":srv 353 me = #a :me bob\r\n");
+    FakeConnection::receive(":srv 366 me #a :End\r\n");
+    FakeConnection::receive(":bob!u@h NICK :rob\r\n");
     QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\nbob 改名为 rob\n"));
     QCOMPARE(paneText(session.a), QStringLiteral("bob 改名为 rob\n"));
     QCOMPARE(bob->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - rob"));
-    dispatcher()->DispatchLine(":ROB!u@h QUIT :gone\r\n");
+    FakeConnection::receive(":ROB!u@h QUIT :gone\r\n");
     QCOMPARE(paneText(bob), QStringLiteral(" <bob>>> psst\nbob 改名为 rob\nROB 退出 (gone)\n"));
     QVERIFY(paneText(session.a).endsWith(QStringLiteral("\nROB 退出 (gone)\n")));
     // Nobody else's quit or rename opens a window or reaches the server window.
-    dispatcher()->DispatchLine(":zed!u@h NICK :zed2\r\n");
-    dispatcher()->DispatchLine(":zed2!u@h QUIT :x\r\n");
+    FakeConnection::receive(":zed!u@h NICK :zed2\r\n");
+    FakeConnection::receive(":zed2!u@h QUIT :x\r\n");
     QCOMPARE(channelWindowCount(), windows);
     QCOMPARE(serverPaneText(), QString());
     QCOMPARE(paneText(session.b), QString());
@@ -532,13 +518,13 @@ void TestDispatcher::windowsFollowTheServersCaseRules() {
     Session session;
     QVERIFY(session.ok());
     if (!support.isEmpty()) {
-        dispatcher()->DispatchLine(":srv 005 me " + support.toStdString() +
-                                   " :are supported by this server\r\n");
+        FakeConnection::receive(":srv 005 me " + support.toStdString() +
+                                " :are supported by this server\r\n");
     }
-    dispatcher()->DispatchLine(":a[!u@h PRIVMSG me :one\r\n");
+    FakeConnection::receive(":a[!u@h PRIVMSG me :one\r\n");
     CIRCRView* first = frame()->Irc()->FindPrivateWindow("a[");
     QVERIFY(first);
-    dispatcher()->DispatchLine(":a{!u@h PRIVMSG me :two\r\n");
+    FakeConnection::receive(":a{!u@h PRIVMSG me :two\r\n");
     CIRCRView* second = frame()->Irc()->FindPrivateWindow("a{");
     QVERIFY(second);
     QCOMPARE(second == first, sameWindow);
@@ -547,18 +533,6 @@ void TestDispatcher::windowsFollowTheServersCaseRules() {
     CIRCRView* channel = openChannelWindow("#x[");
     QVERIFY(channel);
     QCOMPARE(frame()->Irc()->FindChannelWindow("#x{") == channel, sameWindow);
-}
-
-void TestDispatcher::burstEndAsksForNothing() {
-    Session session;
-    QVERIFY(session.ok());
-    session.activate(WindowAActive);
-    session.connection->serverSends(":bob!u@h PRIVMSG #b :hi\r\n");
-    QVERIFY(waitUntil([&] { return dispatcher()->InBurst(); }));
-    // The lists follow the traffic itself: the end of a burst sends no NAMES.
-    QVERIFY(waitUntil([] { return !dispatcher()->InBurst(); }, IrcDispatcher::kBurstQuietMs * 3));
-    session.connection->serverSends("PING :after\r\n");
-    QCOMPARE(session.connection->waitForSent("PONG :after\r\n"), std::string("PONG :after\r\n"));
 }
 
 ORNEX_GUI_TEST_MAIN(TestDispatcher)

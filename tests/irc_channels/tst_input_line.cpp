@@ -7,7 +7,7 @@
 #include "ChannelTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
-#include "IrcDispatcher.h"
+#include "IrcConnection.h"
 
 #include <QApplication>
 #include <QTest>
@@ -178,7 +178,7 @@ void TestInputLine::utf8ChosenSendsUtf8() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    server->m_encoding = irc::TextEncoding::Utf8;
+    FakeConnection::setEncoding(irc::TextEncoding::Utf8);
     CIRCRView* channel = openChannelWindow(" #c");
     channel->m_wndInput->setText(QStringLiteral("你好"));
     QTest::keyClick(channel->m_wndInput, Qt::Key_Return);
@@ -202,7 +202,7 @@ void TestInputLine::upDownRecallAndTabCompletes() {
     CIRCView* server = openUnconnectedServerWindow();
     QVERIFY(server);
     FakeConnection connection(server);
-    dispatcher()->StartConnection(
+    FakeConnection::tookBefore(
         {":me!u@h JOIN :#c\r\n", ":srv 353 me = #c :me @bob bobby\r\n", ":srv 366 me #c :End\r\n"});
     CIRCRView* channel = openChannelWindow("#c");
     CInputEdit* input = channel->m_wndInput;

@@ -5,8 +5,9 @@
 #include "CIRCView.h"
 #include "CInputEdit.h"
 #include "ChannelTesting.h"
+#include "ChatTexts.h"
 #include "GuiTestMain.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
@@ -38,7 +39,7 @@ long countFromDick(const IrcTestClient& client, const std::string& text) {
 }
 
 std::string greetingIn(const std::string& channel) {
-    return " PRIVMSG " + channel + " :" + kSaidPrefix + kChannelGreeting + "\r\n";
+    return " PRIVMSG " + channel + " :" + kSaidPrefix + irc::kChannelGreeting + "\r\n";
 }
 
 } // namespace
@@ -165,8 +166,8 @@ void TestJoinsNgircd::refusedJoinSaysWhyAndGreetsNobodyTheOtherJoins() {
     QVERIFY(!serverPaneText().contains(QStringLiteral(" 404 ")));
     QVERIFY(members(shut).isEmpty());
     QVERIFY(!paneText(shut).contains(QStringLiteral("加入了")));
-    QVERIFY(!paneText(shut).contains(QString::fromLatin1(kChannelGreeting)));
-    QVERIFY(paneText(d).contains(QString::fromLatin1(kChannelGreeting)));
+    QVERIFY(!paneText(shut).contains(QString::fromLatin1(irc::kChannelGreeting)));
+    QVERIFY(paneText(d).contains(QString::fromLatin1(irc::kChannelGreeting)));
     QCOMPARE(shut->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #shut"));
 }
 

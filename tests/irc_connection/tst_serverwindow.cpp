@@ -5,14 +5,15 @@
 #include "CChatRichEdit.h"
 #include "CConnectDlg.h"
 #include "CIRCRView.h"
-#include "CIRCSocket.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
 #include "CTheChildFrame.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "IrcDialogSettings.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
@@ -67,7 +68,7 @@ bool connectAs(quint16 port, const QString& nick) {
     if (!dlg)
         return false;
     confirm(dlg, port, nick);
-    return waitUntil([] { return frame()->Irc()->m_bIRCConnected; }) &&
+    return waitUntil([] { return frame()->Irc()->IsConnected(); }) &&
            waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); });
 }
 
@@ -108,8 +109,7 @@ void TestServerWindow::initTestCase() {
 void TestServerWindow::cleanup() {
     closeServerWindow();
     QVERIFY(!frame()->m_pServerFrame);
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(ircCommandEnabled());
 }
 
@@ -125,9 +125,8 @@ void TestServerWindow::cancelFirstDialog() {
     CIRCView* view = serverView();
     QVERIFY(view);
     QCOMPARE(paneText(), QString());
-    QVERIFY(!view->m_pSocket);
-    QVERIFY(!view->m_bConnected);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!IrcConnectionTestAccess::socket(*view->Connection()));
+    QVERIFY(!view->Connection()->IsConnected());
     // The window stays; with no connection up or being made the command may be used, and
     // it brings the dialog back in the same window.
     QVERIFY(ircCommandEnabled());
@@ -155,7 +154,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     QCOMPARE(second->PortEdit()->text(), QStringLiteral("6667"));
     QCOMPARE(second->NickEdit()->text(), QString::fromUtf8(irc::kDefaultNick));
     QCOMPARE(second->ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(!ircCommandEnabled());
 
     // A second failure: the message again, on the same line.
@@ -168,8 +167,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     third->CancelButton()->click();
     QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
     QCOMPARE(paneText(), kFailure + kFailure);
-    QVERIFY(!serverView()->m_pSocket);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!IrcConnectionTestAccess::socket(*serverView()->Connection()));
     QVERIFY(ircCommandEnabled());
 }
 
@@ -177,9 +175,9 @@ void TestServerWindow::connectRegisterAndWelcome() {
     const QString nick = QStringLiteral("ornexwelcome");
     QVERIFY(connectAs(m_server->port(), nick));
     CIRCView* view = serverView();
-    QVERIFY(view->m_bConnected);
-    QCOMPARE(frame()->Irc()->m_pIRCSocket, view->m_pSocket.get());
-    QCOMPARE(view->m_strNick, nick.toStdString());
+    QVERIFY(view->Connection()->IsConnected());
+    QVERIFY(IrcConnectionTestAccess::socket(*view->Connection()));
+    QCOMPARE(view->Connection()->Nick(), nick.toStdString());
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
     // in order, line for line.
@@ -265,8 +263,8 @@ void TestServerWindow::longChannelTextIsSplit() {
     const std::string word = platform::ToGbk(QStringLiteral("问答")) + "abc ";
     while (text.size() < 3000)
         text += word;
-    frame()->Irc()->SendChannelText("longpeer", text);
-    frame()->Irc()->SendChannelText("longpeer", "after");
+    frame()->Irc()->Connection()->SendText("longpeer", text);
+    frame()->Irc()->Connection()->SendText("longpeer", "after");
 
     const std::string prefix = ":" + nick.toStdString() + "!~" + nick.toStdString() +
                                "@127.0.0.1 PRIVMSG longpeer :\x03"
@@ -291,7 +289,7 @@ void TestServerWindow::longChannelTextIsSplit() {
         joined += piece;
     }
     // Still connected: the server took every line.
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!paneText().contains(QStringLiteral("Request too long")));
 
     // The server puts the sender's prefix in front of every relayed line and cuts what no
@@ -314,7 +312,7 @@ void TestServerWindow::pingsAreAnswered() {
     QVERIFY(connectAs(pinging.port(), QStringLiteral("ornexping")));
 
     waitUntil([] { return false; }, 16000); // three pings at least
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!paneText().contains(kClosed));
     QVERIFY(!paneText().contains(QStringLiteral("Ping timeout")));
     closeServerWindow();
@@ -336,13 +334,12 @@ void TestServerWindow::serverStopsMidSession() {
         return paneText().contains(QStringLiteral("连接已断开，1 秒后重新连接（第 1 次）"));
     }));
     CIRCView* view = serverView();
-    QVERIFY(!view->m_bConnected);
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
+    QVERIFY(!view->Connection()->IsConnected());
+    QVERIFY(!frame()->Irc()->IsConnected());
     // The status pane no longer names the server; the senders do nothing.
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
-    frame()->Irc()->SendChannelText("#c", "nobody hears this");
+    frame()->Irc()->Connection()->SendText("#c", "nobody hears this");
     // Attempts fail while the server is away, each waiting longer.
     QVERIFY(waitUntil(
         [] { return paneText().contains(QStringLiteral("2 秒后重新连接（第 2 次）")); }, 15000));
@@ -357,11 +354,11 @@ void TestServerWindow::closingShutsConnectionDown() {
     QVERIFY(other.connectTo(m_server->port()));
     QVERIFY(other.registerAs("closepeer"));
     QVERIFY(other.join("#closing"));
-    frame()->Irc()->m_pIRCSocket->Send("JOIN #closing\r\n");
+    frame()->Irc()->Connection()->Send("JOIN #closing\r\n");
     QVERIFY(other.waitForText(" JOIN :#closing"));
 
     // Something still queued when the window goes is sent first.
-    frame()->Irc()->SendChannelText("#closing", "bye for now");
+    frame()->Irc()->Connection()->SendText("#closing", "bye for now");
     closeServerWindow();
     QVERIFY(other.waitForText("PRIVMSG #closing :\x03"
                               "12bye for now\r\n"));
@@ -382,7 +379,7 @@ void TestServerWindow::joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow() {
     confirm(dlg, listener.serverPort(), QStringLiteral("early"));
     QVERIFY(waitUntil([&] { return listener.hasPendingConnections(); }));
     std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
-    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }));
+    QVERIFY(waitUntil([] { return frame()->Irc()->IsConnected(); }));
     QByteArray got;
     QVERIFY(waitUntil([&] {
         got += peer->readAll();

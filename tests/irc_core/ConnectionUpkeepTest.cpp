@@ -14,6 +14,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// One received line, split as the connection splits it.
+irc::UpkeepOutput onLine(irc::ConnectionUpkeep& upkeep, std::string_view line,
+                         irc::ConnectionUpkeep::TimePoint now) {
+    return upkeep.onMessage(irc::SplitIrcMessage(line), now);
+}
+
 const ConnectionUpkeep::TimePoint kStart = ConnectionUpkeep::TimePoint() + 100h;
 
 std::string FixedTime() {
@@ -25,11 +31,11 @@ protected:
     ReconnectPlan plan;
     ConnectionUpkeep upkeep{"ornex", 0, plan, kStart, FixedTime};
 
-    void welcome() { upkeep.onLine(":irc.test 001 ornex :Welcome\r\n", kStart); }
+    void welcome() { onLine(upkeep, ":irc.test 001 ornex :Welcome\r\n", kStart); }
 };
 
 TEST_F(Upkeep, TakenNicknameIsRetriedAndSaid) {
-    const UpkeepOutput out = upkeep.onLine(":irc.test 433 * ornex :in use\r\n", kStart);
+    const UpkeepOutput out = onLine(upkeep, ":irc.test 433 * ornex :in use\r\n", kStart);
     EXPECT_EQ(out.write, std::vector<std::string>{"NICK :ornex_\r\n"});
     EXPECT_EQ(out.notices, std::vector<std::string>{"昵称 ornex 已被占用，改用 ornex_"});
     EXPECT_EQ(upkeep.nick().current(), "ornex_");
@@ -38,13 +44,13 @@ TEST_F(Upkeep, TakenNicknameIsRetriedAndSaid) {
 TEST_F(Upkeep, NickLengthIsKeptForTheNextConnection) {
     EXPECT_EQ(upkeep.serverNickLength(), 0u);
     welcome();
-    upkeep.onLine(":irc.test 005 ornex NICKLEN=9 CHANTYPES=# :are supported by this server\r\n",
-                  kStart);
+    onLine(upkeep, ":irc.test 005 ornex NICKLEN=9 CHANTYPES=# :are supported by this server\r\n",
+           kStart);
     EXPECT_EQ(upkeep.serverNickLength(), 9u);
     // The next connection to that server: a nine-letter nickname gets "_" in its last place.
     ReconnectPlan nextPlan;
     ConnectionUpkeep next("ornexbots", upkeep.serverNickLength(), nextPlan, kStart, FixedTime);
-    EXPECT_EQ(next.onLine(":irc.test 433 * ornexbots :in use\r\n", kStart).write,
+    EXPECT_EQ(onLine(next, ":irc.test 433 * ornexbots :in use\r\n", kStart).write,
               std::vector<std::string>{"NICK :ornexbot_\r\n"});
 }
 
@@ -82,12 +88,12 @@ TEST_F(Upkeep, BotLinesPastTheBoundAreDroppedAndSaid) {
 
 TEST_F(Upkeep, CtcpRequestsAreAnsweredThroughTheQueue) {
     welcome();
-    EXPECT_EQ(upkeep.onLine(":you!u@h PRIVMSG ornex :\x01VERSION\x01\r\n", kStart).write,
+    EXPECT_EQ(onLine(upkeep, ":you!u@h PRIVMSG ornex :\x01VERSION\x01\r\n", kStart).write,
               std::vector<std::string>{"NOTICE you :\x01VERSION ORNEX 1.0\x01\r\n"});
-    EXPECT_EQ(upkeep.onLine(":you!u@h PRIVMSG ornex :\x01TIME\x01\r\n", kStart).write,
+    EXPECT_EQ(onLine(upkeep, ":you!u@h PRIVMSG ornex :\x01TIME\x01\r\n", kStart).write,
               std::vector<std::string>{"NOTICE you :\x01TIME Tue Dec 22 12:00:00 2026\x01\r\n"});
     EXPECT_TRUE(
-        upkeep.onLine(":you!u@h NOTICE ornex :\x01VERSION x\x01\r\n", kStart).write.empty());
+        onLine(upkeep, ":you!u@h NOTICE ornex :\x01VERSION x\x01\r\n", kStart).write.empty());
 }
 
 TEST_F(Upkeep, SilentServerIsPingedThenDropped) {
@@ -101,7 +107,7 @@ TEST_F(Upkeep, SilentServerIsPingedThenDropped) {
 }
 
 TEST_F(Upkeep, ServerThatNeverWelcomesIsDropped) {
-    upkeep.onLine(":irc.test NOTICE * :*** Looking up your hostname\r\n", kStart + 30s);
+    onLine(upkeep, ":irc.test NOTICE * :*** Looking up your hostname\r\n", kStart + 30s);
     EXPECT_FALSE(upkeep.onTimer(kStart + 59s).drop);
     const UpkeepOutput out = upkeep.onTimer(kStart + 60s);
     EXPECT_TRUE(out.drop);
@@ -118,7 +124,7 @@ TEST_F(Upkeep, LinesTypedBeforeTheWelcomeWaitForIt) {
     EXPECT_TRUE(upkeep.send("JOIN #a\r\n", SendKind::Command, kStart).write.empty());
     EXPECT_TRUE(upkeep.send("privmsg #a :hi\r\n", SendKind::Command, kStart).write.empty());
     EXPECT_EQ(upkeep.waiting(), 2u);
-    const UpkeepOutput welcomed = upkeep.onLine(":irc.test 001 other :Welcome\r\n", kStart);
+    const UpkeepOutput welcomed = onLine(upkeep, ":irc.test 001 other :Welcome\r\n", kStart);
     EXPECT_EQ(welcomed.write, (std::vector<std::string>{"JOIN #a\r\n", "privmsg #a :hi\r\n"}));
     // After the welcome nothing waits for it (past the pace of the burst just sent).
     const auto later = kStart + ornex::limits::kSendInterval;
@@ -134,7 +140,7 @@ TEST_F(Upkeep, LinesHeldBeforeTheWelcomeAreBoundedAndGoWithAQuit) {
               std::vector<std::string>{"尚未登录，已有 100 行等待发送，丢弃了：JOIN #late"});
     // The user's QUIT goes at once and alone; what was held would follow it.
     EXPECT_EQ(upkeep.quit(kStart).write, std::vector<std::string>{"QUIT :ORNEX\r\n"});
-    EXPECT_TRUE(upkeep.onLine(":irc.test 001 ornex :Welcome\r\n", kStart).write.empty());
+    EXPECT_TRUE(onLine(upkeep, ":irc.test 001 ornex :Welcome\r\n", kStart).write.empty());
 }
 
 TEST_F(Upkeep, QuitGoesAtOnceAndIsNotRetried) {
@@ -161,8 +167,8 @@ TEST_F(Upkeep, QuitTypedByTheUserIsNotRetried) {
 }
 
 TEST_F(Upkeep, BanIsNotRetried) {
-    upkeep.onLine(":irc.test 465 * :You're banned!\r\n", kStart);
-    upkeep.onLine("ERROR :Closing link: [K-lined: test]\r\n", kStart);
+    onLine(upkeep, ":irc.test 465 * :You're banned!\r\n", kStart);
+    onLine(upkeep, "ERROR :Closing link: [K-lined: test]\r\n", kStart);
     EXPECT_EQ(plan.onEnded().why, ConnectionEnd::Banned);
 }
 

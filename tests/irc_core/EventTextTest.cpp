@@ -37,7 +37,7 @@ ChatState Joined() {
     for (const char* line :
          {":me!u@h JOIN #c\r\n", ":srv 353 me = #c :me @bob carl\r\n", ":srv 366 me #c :End\r\n",
           ":me!u@h JOIN #d\r\n", ":bob!u@h JOIN #d\r\n"}) {
-        state.Take(line, "me");
+        state.Take(SplitIrcMessage(line), "me");
     }
     return state;
 }
@@ -53,7 +53,7 @@ class EventTextTable : public testing::TestWithParam<EventRow> {};
 
 TEST_P(EventTextTable, ShownWhere) {
     ChatState state = Joined();
-    const TakenLine taken = state.Take(GetParam().line, "me");
+    const TakenLine taken = state.Take(SplitIrcMessage(GetParam().line), "me");
     std::vector<Shown> shown;
     for (const ShownEvent& event : taken.shown) {
         shown.push_back({event.place, event.window, event.text});
@@ -187,7 +187,8 @@ const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new EventText
 TEST(EventText, GbkLineGivesGbkWords) {
     ChatState state = Joined();
     // "再见" (goodbye) in GBK: the line is no UTF-8, so the words around it are GBK too.
-    const TakenLine taken = state.Take(":bob!u@h PART #c :\xD4\xD9\xBC\xFB\r\n", "me");
+    const TakenLine taken =
+        state.Take(SplitIrcMessage(":bob!u@h PART #c :\xD4\xD9\xBC\xFB\r\n"), "me");
     ASSERT_EQ(taken.encoding, TextEncoding::Gbk);
     ASSERT_EQ(taken.shown.size(), 1u);
     EXPECT_EQ(taken.shown[0].text, "bob \xC0\xEB\xBF\xAA\xC1\xCB #c (\xD4\xD9\xBC\xFB)");
@@ -195,7 +196,7 @@ TEST(EventText, GbkLineGivesGbkWords) {
 
 TEST(EventText, Utf8LineGivesUtf8Words) {
     ChatState state = Joined();
-    const TakenLine taken = state.Take(":bob!u@h PART #c :再见\r\n", "me");
+    const TakenLine taken = state.Take(SplitIrcMessage(":bob!u@h PART #c :再见\r\n"), "me");
     ASSERT_EQ(taken.encoding, TextEncoding::Utf8);
     ASSERT_EQ(taken.shown.size(), 1u);
     EXPECT_EQ(taken.shown[0].text, "bob 离开了 #c (再见)");
@@ -205,8 +206,8 @@ TEST(EventText, NamesTheUserAskedForAreListedInWords) {
     ChatState state = Joined();
     const auto reply = [&](const char* channel) {
         const std::string c = channel;
-        state.Take(":srv 353 me = " + c + " :me @bob carl\r\n", "me");
-        return state.Take(":srv 366 me " + c + " :End\r\n", "me").shown;
+        state.Take(SplitIrcMessage(":srv 353 me = " + c + " :me @bob carl\r\n"), "me");
+        return state.Take(SplitIrcMessage(":srv 366 me " + c + " :End\r\n"), "me").shown;
     };
     // The reply to the names request of a join is not the user's.
     EXPECT_TRUE(reply("#c").empty());
@@ -227,16 +228,16 @@ TEST(EventText, NamesTheUserAskedForAreListedInWords) {
 
 TEST(EventText, RenameNamesOldAndNewNick) {
     ChatState state = Joined();
-    const TakenLine taken = state.Take(":carl!u@h NICK :karl\r\n", "me");
+    const TakenLine taken = state.Take(SplitIrcMessage(":carl!u@h NICK :karl\r\n"), "me");
     ASSERT_TRUE(taken.renamed);
     EXPECT_EQ(taken.renamed->from, "carl");
     EXPECT_EQ(taken.renamed->to, "karl");
-    EXPECT_FALSE(state.Take(":carl!u@h PART #c\r\n", "me").renamed);
+    EXPECT_FALSE(state.Take(SplitIrcMessage(":carl!u@h PART #c\r\n"), "me").renamed);
 }
 
 TEST(EventText, ListsChangeAfterTheTextIsMade) {
     ChatState state = Joined();
-    const TakenLine taken = state.Take(":bob!u@h QUIT :bye\r\n", "me");
+    const TakenLine taken = state.Take(SplitIrcMessage(":bob!u@h QUIT :bye\r\n"), "me");
     EXPECT_EQ(taken.shown.size(), 3u);
     EXPECT_EQ(taken.listsChanged, (std::vector<std::string>{"#c", "#d"}));
     EXPECT_TRUE(state.Lists().ChannelsOf("bob", state.Support()).empty());
@@ -244,16 +245,17 @@ TEST(EventText, ListsChangeAfterTheTextIsMade) {
 
 TEST(EventText, ServerSupportTakenFromTheLines) {
     ChatState state;
-    state.Take(":srv 005 me CASEMAPPING=ascii PREFIX=(ohv)@%+ :are supported\r\n", "me");
+    state.Take(SplitIrcMessage(":srv 005 me CASEMAPPING=ascii PREFIX=(ohv)@%+ :are supported\r\n"),
+               "me");
     EXPECT_EQ(state.Support().Mapping(), CaseMapping::Ascii);
-    state.Take(":me!u@h JOIN #c\r\n", "me");
-    state.Take(":srv 353 me = #c :me %half\r\n", "me");
-    state.Take(":srv 366 me #c :End\r\n", "me");
+    state.Take(SplitIrcMessage(":me!u@h JOIN #c\r\n"), "me");
+    state.Take(SplitIrcMessage(":srv 353 me = #c :me %half\r\n"), "me");
+    state.Take(SplitIrcMessage(":srv 366 me #c :End\r\n"), "me");
     EXPECT_EQ(state.Lists().Names("#c", state.Support()),
               (std::vector<std::string>{"@X", "%half", "me"}));
     // Case rules that change after a join file the names again.
-    state.Take(":srv 005 me CASEMAPPING=rfc1459 :are supported\r\n", "me");
-    state.Take(":HALF!u@h PART #C\r\n", "me");
+    state.Take(SplitIrcMessage(":srv 005 me CASEMAPPING=rfc1459 :are supported\r\n"), "me");
+    state.Take(SplitIrcMessage(":HALF!u@h PART #C\r\n"), "me");
     EXPECT_EQ(state.Lists().Names("#c", state.Support()), (std::vector<std::string>{"@X", "me"}));
     state.Reset();
     EXPECT_EQ(state.Support().Mapping(), CaseMapping::Rfc1459);

@@ -22,7 +22,7 @@ PRINT_ROW_AS_NAME(JoinRow)
 class JoinReplyTable : public testing::TestWithParam<JoinRow> {};
 
 TEST_P(JoinReplyTable, KindAndChannel) {
-    const irc::JoinReply reply = irc::ReadJoinReply(GetParam().line, "me");
+    const irc::JoinReply reply = irc::ReadJoinReply(irc::SplitIrcMessage(GetParam().line), "me");
     EXPECT_EQ(reply.kind, GetParam().kind);
     EXPECT_EQ(std::string(reply.channel), GetParam().channel);
     EXPECT_EQ(std::string(reply.forwardedTo), GetParam().forwardedTo);

@@ -37,6 +37,24 @@ std::ostream& operator<<(std::ostream& os, const End& end) {
               << end.forwardedTo << "}";
 }
 
+// The lines of one read, each taken as the connection takes it; line is the index of the line
+// that ended the wait (0 for one given up).
+std::vector<End> takeRead(JoinWaits& waits, const std::vector<std::string>& lines,
+                          std::string_view ownNick, CaseMapping mapping,
+                          JoinWaits::Clock::time_point now) {
+    std::vector<End> ended;
+    for (std::size_t index = 0; index < lines.size() || (lines.empty() && index == 0); ++index) {
+        const irc::IrcMessage message =
+            irc::SplitIrcMessage(lines.empty() ? std::string_view() : lines[index]);
+        for (const JoinWaits::Ended& end : waits.Take(message, ownNick, mapping, now))
+            ended.push_back({end.outcome, end.id, end.outcome == O::GaveUp ? std::size_t{0} : index,
+                             end.forwardedTo});
+        if (lines.empty())
+            break;
+    }
+    return ended;
+}
+
 struct WaitRow {
     std::string name;
     std::vector<Wait> waits; // expected in this order
@@ -58,8 +76,8 @@ TEST_P(JoinWaitsTable, ReadsEndTheirWaits) {
     ASSERT_EQ(row.reads.size(), row.ended.size());
     for (std::size_t i = 0; i < row.reads.size(); ++i) {
         std::vector<End> ended;
-        for (const JoinWaits::Ended& end : waits.TakeRead(row.reads[i], "me", row.mapping, now))
-            ended.push_back({end.outcome, end.id, end.line, end.forwardedTo});
+        for (const End& end : takeRead(waits, row.reads[i], "me", row.mapping, now))
+            ended.push_back(end);
         EXPECT_EQ(ended, row.ended[i]) << "read " << i;
     }
     EXPECT_EQ(waits.Size(), row.left);
@@ -137,19 +155,18 @@ TEST(JoinWaits, UnansweredJoinIsGivenUpAfterThePatience) {
     JoinWaits waits(kPatience);
     waits.Expect(1, "#a", start);
     waits.Expect(2, "#b", start + std::chrono::seconds(100));
-    EXPECT_TRUE(waits
-                    .TakeRead({":bob!u@h PRIVMSG #x :hi\r\n"}, "me", CaseMapping::Rfc1459,
-                              start + kPatience - std::chrono::seconds(1))
+    EXPECT_TRUE(takeRead(waits, {":bob!u@h PRIVMSG #x :hi\r\n"}, "me", CaseMapping::Rfc1459,
+                         start + kPatience - std::chrono::seconds(1))
                     .empty());
-    const std::vector<JoinWaits::Ended> ended =
-        waits.TakeRead({kJoinA}, "me", CaseMapping::Rfc1459, start + kPatience);
+    const std::vector<End> ended =
+        takeRead(waits, {kJoinA}, "me", CaseMapping::Rfc1459, start + kPatience);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].outcome, O::GaveUp);
     EXPECT_EQ(ended[0].id, 1u);
     // The later join still waits, and its reply still ends it.
     ASSERT_EQ(waits.Size(), 1u);
-    const std::vector<JoinWaits::Ended> late =
-        waits.TakeRead({kJoinB}, "me", CaseMapping::Rfc1459, start + kPatience);
+    const std::vector<End> late =
+        takeRead(waits, {kJoinB}, "me", CaseMapping::Rfc1459, start + kPatience);
     ASSERT_EQ(late.size(), 1u);
     EXPECT_EQ(late[0].outcome, O::Joined);
     EXPECT_EQ(late[0].id, 2u);
@@ -160,7 +177,7 @@ TEST(JoinWaits, NewConnectionOwesNoReply) {
     JoinWaits waits(kPatience);
     waits.Expect(1, "#a", {});
     waits.Clear();
-    EXPECT_TRUE(waits.TakeRead({kJoinA}, "me", CaseMapping::Rfc1459, {}).empty());
+    EXPECT_TRUE(takeRead(waits, {kJoinA}, "me", CaseMapping::Rfc1459, {}).empty());
 }
 
 } // namespace

@@ -1,15 +1,15 @@
 // Random bytes (fixed seeds, so every run is the same) through the pieces that take server data:
 // the invariants that must hold for any input, whatever a server or a peer sends.
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "IrcLineParser.h"
-#include "LineDispatch.h"
+#include "ChatState.h"
+#include "IrcMessage.h"
 #include "LineFramer.h"
-#include "NamesReply.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
 
@@ -65,35 +65,32 @@ TEST(RandomInput, FramerLinesHoldNoNul) {
     }
 }
 
-TEST(RandomInput, FieldsFitTheirBuffersAndDecisionsAreSound) {
+TEST(RandomInput, MessagesAndDecisionsAreSound) {
     std::mt19937 rng(3);
-    DispatchContext context;
-    context.ownNick = "me";
-    context.channelWindows = {{1, " #a"}, {2, " #"}};
-    context.burstChannelView = context.channelWindows[0];
-    NamesGatherer gatherer(" #");
+    ChatState state;
     for (int round = 0; round < 5000; ++round) {
+        // As the framer gives them: one LF, at the end.
         std::string line = (rng() % 2 ? ":" : "") + RandomBytes(rng, rng() % 700, false);
-        IrcFields fields;
-        ParseIRCLine(line, fields);
-        ASSERT_LT(fields.nick.size(), kNickFieldSize);
-        ASSERT_LT(fields.command.size(), kCommandFieldSize);
-        ASSERT_LT(fields.target.size(), kTargetFieldSize);
-        ASSERT_LT(fields.text.size(), kTextFieldSize);
-
-        const LineDecision decision = DecideLine(line, context);
+        std::replace(line.begin(), line.end(), '\n', 'x');
+        line += "\r\n";
+        const IrcMessage message = SplitIrcMessage(line);
+        // Every part is a view into the line.
+        for (std::string_view part : {message.prefix, message.command, message.lineEnd}) {
+            if (!part.empty()) {
+                ASSERT_TRUE(part.data() >= line.data() &&
+                            part.data() + part.size() <= line.data() + line.size());
+            }
+        }
         if (auto pong = PongFor(line)) {
-            ASSERT_EQ(decision.kind, LineDecision::Ping);
             ASSERT_LE(pong->size(), kMaxWireLine);
         }
-        if (decision.answer) {
-            ASSERT_EQ(decision.kind, LineDecision::Show);
-            ASSERT_EQ(decision.place, LineDecision::ChannelWindow);
-            ASSERT_FALSE(decision.answer->replyTarget.empty());
+        const TakenLine taken = state.Take(message, "me");
+        if (taken.question) {
+            ASSERT_EQ(message.command, "PRIVMSG");
+            ASSERT_FALSE(taken.question->replyTarget.empty());
         }
-        if (auto names = gatherer.Feed(line)) {
-            ASSERT_FALSE(names->empty());
-        }
+        for (const ShownEvent& event : taken.shown)
+            ASSERT_EQ(event.text.find('\n'), std::string::npos);
     }
 }
 

@@ -7,7 +7,7 @@
 #include "CIRCView.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
-#include "IrcSession.h"
+#include "IrcRouter.h"
 #include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
@@ -50,7 +50,7 @@ inline QPointer<CConnectDlg> openAndConfirm(quint16 port, const QString& nick, b
 
 // Connected and welcomed to the end of the message of the day (376, or 422 without one).
 inline bool waitForWelcome() {
-    return waitUntil([] { return frame()->Irc()->m_bIRCConnected; }) && waitUntil([] {
+    return waitUntil([] { return frame()->Irc()->IsConnected(); }) && waitUntil([] {
                const QString text = paneText();
                return text.contains(QStringLiteral(" 376 ")) ||
                       text.contains(QStringLiteral(" 422 "));

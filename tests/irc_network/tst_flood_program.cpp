@@ -4,6 +4,7 @@
 #include "CIRCRView.h"
 #include "GuiTestMain.h"
 #include "InspircdServer.h"
+#include "IrcConnectionTestAccess.h"
 #include "IrcTestClient.h"
 #include "NetworkTesting.h"
 #include "QuestionWorkers.h"
@@ -28,19 +29,20 @@ void TestFloodProgram::thirtyAnswersAtOnceKeepTheConnection() {
 
     QVERIFY(openAndConfirm(server.port(), QStringLiteral("ornexflood")));
     QVERIFY(waitForWelcome());
-    frame()->Irc()->HandleInputLine("/join #flood");
+    testsupport::typeLine("/join #flood");
     QVERIFY(watcher.waitForLine([](const std::string& line) {
         return line.rfind(":ornexflood!", 0) == 0 && line.find(" JOIN ") != std::string::npos;
     }));
     // Let the join's own lines (JOIN, NAMES, the greeting) through the bucket first.
-    QVERIFY(waitUntil([] { return serverView()->SendQueueText().isEmpty(); }, 30000));
+    QVERIFY(waitUntil([] { return serverView()->Connection()->QueueText().isEmpty(); }, 30000));
 
     constexpr int kAnswers = 30;
     for (int i = 0; i < kAnswers; ++i) {
         ChannelAnswer answer;
         answer.m_strOrigin = "#flood";
         answer.m_strAnswer = "answer " + std::to_string(i);
-        serverView()->OnQueryFailed(answer);
+        answer.m_bFailed = true; // each one said as "查询失败"
+        IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(answer);
     }
     // The queue is long: the status pane says how long.
     QVERIFY(waitUntil(
@@ -52,7 +54,7 @@ void TestFloodProgram::thirtyAnswersAtOnceKeepTheConnection() {
         QVERIFY2(line, qPrintable(QStringLiteral("%1 arrived").arg(arrived)));
         ++arrived;
     }
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!paneText().contains(QStringLiteral("Excess Flood")));
     QVERIFY(!paneText().contains(QStringLiteral("与服务器的连接已断开")));
     QVERIFY(waitUntil(

@@ -3,10 +3,11 @@
 // that closes during the handshake), a nickname already taken, CTCP requests, a server that
 // crashes and comes back on the same port, and a ban.
 #include "CIRCRView.h"
-#include "CIRCSocket.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "InspircdServer.h"
+#include "IrcConnection.h"
+#include "IrcConnectionTestAccess.h"
 #include "IrcTestClient.h"
 #include "MessageBoxes.h"
 #include "NetworkTesting.h"
@@ -118,7 +119,7 @@ void TestNetworkProgram::cleanup() {
     closeServerWindow();
     frame()->MDIClient()->closeAllSubWindows();
     QVERIFY(waitUntil([] { return frame()->MDIClient()->subWindowList().isEmpty(); }));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(ircCommandEnabled());
 }
 
@@ -149,7 +150,7 @@ void TestNetworkProgram::tlsConnections() {
     QVERIFY(first);
     if (accepted) {
         QVERIFY(waitForWelcome());
-        QVERIFY(serverView()->m_pSocket->isEncrypted());
+        QVERIFY(IrcConnectionTestAccess::socket(*serverView()->Connection())->isEncrypted());
         QVERIFY(!paneText().contains(kTlsRefused));
         return;
     }
@@ -162,7 +163,7 @@ void TestNetworkProgram::tlsConnections() {
         const QString reason = paneText().section(kTlsRefused, 1).section(u'\n', 0, 0);
         QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(paneText()));
     }
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(!second->SslCheck()->isChecked());
     // The same dialog connects to the trusted server.
     confirm(second, m_tlsServers.at(QStringLiteral("trusted"))->sslPort(),
@@ -183,12 +184,12 @@ void TestNetworkProgram::takenNicknameIsRetried() {
     // Each retry said, then the nickname in use is the one the bot answers to.
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken 已被占用，改用 taken_")));
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken_ 已被占用，改用 taken1")));
-    QCOMPARE(serverView()->m_strNick, std::string("taken1"));
-    QCOMPARE(serverView()->m_strWantedNick, std::string("taken"));
+    QCOMPARE(serverView()->Connection()->Nick(), std::string("taken1"));
+    QCOMPARE(serverView()->Connection()->Settings().nick, QStringLiteral("taken"));
 
     // An own NICK change moves the nickname in use along.
-    frame()->Irc()->m_pIRCSocket->Send("NICK renamed\r\n");
-    QVERIFY(waitUntil([] { return serverView()->m_strNick == "renamed"; }));
+    frame()->Irc()->Connection()->Send("NICK renamed\r\n");
+    QVERIFY(waitUntil([] { return serverView()->Connection()->Nick() == "renamed"; }));
 }
 
 void TestNetworkProgram::ctcpRequestsAreAnswered() {
@@ -233,35 +234,35 @@ void TestNetworkProgram::crashedServerIsRejoined() {
     QVERIFY(waitForWelcome());
     QPointer<CIRCView> view = serverView();
     for (const std::string channel : {"#back", "#again"}) {
-        frame()->Irc()->HandleInputLine("/join " + channel);
+        testsupport::typeLine("/join " + channel);
         QVERIFY(waitUntil([&] { return frame()->Irc()->FindChannelWindow(channel) != nullptr; }));
     }
     QPointer<CIRCRView> back = frame()->Irc()->FindChannelWindow("#back");
     QPointer<CIRCRView> again = frame()->Irc()->FindChannelWindow("#again");
     // A channel left before the loss and a private window are not joined again.
-    frame()->Irc()->HandleInputLine("/join #left");
+    testsupport::typeLine("/join #left");
     QVERIFY(waitUntil([] {
         CIRCRView* left = frame()->Irc()->FindChannelWindow("#left");
         return left &&
                left->m_wndOutput->toPlainText().contains(QStringLiteral("ornexback 加入了 #left"));
     }));
-    frame()->Irc()->HandleInputLine("/part #left");
+    testsupport::typeLine("/part #left");
     QVERIFY(waitUntil([] {
         return frame()->Irc()->FindChannelWindow("#left")->m_wndOutput->toPlainText().contains(
             QStringLiteral("ornexback 离开了 #left"));
     }));
-    frame()->Irc()->HandleInputLine("/msg somebody hello");
+    testsupport::typeLine("/msg somebody hello");
     QVERIFY(frame()->Irc()->FindPrivateWindow("somebody"));
 
     crashing.crash();
-    QVERIFY(waitUntil([] { return !frame()->Irc()->m_bIRCConnected; }));
+    QVERIFY(waitUntil([] { return !frame()->Irc()->IsConnected(); }));
     QVERIFY(
         waitUntil([] { return paneText().contains(QStringLiteral("1 秒后重新连接（第 1 次）")); }));
     QVERIFY(!ircCommandEnabled());
     QVERIFY2(crashing.restart(), qPrintable(crashing.log()));
 
     // The same windows, connected again, in both channels.
-    QVERIFY(waitUntil([] { return frame()->Irc()->m_bIRCConnected; }, 30000));
+    QVERIFY(waitUntil([] { return frame()->Irc()->IsConnected(); }, 30000));
     QVERIFY2(waitUntil([] {
                  return paneText().contains(
                      QStringLiteral("已重新连接，重新加入频道：#back #again\n"));
@@ -286,13 +287,13 @@ void TestNetworkProgram::quitCommandEndsRetries() {
     QVERIFY2(server.start(), qPrintable(server.log()));
     QVERIFY(openAndConfirm(server.port(), QStringLiteral("ornexquit")));
     QVERIFY(waitForWelcome());
-    frame()->Irc()->HandleInputLine("/quit see you");
-    QVERIFY(waitUntil([] { return !frame()->Irc()->m_bIRCConnected; }));
+    testsupport::typeLine("/quit see you");
+    QVERIFY(waitUntil([] { return !frame()->Irc()->IsConnected(); }));
     QVERIFY2(waitUntil([] { return paneText().contains(QStringLiteral("已断开连接")); }),
              qPrintable(paneText().right(300)));
     // The end was said with its decision: no retry is planned.
     QVERIFY(!paneText().contains(QStringLiteral("秒后重新连接")));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(ircCommandEnabled());
 }
 
@@ -307,7 +308,7 @@ void TestNetworkProgram::banEndsRetries() {
                   20000),
         qPrintable(paneText().section(QStringLiteral("已重新连接"), 1).left(200)));
     QVERIFY(!paneText().contains(QStringLiteral("秒后重新连接")));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     // Nothing is being made any more: the command brings the dialog back.
     QVERIFY(ircCommandEnabled());
     frame()->OnCommand(ID_OPEN_IRC);
@@ -333,7 +334,7 @@ void TestNetworkProgram::killEndsRetries() {
              }),
              qPrintable(paneText().right(400)));
     QVERIFY(!paneText().contains(QStringLiteral("秒后重新连接")));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(ircCommandEnabled());
 }
 
@@ -356,8 +357,8 @@ void TestNetworkProgram::everyNicknameRefused() {
     QCOMPARE(sent, nicks);
     for (const char* shown : {"昵称 nick 已被占用，改用 nick_", "昵称 nick3 已被占用，改用 nick4"})
         QVERIFY(paneText().contains(QString::fromUtf8(shown)));
-    QVERIFY(serverView()->m_pSocket);
-    QVERIFY(frame()->Irc()->m_bIRCConnected);
+    QVERIFY(IrcConnectionTestAccess::socket(*serverView()->Connection()));
+    QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!serverView()->ConnectDialog());
 }
 
@@ -378,7 +379,7 @@ void TestNetworkProgram::silentTlsServerIsGivenUp() {
         ornex::limits::kConnectWait.count() + 10000));
     QVERIFY2(paneText().contains(QStringLiteral("秒内没有建立连接")), qPrintable(paneText()));
     QVERIFY(paneText().contains(kFailure));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
 }
 
 void TestNetworkProgram::serviceBoxOnceAtATime() {
@@ -400,14 +401,14 @@ void TestNetworkProgram::serviceBoxOnceAtATime() {
             second.m_strOrigin = "boxasker";
             second.m_bFailed = true;
             second.m_strBox = secondBox;
-            serverView()->OnChannelAnswer(second);
+            IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(second);
         }
     });
     ChannelAnswer first;
     first.m_strOrigin = "boxasker";
     first.m_bFailed = true;
     first.m_strBox = firstBox;
-    serverView()->OnChannelAnswer(first);
+    IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(first);
     platform::SetMessageBoxHook(nullptr);
 
     QCOMPARE(shown, QStringList{firstBox});
@@ -421,7 +422,7 @@ void TestNetworkProgram::serviceBoxOnceAtATime() {
 
     // With the box gone, the next failure has its box again.
     platform::SetMessageBoxHook([&](const QString& text) { shown << text; });
-    serverView()->OnChannelAnswer(first);
+    IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(first);
     platform::SetMessageBoxHook(nullptr);
     QCOMPARE(shown, (QStringList{firstBox, firstBox}));
 }

@@ -38,7 +38,7 @@ void runUntilSent(irc::ConnectionUpkeep& upkeep, IrcTestClient& client, std::siz
             upkeep.nextWakeup() - Clock::now());
         QTest::qWait(static_cast<int>(std::max<long long>(wait.count(), 0)) + 1);
         for (; fed < client.received().size(); ++fed) {
-            write(upkeep.onLine(client.received()[fed], Clock::now()));
+            write(upkeep.onMessage(irc::SplitIrcMessage(client.received()[fed]), Clock::now()));
         }
         write(upkeep.onTimer(Clock::now()));
     }

@@ -1,5 +1,7 @@
 # Fails when a source file includes a header of a layer above its own (or beside it, where
-# the two may not know each other). Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake
+# the two may not know each other), and when the files of a layer listed in acyclic include
+# each other in a circle (a view may include what it shows, never the other way round).
+# Run as: cmake -DROOT=<source tree> -P CheckLayers.cmake
 #
 # Each folder may include its own headers and those of the folders listed for it:
 #   core                            plain C++ bounds and text helpers
@@ -56,7 +58,65 @@ foreach(layer IN LISTS layers)
   endforeach()
 endforeach()
 
+# Within these layers the files form no circle of includes. A file and its header (X.cpp,
+# X.h) are one unit X; X depends on Y when a file of X includes Y.h of the same layer.
+set(acyclic irc)
+foreach(layer IN LISTS acyclic)
+  set(units)
+  file(GLOB sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    get_filename_component(unit "${source}" NAME_WE)
+    list(APPEND units ${unit})
+    file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" name "${line}")
+      if(NOT name MATCHES "/" AND "${owner_${name}}" STREQUAL "${layer}")
+        get_filename_component(used "${name}" NAME_WE)
+        if(NOT used STREQUAL unit)
+          list(APPEND uses_${unit} ${used})
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES units)
+  # Take away every unit that uses no unit still left; what remains lies on a circle or
+  # leads into one.
+  set(left ${units})
+  set(progress TRUE)
+  while(progress)
+    set(progress FALSE)
+    set(next)
+    foreach(unit IN LISTS left)
+      set(blocked FALSE)
+      foreach(used IN LISTS uses_${unit})
+        if(used IN_LIST left)
+          set(blocked TRUE)
+          break()
+        endif()
+      endforeach()
+      if(blocked)
+        list(APPEND next ${unit})
+      else()
+        set(progress TRUE)
+      endif()
+    endforeach()
+    set(left ${next})
+  endwhile()
+  foreach(unit IN LISTS left)
+    set(onward)
+    foreach(used IN LISTS uses_${unit})
+      if(used IN_LIST left)
+        list(APPEND onward ${used})
+      endif()
+    endforeach()
+    list(REMOVE_DUPLICATES onward)
+    list(JOIN onward ", " onward)
+    message("${layer}/${unit}: on or behind a circle of includes, through ${onward}")
+    math(EXPR violations "${violations} + 1")
+  endforeach()
+endforeach()
+
 if(violations GREATER 0)
   message(FATAL_ERROR "${violations} include(s) against the layers")
 endif()
-message("layers: no include points up or across")
+message("layers: no include points up or across, and irc/ has no circle of includes")

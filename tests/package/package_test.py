@@ -2,7 +2,8 @@
 """The Debian package as a user gets it.
 
   package_test.py build BUILD_DIR OUT_DIR      cpack -G DEB from the build folder into OUT_DIR
-  package_test.py contents OUT_DIR             the package holds what an installed program needs
+  package_test.py contents OUT_DIR DATA_DIR    the package holds what an installed program needs,
+                                               every data file of DATA_DIR among it
   package_test.py run OUT_DIR                  unpacked into a throwaway root (dpkg -x), its
                                                program runs under Xvfb from a home folder, two
                                                at once, each asked its own question
@@ -75,11 +76,13 @@ EXPECTED_DEPENDS = ["libqt6webenginewidgets6", "libqt6webenginecore6-bin", "libm
                     "libqalculate-data", "tzdata", "hunspell-en-us", "libc6"]
 
 
-def contents(out_dir):
+def contents(out_dir, data_dir):
     deb = the_package(out_dir)
     listing = run(["dpkg-deb", "--contents", deb]).stdout.splitlines()
     paths = {line.split()[5] for line in listing if len(line.split()) >= 6}
-    for path in EXPECTED_FILES:
+    shipped = [f"./usr/share/ornex/{name}" for name in sorted(os.listdir(data_dir))
+               if name.endswith(".tsv") or name == "index.htm"]
+    for path in EXPECTED_FILES + shipped:
         check(path in paths, f"{path} is in the package")
     # Nothing of the build: no tests, benchmarks, headers or libraries of the build tree.
     for path in paths:
@@ -168,24 +171,33 @@ def main_window(display, pid):
 
 
 def descendants(pid):
-    """The command lines of the process's descendants (the web engine runs helpers)."""
+    """(pid, command line) of the process's descendants: its service, the web engine's
+    helpers."""
     found = []
     children = run(["ps", "-o", "pid=", "--ppid", str(pid)]).stdout.split()
     for child in children:
         try:
             with open(f"/proc/{child}/cmdline", "rb") as f:
-                found.append(f.read().replace(b"\0", b" ").decode(errors="replace"))
+                found.append((int(child), f.read().replace(b"\0", b" ").decode(errors="replace")))
         except OSError:
             continue
         found.extend(descendants(int(child)))
     return found
 
 
+def alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def browser_window_up(pid):
     # The web engine starts two helper processes (zygotes) and forks a renderer from one of
     # them for the launch browser window's page: once that runs, the window and its input
     # line, which has the focus, exist.
-    return sum("QtWebEngineProcess" in line for line in descendants(pid)) >= 3
+    return sum("QtWebEngineProcess" in line for _, line in descendants(pid)) >= 3
 
 
 def read(path):
@@ -262,12 +274,22 @@ def run_installed(out_dir):
             mine = read(os.path.join(runtime, f"ornex-{proc.pid}", "temp.htm"))
             theirs = read(os.path.join(runtime, f"ornex-{other.pid}", "temp.htm"))
             check(answer in mine and answer not in theirs, "each program shows its own answer")
-        for proc, window, _, _ in programs:
-            status = quit_program(display, window, proc)
-            check(status == 0, f"the program quits from its menu with status 0, not {status}: "
+        # One quits from its menu, the other is asked to end as a session or Ctrl-C asks.
+        for (proc, window, _, _), how in zip(programs, ("menu", "SIGTERM")):
+            helpers = [pid for pid, line in descendants(proc.pid)]
+            check(any("ornex-answerd" in line for _, line in descendants(proc.pid)),
+                  "each program runs its own service")
+            if how == "menu":
+                status = quit_program(display, window, proc)
+            else:
+                proc.send_signal(signal.SIGTERM)
+                status = proc.wait(20)
+            check(status == 0, f"the program ends on {how} with status 0, not {status}: "
                   + (proc.stderr.read() if proc.stderr else ""))
             check(not os.path.exists(os.path.join(runtime, f"ornex-{proc.pid}")),
-                  "its folder is removed when it quits")
+                  f"its folder is removed when it ends on {how}")
+            check(wait_until(lambda: not any(alive(pid) for pid in helpers), 10),
+                  "its service and helpers end with it")
         programs = []
         check(tree(root) == before, "nothing is written inside the installed tree")
         print("installed program: ok, two at once, each answered from the installed data")
@@ -284,8 +306,8 @@ def run_installed(out_dir):
 def main():
     if len(sys.argv) >= 4 and sys.argv[1] == "build":
         build(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) >= 3 and sys.argv[1] == "contents":
-        contents(sys.argv[2])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "contents":
+        contents(sys.argv[2], sys.argv[3])
     elif len(sys.argv) >= 3 and sys.argv[1] == "run":
         run_installed(sys.argv[2])
     elif len(sys.argv) >= 4 and sys.argv[1] == "command-line":

@@ -155,7 +155,7 @@ void TestMainFrame::windowEvents() {
     QCOMPARE(frame()->m_pServerFrame->windowTitle(), QStringLiteral("ORNEX for IRC"));
     QVERIFY(qobject_cast<CIRCView*>(frame()->m_pServerFrame->GetActiveView()));
     QVERIFY(!enabled(ID_OPEN_IRC));
-    QVERIFY(!frame()->Irc()->m_bIRCConnected);
+    QVERIFY(!frame()->Irc()->IsConnected());
     // The connect dialog may be showing; dismiss whatever dialog is open.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* dlg = qobject_cast<QDialog*>(w); dlg && dlg->isVisible())
@@ -163,7 +163,6 @@ void TestMainFrame::windowEvents() {
 
     closeFrame(frame()->m_pServerFrame);
     QVERIFY(!frame()->m_pServerFrame);
-    QVERIFY(!frame()->Irc()->m_pIRCSocket);
     QVERIFY(enabled(ID_OPEN_IRC));
 
     closeFrame(frame()->m_pBrowserFrame);

@@ -7,7 +7,7 @@
 #include "CMDIClient.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
-#include "IrcDispatcher.h"
+#include "IrcRouter.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
@@ -31,7 +31,7 @@ CIRCView* serverView() {
 }
 
 CIRCRView* channelWindow(const std::string& channel) {
-    return IrcDispatcher::FindChannelWindow(channel);
+    return frame()->Irc()->FindChannelWindow(channel);
 }
 
 QStringList members(const CIRCRView* window) {
@@ -93,7 +93,7 @@ bool connectProgram(quint16 port, const QString& nick, std::optional<bool> answe
     if (answerQuestions)
         dialog->AnswerCheck()->setChecked(*answerQuestions);
     dialog->OkButton()->click();
-    if (!waitUntil([] { return frame()->Irc()->m_bIRCConnected; })) {
+    if (!waitUntil([] { return frame()->Irc()->IsConnected(); })) {
         *why = QStringLiteral("the program did not connect to port %1").arg(port);
         return false;
     }
@@ -113,6 +113,11 @@ bool typeJoin(const std::string& channel) {
     input->setText(QStringLiteral("/join %1").arg(QString::fromStdString(channel)));
     QTest::keyClick(input, Qt::Key_Return);
     return true;
+}
+
+void typeLine(const std::string& line) {
+    frame()->Irc()->HandleInputLine(QString::fromStdString(line),
+                                    frame()->Irc()->ActiveChannelWindow());
 }
 
 } // namespace testsupport

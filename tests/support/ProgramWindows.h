@@ -43,5 +43,8 @@ bool connectProgram(quint16 port, const QString& nick, std::optional<bool> answe
 // Types "/join channel" and Enter into the input line of the active IRC window; false when no
 // IRC window is active.
 bool typeJoin(const std::string& channel);
+// line (UTF-8) as if typed into the active IRC window (the server window when no channel
+// window is active).
+void typeLine(const std::string& line);
 
 } // namespace testsupport

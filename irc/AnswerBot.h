@@ -1,0 +1,40 @@
+// The answer bot of one connection: a message addressed to the own nickname is asked of the
+// service on the question pool, and the answer goes back where the question came from (the
+// channel, or the sender of a private message), never to whichever window is active.
+#pragma once
+
+#include "BusyNotice.h"
+#include "SendQueue.h"
+#include "core/Limits.h"
+
+#include <QObject>
+
+#include <string>
+
+class IrcConnection;
+struct ChannelAnswer;
+
+class AnswerBot : public QObject {
+    Q_OBJECT
+public:
+    // A child of connection, whose questions it answers.
+    explicit AnswerBot(IrcConnection* connection);
+
+    // The result of a question, on the UI thread: the worker's box if it had one, then the
+    // answer or "查询失败" goes back where the question came from, and the own line is shown.
+    void OnAnswer(const ChannelAnswer& answer);
+
+private:
+    // Starts one channel question and returns at once. A question the pool refuses (too many
+    // waiting) is not asked; its place hears that the service is busy, now and then rather
+    // than once per question.
+    // An asker owed too many answers (asked, or still in the send queue) is not asked for.
+    void Ask(const std::string& question, const std::string& replyTarget, const std::string& asker);
+    // Sends text (GBK) to origin, in asker's turn, and shows it as the own line, even when it
+    // could not go.
+    void Reply(const std::string& origin, const std::string& text, const std::string& asker,
+               irc::SendKind kind = irc::SendKind::Bot);
+
+    IrcConnection* const m_pConnection;
+    irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};
+};

@@ -1,0 +1,602 @@
+#include "IrcConnection.h"
+
+#include "CIRCSocket.h"
+#include "ChannelName.h"
+#include "ChatLines.h"
+#include "ChatTexts.h"
+#include "ConnectionTexts.h"
+#include "DisplayLines.h"
+#include "OutgoingLines.h"
+#include "Ping.h"
+#include "SendCheck.h"
+#include "core/Codec.h"
+#include "core/Text.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSslError>
+
+#include <algorithm>
+#include <chrono>
+#include <malloc.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string LocalTimeText() {
+    return QDateTime::currentDateTime().toString(Qt::TextDate).toStdString();
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+IrcConnection::IrcConnection(QObject* parent) : QObject(parent) {
+    m_upkeepTimer.setSingleShot(true);
+    connect(&m_upkeepTimer, &QTimer::timeout, this, &IrcConnection::OnUpkeepTimer);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &IrcConnection::OnReconnectTimer);
+    m_attemptTimer.setSingleShot(true);
+    m_attemptTimer.setInterval(ornex::limits::kConnectWait);
+    connect(&m_attemptTimer, &QTimer::timeout, this, [this] {
+        if (m_state != State::Connecting)
+            return;
+        emit Notice(FromUtf8(irc::ConnectTimeoutText(
+            std::chrono::duration_cast<std::chrono::seconds>(ornex::limits::kConnectWait)
+                .count())));
+        OnConnectFailed();
+    });
+    // The next slice runs as a timer, not a posted event, so that other timers and input
+    // get their turn between slices.
+    m_sliceTimer.setSingleShot(true);
+    m_sliceTimer.setInterval(0);
+    connect(&m_sliceTimer, &QTimer::timeout, this, &IrcConnection::ProcessQueue);
+}
+
+IrcConnection::~IrcConnection() {
+    Quit();
+    DiscardSocket();
+}
+
+void IrcConnection::Open(const IrcConnectionSettings& settings) {
+    m_settings = settings;
+    m_strWantedNick = Encode(settings.nick);
+    m_strNick = m_strWantedNick;
+    m_plan = irc::ReconnectPlan();
+    m_nServerNickLen = 0;
+    m_bReconnecting = false;
+    m_rejoinChannels.clear();
+    m_bRejoinPending = false;
+    StartAttempt();
+}
+
+void IrcConnection::Abort() {
+    m_attemptTimer.stop();
+    m_reconnectTimer.stop();
+    DiscardSocket();
+    m_bReconnecting = false;
+    SetState(State::Idle);
+}
+
+void IrcConnection::Quit() {
+    m_reconnectTimer.stop();
+    m_attemptTimer.stop();
+    if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
+        DiscardSocket();
+        return;
+    }
+    CIRCSocket* socket = m_pSocket.release();
+    socket->disconnect(this);
+    m_upkeepTimer.stop();
+    if (m_upkeep) {
+        for (const std::string& line : m_upkeep->quit(Clock::now()).write)
+            socket->WriteLine(line);
+    } else {
+        socket->WriteLine(irc::kQuitLine);
+    }
+    socket->flush();
+    // The server hears why the client goes and gets kQuitWait to close; the socket outlives
+    // the connection that long, as a child of the application, never the application itself.
+    socket->setParent(QCoreApplication::instance());
+    // Named so that a program that is quitting waits for it (shell/main.cpp).
+    socket->setObjectName(QStringLiteral("ornexQuittingSocket"));
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(ornex::limits::kQuitWait, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
+    m_upkeep.reset();
+    m_queue.clear();
+    SetState(State::Closed);
+}
+
+QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) const {
+    if (encoding == irc::TextEncoding::Gbk)
+        return QString::fromStdString(ornex::text::GbkToUtf8(text));
+    return FromUtf8(text);
+}
+
+std::string IrcConnection::Encode(const QString& text) const {
+    return m_settings.encoding == irc::TextEncoding::Utf8
+               ? text.toStdString()
+               : ornex::text::Utf8ToGbk(text.toStdString(), ornex::text::Unmappable::QuestionMark);
+}
+
+void IrcConnection::SetState(State state) {
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit StateChanged();
+}
+
+// --- Attempts, the end of a connection and reconnects ---
+
+void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
+    DiscardSocket();
+    m_pSocket = std::move(socket);
+    CIRCSocket* raw = m_pSocket.get();
+    connect(raw, &QIODevice::readyRead, this, &IrcConnection::OnReadyRead);
+    // Errors and the end of the connection are taken up from the event loop, never inside a
+    // call on the socket.
+    connect(raw, &QAbstractSocket::errorOccurred, this,
+            [this] { QTimer::singleShot(0, this, &IrcConnection::OnSocketError); });
+    connect(raw, &QAbstractSocket::disconnected, this, [this] {
+        m_upkeepTimer.stop(); // nothing is paced or pinged on a connection that has ended
+        QTimer::singleShot(0, this, &IrcConnection::OnSocketError);
+    });
+}
+
+void IrcConnection::StartAttempt() {
+    SetState(State::Connecting);
+    m_strTlsError.clear();
+    m_attemptTimer.start();
+    // One socket per attempt: a socket that has seen TLS errors is not used again.
+    Attach(std::make_unique<CIRCSocket>());
+    CIRCSocket* socket = m_pSocket.get();
+    // With TLS the connection is up once the handshake is over and the certificate passed.
+    if (m_settings.useSsl)
+        connect(socket, &QSslSocket::encrypted, this, &IrcConnection::OnConnected);
+    else
+        connect(socket, &QAbstractSocket::connected, this, &IrcConnection::OnConnected);
+    connect(socket, &QSslSocket::sslErrors, this, [this](const QList<QSslError>& errors) {
+        QStringList reasons;
+        for (const QSslError& error : errors)
+            reasons << error.errorString();
+        m_strTlsError = reasons.join(QStringLiteral("；"));
+    });
+    const int port = m_settings.port;
+    if (port < 1 || port > 65535) {
+        // No such port: the attempt fails as a refused one would.
+        QTimer::singleShot(0, this, &IrcConnection::OnConnectFailed);
+        return;
+    }
+    // Against the system's trusted certificates, the host name checked (Qt's defaults); a
+    // certificate that fails is never accepted anyway.
+    if (m_settings.useSsl)
+        socket->connectToHostEncrypted(m_settings.server, static_cast<quint16>(port));
+    else
+        socket->connectToHost(m_settings.server, static_cast<quint16>(port));
+}
+
+void IrcConnection::OnConnected() {
+    if (m_state != State::Connecting || !m_pSocket)
+        return;
+    m_attemptTimer.stop();
+    // A new connection: no reply of the last one is due, the server may support other
+    // things, and registration starts over.
+    m_joinWaits.Clear();
+    m_joinChannels.clear();
+    m_greetings.clear();
+    m_joinOrder.clear();
+    m_chat.Reset();
+    m_queue.clear();
+    m_bRegistered = false;
+    m_strNick = m_strWantedNick;
+    m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_strWantedNick, m_nServerNickLen, m_plan,
+                                                       Clock::now(), LocalTimeText);
+    m_queueText.reset();
+    SetState(State::Connected);
+    Apply({});
+    // Lines that do not fit their buffer are not sent.
+    if (auto nick = irc::BuildNickLine(m_strWantedNick))
+        Send(*nick);
+    if (auto user = irc::BuildUserLine(m_strWantedNick, Encode(m_settings.fullName)))
+        Send(*user);
+}
+
+void IrcConnection::OnSocketError() {
+    if (!m_pSocket)
+        return;
+    const auto state = m_pSocket->state();
+    if (m_state == State::Connecting && state != QAbstractSocket::ConnectedState &&
+        state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState)
+        OnConnectFailed();
+    else if (m_state == State::Connecting && state == QAbstractSocket::ConnectedState &&
+             m_settings.useSsl && !m_pSocket->isEncrypted() &&
+             m_pSocket->error() == QAbstractSocket::SslHandshakeFailedError)
+        OnConnectFailed(); // refused certificate: the socket may still be closing
+    else if (m_state == State::Connected && state != QAbstractSocket::ConnectedState)
+        OnConnectionClosed();
+}
+
+void IrcConnection::OnConnectFailed() {
+    if (m_state != State::Connecting)
+        return;
+    m_attemptTimer.stop();
+    if (!m_strTlsError.isEmpty()) {
+        emit Notice(FromUtf8(irc::TlsRefusedText(m_strTlsError.toStdString())));
+    } else if (m_settings.useSsl && m_pSocket &&
+               m_pSocket->error() != QAbstractSocket::ConnectionRefusedError &&
+               m_pSocket->error() != QAbstractSocket::HostNotFoundError) {
+        // A server that closes during the handshake, or speaks no TLS at all.
+        emit ServerText(FromUtf8(irc::kTlsFailedText) + m_pSocket->errorString() + u'\n');
+    }
+    if (m_pSocket)
+        m_pSocket->abort();
+    if (m_bReconnecting) {
+        PlanNextAttempt();
+        return;
+    }
+    DiscardSocket();
+    // No line end: the messages of repeated failures follow each other on one line.
+    emit ServerText(FromUtf8(irc::kConnectFailedText));
+    SetState(State::Idle);
+    emit ConnectFailed();
+}
+
+void IrcConnection::OnConnectionClosed() {
+    // What was received before the end is still taken.
+    OnReadyRead();
+    if (!m_pSocket)
+        return;
+    if (m_upkeep)
+        m_nServerNickLen = m_upkeep->serverNickLength();
+    if (!m_bRejoinPending) {
+        m_rejoinChannels = JoinedChannels();
+        m_bRejoinPending = true;
+    }
+    emit Notice(FromUtf8(irc::kConnectionLostText));
+    m_strQueueText.clear();
+    PlanNextAttempt();
+}
+
+std::vector<std::string> IrcConnection::JoinedChannels() const {
+    // The channels the connection is in, in the order they were joined: not a channel the
+    // user has left.
+    std::vector<std::string> channels;
+    const irc::ServerSupport& support = m_chat.Support();
+    for (const std::string& channel : m_joinOrder) {
+        if (!m_chat.Lists().IsJoined(channel, support))
+            continue;
+        if (std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
+                return irc::SameChannel(known, channel, support.Mapping());
+            }))
+            channels.push_back(channel);
+    }
+    return channels;
+}
+
+void IrcConnection::PlanNextAttempt() {
+    DiscardSocket();
+    const irc::ReconnectPlan::Decision decision = m_plan.onEnded();
+    emit Notice(FromUtf8(irc::ConnectionEndText(decision)));
+    if (!decision.retryIn) {
+        m_bReconnecting = false;
+        SetState(State::Closed);
+        return;
+    }
+    m_bReconnecting = true;
+    SetState(State::Waiting);
+    m_reconnectTimer.start(static_cast<int>(decision.retryIn->count()));
+}
+
+void IrcConnection::OnReconnectTimer() {
+    if (m_state != State::Waiting)
+        return;
+    emit Notice(FromUtf8(irc::ReconnectingText(m_settings.server.toStdString(), m_settings.port)));
+    StartAttempt();
+}
+
+void IrcConnection::OnRegistered() {
+    emit Welcomed();
+    if (!m_bReconnecting)
+        return;
+    m_bReconnecting = false;
+    const std::vector<std::string> channels = std::move(m_rejoinChannels);
+    m_rejoinChannels.clear();
+    m_bRejoinPending = false;
+    for (const std::string& line : irc::RejoinLines(channels))
+        Send(line);
+    emit Notice(FromUtf8(irc::RejoinedText(channels)));
+    emit StateChanged();
+}
+
+void IrcConnection::DiscardSocket() {
+    m_upkeepTimer.stop();
+    m_upkeep.reset();
+    if (!m_pSocket)
+        return;
+    CIRCSocket* socket = m_pSocket.release();
+    socket->disconnect(this);
+    socket->abort();
+    // It may be inside one of its own notifications; it goes once that has returned.
+    socket->deleteLater();
+}
+
+// --- Sending ---
+
+void IrcConnection::WriteNow(const std::string& line) {
+    if (m_pSocket)
+        m_pSocket->WriteLine(line);
+}
+
+void IrcConnection::Send(std::string_view line, irc::SendKind kind, std::string_view asker) {
+    if (!m_pSocket || m_state != State::Connected)
+        return;
+    const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
+    if (checked.outcome != irc::CheckedLine::Whole)
+        emit Notice(FromUtf8(checked.outcome == irc::CheckedLine::Cut ? irc::kLineCutText
+                                                                      : irc::kLineRefusedText));
+    if (checked.line.empty())
+        return;
+    if (!m_upkeep) {
+        WriteNow(checked.line);
+        return;
+    }
+    // An empty line (the one that follows every answer) says nothing to the server, but in
+    // the queue it would take a bot line's place and a line's share of the rate.
+    if (checked.line == "\r\n")
+        return;
+    Apply(m_upkeep->send(checked.line, kind, Clock::now(), asker));
+}
+
+std::size_t IrcConnection::AnswersWaitingFor(std::string_view asker) const {
+    return m_upkeep ? m_upkeep->answersWaitingFor(asker) : 0;
+}
+
+void IrcConnection::SendText(std::string_view target, std::string_view text, irc::SendKind kind,
+                             std::string_view asker) {
+    if (!m_pSocket)
+        return;
+    // A long text goes as several lines, none over the server's 512 bytes. Only the text is
+    // ever shortened: a target that leaves no room for any text gets nothing.
+    const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text);
+    if (lines.empty())
+        emit Notice(FromUtf8(irc::kTargetRefusedText) + Decode(target, Encoding()));
+    for (const std::string& line : lines)
+        Send(line, kind, asker);
+}
+
+void IrcConnection::Leave(std::string_view channel) {
+    if (!irc::IsChannelName(channel) || !m_chat.Lists().IsJoined(channel, m_chat.Support()))
+        return;
+    if (auto line = irc::BuildPartLine(channel, {}, irc::TextEncoding::Gbk))
+        Send(*line);
+}
+
+void IrcConnection::Apply(const irc::UpkeepOutput& out) {
+    for (const std::string& line : out.write)
+        WriteNow(line);
+    QPointer<IrcConnection> alive(this);
+    for (const std::string& notice : out.notices)
+        emit Notice(FromUtf8(notice));
+    if (!alive || !m_upkeep)
+        return;
+    if (out.drop) {
+        m_upkeepTimer.stop();
+        // The end is taken up from the disconnected signal, as any other end.
+        if (m_pSocket)
+            m_pSocket->abort();
+        return;
+    }
+    const std::optional<std::string> queueText = m_upkeep->queueText();
+    if (queueText != m_queueText) {
+        m_queueText = queueText;
+        m_strQueueText = FromUtf8(queueText.value_or(std::string()));
+        emit StateChanged();
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_upkeep->nextWakeup() -
+                                                                            Clock::now());
+    // One millisecond late rather than early: the bucket then has its token.
+    m_upkeepTimer.start(static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1 << 30)));
+}
+
+void IrcConnection::OnUpkeepTimer() {
+    if (m_upkeep && m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState)
+        Apply(m_upkeep->onTimer(Clock::now()));
+}
+
+void IrcConnection::ExpectJoinReply(std::string_view channel) {
+    // A channel joined again waits once, under the id it had.
+    const auto known =
+        std::find_if(m_joinChannels.begin(), m_joinChannels.end(), [&](const auto& entry) {
+            return irc::SameChannel(entry.second, channel, m_chat.Support().Mapping());
+        });
+    const irc::JoinWaits::Id id = known != m_joinChannels.end() ? known->first : m_nextJoinId++;
+    m_joinChannels[id] = std::string(channel);
+    m_joinWaits.Expect(id, channel, irc::JoinWaits::Clock::now());
+}
+
+// --- Receiving ---
+
+void IrcConnection::OnReadyRead() {
+    if (!m_pSocket)
+        return;
+    QPointer<IrcConnection> alive(this);
+    for (std::string& line : m_pSocket->ReadLines()) {
+        Received received;
+        received.line = std::make_unique<const std::string>(std::move(line));
+        received.message = irc::SplitIrcMessage(*received.line);
+        const irc::IrcMessage& message = received.message;
+        // Before any display work, so the PONG never waits behind what the panes have to do.
+        if (ornex::text::EqualsAsciiNoCase(message.command, "PING")) {
+            if (std::optional<std::string> pong = irc::PongFor(*received.line))
+                Send(*pong, irc::SendKind::Pong);
+        }
+        if (m_upkeep) {
+            Apply(m_upkeep->onMessage(message, Clock::now()));
+            if (!alive || !m_upkeep)
+                return;
+            m_strNick = m_upkeep->nick().current();
+        }
+        received.beforeWelcome = !m_bRegistered;
+        m_queue.push_back(std::move(received));
+        if (m_upkeep && m_upkeep->nick().registered() && !m_bRegistered) {
+            m_bRegistered = true;
+            OnRegistered();
+            if (!alive || !m_pSocket)
+                return;
+        }
+    }
+    // Handled from the event loop: the read that brought them has had its share of time.
+    ScheduleQueue();
+}
+
+void IrcConnection::ScheduleQueue() {
+    if (!m_queue.empty() && !m_sliceTimer.isActive())
+        m_sliceTimer.start();
+}
+
+void IrcConnection::ProcessQueue() {
+    QElapsedTimer slice;
+    slice.start();
+    QPointer<IrcConnection> alive(this);
+    emit SliceBegins();
+    for (int handled = 1; alive && !m_queue.empty(); ++handled) {
+        const Received received = std::move(m_queue.front());
+        m_queue.pop_front();
+        Handle(received);
+        if (slice.elapsed() >= ornex::limits::kSliceTime.count() ||
+            handled >= ornex::limits::kSliceLines)
+            break;
+    }
+    if (!alive)
+        return;
+    emit SliceEnds();
+    m_backlogPeak = std::max(m_backlogPeak, m_queue.size());
+    if (m_queue.empty() && m_backlogPeak >= ornex::limits::kBacklogReleaseLines) {
+        // A flood has been taken in: the memory its waiting lines held goes back to the
+        // system rather than staying with the process.
+        std::deque<Received>().swap(m_queue);
+        malloc_trim(0);
+        m_backlogPeak = 0;
+    }
+    ScheduleQueue();
+}
+
+void IrcConnection::Handle(const Received& received) {
+    const irc::IrcMessage& message = received.message;
+    if (ornex::text::EqualsAsciiNoCase(message.command, "PING")) {
+        // Answered when it was read; shown nowhere after the welcome.
+        if (received.beforeWelcome)
+            emit ServerText(Decode(message.line, irc::IncomingEncoding(message.line)));
+        return;
+    }
+    const irc::TakenLine taken = m_chat.Take(message, m_strNick);
+    if (message.command == "JOIN" && !message.params.empty() &&
+        irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
+                      m_chat.Support().Mapping())) {
+        // Channels left since are forgotten here, so the list stays as short as the joins.
+        m_joinOrder.erase(std::remove_if(m_joinOrder.begin(), m_joinOrder.end(),
+                                         [&](const std::string& channel) {
+                                             return !m_chat.Lists().IsJoined(channel,
+                                                                             m_chat.Support());
+                                         }),
+                          m_joinOrder.end());
+        m_joinOrder.emplace_back(message.params[0]);
+    }
+    if (received.beforeWelcome) {
+        // The server's first reply, up to its welcome, is shown raw as it came: what it says
+        // is mostly about the connection itself.
+        emit ServerText(Decode(message.line, taken.encoding));
+    } else {
+        ShowTaken(taken);
+    }
+    HandleJoinWaits(message, taken);
+    const irc::ServerSupport& support = m_chat.Support();
+    for (const std::string& channel : taken.listsChanged)
+        emit MembersChanged(channel);
+    if (taken.renamed) {
+        const irc::Renamed& renamed = *taken.renamed;
+        if (irc::SameName(renamed.from, m_strNick, support.Mapping()))
+            m_strNick = renamed.to;
+        emit Renamed(renamed.from, renamed.to);
+    }
+    GreetIfDue(message);
+    if (taken.question && m_settings.answerQuestions) {
+        // The service reads GBK: a UTF-8 question is carried over character by character.
+        const std::string question =
+            taken.encoding == irc::TextEncoding::Gbk
+                ? taken.question->question
+                : ornex::text::Utf8ToGbk(taken.question->question,
+                                         ornex::text::Unmappable::QuestionMark);
+        emit QuestionAddressed(question, taken.question->replyTarget, taken.question->asker);
+    }
+}
+
+void IrcConnection::ShowTaken(const irc::TakenLine& taken) {
+    for (const irc::ShownEvent& event : taken.shown)
+        emit Shown(event.place, event.window, Decode(event.text, taken.encoding) + u'\n');
+}
+
+void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken) {
+    if (m_joinWaits.Empty())
+        return;
+    const std::vector<irc::JoinWaits::Ended> ended = m_joinWaits.Take(
+        message, m_strNick, m_chat.Support().Mapping(), irc::JoinWaits::Clock::now());
+    for (const irc::JoinWaits::Ended& end : ended) {
+        const auto found = m_joinChannels.find(end.id);
+        if (found == m_joinChannels.end())
+            continue;
+        const std::string channel = found->second;
+        if (end.outcome == irc::JoinWaits::Ended::GaveUp) {
+            m_joinChannels.erase(found);
+            continue;
+        }
+        if (end.outcome == irc::JoinWaits::Ended::Joined) {
+            m_joinChannels.erase(found);
+            // Its names, then the greeting once they have come.
+            m_greetings.push_back(Greeting{channel, 2});
+            if (auto line = irc::BuildNamesLine(channel))
+                Send(*line);
+            continue;
+        }
+        // A refusal or a forward: the numeric stays raw in the server window like every
+        // numeric; the window that was opened for the channel says it too, so the user sees
+        // why it stays empty or moves.
+        for (const irc::ShownEvent& event : taken.shown) {
+            if (event.place == irc::ShownEvent::ServerWindow)
+                emit JoinAnswered(channel, Decode(event.text, taken.encoding) + u'\n');
+        }
+        if (end.outcome == irc::JoinWaits::Ended::Forwarded) {
+            // The JOIN of the other channel follows: it finds this window.
+            found->second = end.forwardedTo;
+            emit JoinForwarded(channel, end.forwardedTo);
+        } else {
+            m_joinChannels.erase(found);
+        }
+    }
+}
+
+void IrcConnection::GreetIfDue(const irc::IrcMessage& message) {
+    if (message.command != "366" || message.params.size() < 2 || m_greetings.empty())
+        return;
+    const std::string_view channel = message.params[1];
+    const auto greeting =
+        std::find_if(m_greetings.begin(), m_greetings.end(), [&](const Greeting& g) {
+            return irc::SameChannel(g.channel, channel, m_chat.Support().Mapping());
+        });
+    if (greeting == m_greetings.end() || --greeting->namesEnds > 0)
+        return;
+    const std::string target = greeting->channel;
+    m_greetings.erase(greeting);
+    SendText(target, irc::kChannelGreeting);
+    // Said in the user's name, so shown as the user's own line.
+    emit OwnLine(target, Decode(irc::WithLineEnd(irc::OwnLine(m_strNick, irc::kChannelGreeting)),
+                                irc::TextEncoding::Gbk));
+}

@@ -1,0 +1,222 @@
+// One connection to an IRC server, and everything that belongs to it: the socket, the
+// registration, the upkeep (send queue, keep-alive, nickname retries, reconnect plan), the
+// chat state (what the server supports, the member lists), the joins whose reply is due, the
+// nickname in use and the encoding. No widgets: the windows follow it through its signals.
+//
+// Each received line is split once into an irc::IrcMessage, which the PING answer, the
+// upkeep, the join waits and the chat state all read. Lines are taken in slices so that a
+// flood never holds the UI thread for long; a PING is answered as soon as it is read.
+#pragma once
+
+#include "ChatState.h"
+#include "ConnectionUpkeep.h"
+#include "JoinWaits.h"
+#include "Reconnect.h"
+#include "SendQueue.h"
+#include "TextEncoding.h"
+#include "core/Limits.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIRCSocket;
+
+// What the connection dialog asked for.
+struct IrcConnectionSettings {
+    QString server;
+    int port = 0;
+    QString nick;
+    QString fullName;
+    bool useSsl = false;
+    bool answerQuestions = true;                         // the dialog's "开启ORNEX"
+    irc::TextEncoding encoding = irc::TextEncoding::Gbk; // what typed lines are sent in
+};
+
+class IrcConnection : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Idle,       // never opened, or given up by the user
+        Connecting, // an attempt under way
+        Connected,  // the socket is up (registered or not)
+        Waiting,    // lost: a reconnect is planned
+        Closed,     // ended for good (a ban, a kill, a refused attempt)
+    };
+
+    explicit IrcConnection(QObject* parent = nullptr);
+    // A connection that is up says QUIT and gets a moment to close (see Quit()).
+    ~IrcConnection() override;
+
+    // A new connection as the dialog asked: its own reconnect plan, nothing of an earlier
+    // server counts any more.
+    void Open(const IrcConnectionSettings& settings);
+    // Ends whatever is under way without a word to the server.
+    void Abort();
+    // "QUIT :ORNEX" at once; the socket gets ornex::limits::kQuitWait to close, as a child of
+    // the application, whatever becomes of this object.
+    void Quit();
+
+    State GetState() const { return m_state; }
+    // From the socket up until it ends.
+    bool IsConnected() const { return m_state == State::Connected; }
+    // Up, being made, or a reconnect waiting.
+    bool IsActive() const {
+        return m_state == State::Connecting || m_state == State::Connected ||
+               m_state == State::Waiting;
+    }
+    // The attempt under way follows a lost connection.
+    bool IsReconnecting() const { return m_bReconnecting; }
+    const IrcConnectionSettings& Settings() const { return m_settings; }
+    // The nickname in use (in the connection's encoding): the bot's trigger follows it.
+    const std::string& Nick() const { return m_strNick; }
+    irc::TextEncoding Encoding() const { return m_settings.encoding; }
+    // What the server supports and who is in the joined channels.
+    const irc::ChatState& Chat() const { return m_chat; }
+    // "发送队列：N 行" while the queue is long, else empty.
+    QString QueueText() const { return m_strQueueText; }
+    // Lines received and not yet handled.
+    std::size_t PendingLines() const { return m_queue.size(); }
+
+    // Queues one line for the server; never waits. Every line the client writes goes
+    // through here and its check: a line with a CR, LF or NUL inside is cut there (or
+    // dropped), and the server window says so. Then the send queue paces it by its kind.
+    // Nothing is sent while no socket is up.
+    // asker: for the bot's lines, the nick they answer, whose turn they wait in (see
+    // irc::SendQueue::push).
+    void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command,
+              std::string_view asker = {});
+    // text to a channel or nick, as many lines as it takes (none over 512 bytes).
+    void SendText(std::string_view target, std::string_view text,
+                  irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
+    // Answers to asker (any case) still waiting to be sent.
+    std::size_t AnswersWaitingFor(std::string_view asker) const;
+    // The reply to a JOIN of channel is due: whichever line brings its own JOIN (or a
+    // refusal naming it) ends the wait. A joined channel's names are asked for and the channel
+    // is greeted once they have come; a refused one greets nobody.
+    void ExpectJoinReply(std::string_view channel);
+    // The user asked for channel's names: its member list is also shown in words.
+    void AskedForNames(std::string_view channel) { m_chat.AskedForNames(channel); }
+    // Leaves channel when it is joined (the last window of it closed).
+    void Leave(std::string_view channel);
+
+    // A text of the connection's encoding as the panes show it (a UTF-8 text keeps every
+    // character), and the other way round.
+    QString Decode(std::string_view text, irc::TextEncoding encoding) const;
+    std::string Encode(const QString& text) const;
+
+signals:
+    // The state, the queue's text or the server changed: commands and panes follow.
+    void StateChanged();
+    // A line about the connection itself, for the server window, on a line of its own.
+    void Notice(const QString& text);
+    // Text for the server window as it is (its line ends, if any, included).
+    void ServerText(const QString& text);
+    // Channels and nicks are named as on the wire (the bytes the windows keep).
+    // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
+    void Shown(int place, const std::string& window, const QString& text);
+    // A join's refusal (or forward) for the window that waits for channel, in words.
+    void JoinAnswered(const std::string& channel, const QString& text);
+    // The server sends channel's join on to another channel.
+    void JoinForwarded(const std::string& channel, const std::string& to);
+    // The member list of channel is new.
+    void MembersChanged(const std::string& channel);
+    // Someone's nickname changed (the own one included).
+    void Renamed(const std::string& from, const std::string& to);
+    // A line the user (or the bot) said to target, to show as the own line.
+    void OwnLine(const std::string& target, const QString& text);
+    // A message addressed to the own nickname while the bot is on: question (GBK, for the
+    // service) and where the answer goes.
+    // The asker is the sender, folded by the server's case rules.
+    void QuestionAddressed(const std::string& question, const std::string& replyTarget,
+                           const std::string& asker);
+    // An attempt the user asked for failed (not one of the reconnects).
+    void ConnectFailed();
+    // The server welcomed the connection (its window title names it).
+    void Welcomed();
+    // A slice of received lines is handled between these two: what it shows can be written
+    // to the panes in one go.
+    void SliceBegins();
+    void SliceEnds();
+
+private:
+    friend struct IrcConnectionTestAccess; // the widget tests' connection without a network
+
+    // A received line and its message, which views into it.
+    struct Received {
+        std::unique_ptr<const std::string> line;
+        irc::IrcMessage message;
+        bool beforeWelcome = false; // read before the server's welcome
+    };
+    // A joined channel waits for the end of its names reply to be greeted: the one that
+    // comes with the join, then the one to the names request.
+    struct Greeting {
+        std::string channel;
+        int namesEnds = 2;
+    };
+
+    // The socket is made for one attempt and wired here.
+    void Attach(std::unique_ptr<CIRCSocket> socket);
+    void StartAttempt();
+    void OnConnected();
+    void OnSocketError();
+    void OnConnectFailed();
+    void OnConnectionClosed();
+    void PlanNextAttempt();
+    void OnReconnectTimer();
+    void OnRegistered();
+    void DiscardSocket();
+    void SetState(State state);
+    std::vector<std::string> JoinedChannels() const;
+
+    void OnReadyRead();
+    void Apply(const irc::UpkeepOutput& out);
+    void OnUpkeepTimer();
+    void WriteNow(const std::string& line);
+    void ScheduleQueue();
+    void ProcessQueue();
+    void Handle(const Received& received);
+    void HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken);
+    void GreetIfDue(const irc::IrcMessage& message);
+    void ShowTaken(const irc::TakenLine& taken);
+
+    IrcConnectionSettings m_settings;
+    std::string m_strWantedNick; // in the encoding; also the USER line's user name
+    std::string m_strNick;
+    State m_state = State::Idle;
+    std::unique_ptr<CIRCSocket> m_pSocket; // null before an attempt and after it ended
+    std::unique_ptr<irc::ConnectionUpkeep> m_upkeep;
+    bool m_bRegistered = false;
+    irc::ReconnectPlan m_plan;
+    bool m_bReconnecting = false;
+    // The channels the lost connection was in, joined again once a new one is registered;
+    // kept over failed attempts until then.
+    std::vector<std::string> m_rejoinChannels;
+    bool m_bRejoinPending = false;
+    std::size_t m_nServerNickLen = 0; // the server's NICKLEN, from an earlier connection
+    QString m_strTlsError;            // why the certificate was refused, for this attempt
+    QString m_strQueueText;
+    std::optional<std::string> m_queueText;
+    QTimer m_upkeepTimer;
+    QTimer m_reconnectTimer;
+    QTimer m_attemptTimer; // ends an attempt that takes longer than kConnectWait
+
+    irc::ChatState m_chat;
+    irc::JoinWaits m_joinWaits{ornex::limits::kJoinReplyWait};
+    std::map<irc::JoinWaits::Id, std::string> m_joinChannels; // the channels waited for
+    irc::JoinWaits::Id m_nextJoinId = 1;
+    std::vector<Greeting> m_greetings;
+    std::vector<std::string> m_joinOrder; // channels as their own JOINs came, for the rejoin
+
+    std::deque<Received> m_queue;
+    std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
+    QTimer m_sliceTimer;
+};

@@ -1,0 +1,361 @@
+#include "IrcRouter.h"
+
+#include "AnswerBot.h"
+#include "CChatRichEdit.h"
+#include "CIRCRView.h"
+#include "CIRCView.h"
+#include "CMDIFrameWnd.h"
+#include "ChannelName.h"
+#include "ChatCommand.h"
+#include "ConnectionTexts.h"
+#include "DisplayLines.h"
+#include "EventText.h"
+#include "IrcConnection.h"
+#include "IrcMessage.h"
+#include "OutgoingLines.h"
+#include "Resource.h"
+#include "core/Codec.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_pFrame(frame) {
+    setObjectName(QStringLiteral("ircRouter"));
+}
+
+IrcRouter::~IrcRouter() = default;
+
+QString IrcRouter::UnknownStatusText() {
+    return QString::fromUtf8(irc::kUnknownStatusText);
+}
+
+// --- The server window and its connection ---
+
+void IrcRouter::OpenServerWindow() {
+    // A server window whose connection has ended (or was never made) asks again.
+    if (CIRCView* view = ServerView()) {
+        m_pFrame->Workspace()->setActiveSubWindow(m_pFrame->m_pServerFrame);
+        view->OfferConnectDialog();
+        return;
+    }
+    auto* connection = new IrcConnection(this);
+    m_pConnection = connection;
+    new AnswerBot(connection);
+    connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
+    connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
+    connect(connection, &IrcConnection::JoinAnswered, this, &IrcRouter::OnJoinAnswered);
+    connect(connection, &IrcConnection::JoinForwarded, this, &IrcRouter::OnJoinForwarded);
+    connect(connection, &IrcConnection::MembersChanged, this, &IrcRouter::OnMembersChanged);
+    connect(connection, &IrcConnection::Renamed, this, &IrcRouter::OnRenamed);
+    connect(connection, &IrcConnection::OwnLine, this, &IrcRouter::OnOwnLine);
+    connect(connection, &IrcConnection::SliceBegins, this,
+            [this] { m_pBatch = std::make_unique<PaneBatch>(); });
+    connect(connection, &IrcConnection::SliceEnds, this, [this] { m_pBatch.reset(); });
+    connect(connection, &QObject::destroyed, this, [this] { m_pBatch.reset(); });
+    for (CIRCRView* window : ChannelWindows())
+        window->SetConnection(connection);
+
+    auto* frame = new CTheChildFrame();
+    m_pFrame->m_pServerFrame = frame;
+    auto* view = new CIRCView(connection);
+    frame->setWidget(view);
+    frame->setWindowTitle(LoadResString(IDR_IRCTYPE));
+    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(IDR_IRCTYPE)));
+    connect(frame, &QObject::destroyed, this, &IrcRouter::OnServerFrameGone);
+    connect(view, &CIRCView::LineTyped, this,
+            [this](const QString& line) { HandleInputLine(line, nullptr); });
+    connect(view, &CIRCView::DialogChanged, this, &IrcRouter::UpdateOpenCommand);
+    m_pFrame->AddChildFrame(frame);
+    view->OnInitialUpdate();
+    UpdateOpenCommand();
+}
+
+void IrcRouter::OnServerFrameGone() {
+    m_pFrame->m_pServerFrame = nullptr;
+    if (IrcConnection* connection = m_pConnection.data()) {
+        // Closing the server window ends its connection: the server hears QUIT.
+        m_pConnection = nullptr;
+        connection->disconnect(this);
+        connection->Quit();
+        delete connection;
+    }
+    m_pBatch.reset();
+    OnConnectionState();
+}
+
+CIRCView* IrcRouter::ServerView() const {
+    CTheChildFrame* child = m_pFrame->m_pServerFrame;
+    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
+}
+
+IrcConnection* IrcRouter::Connection() const {
+    return m_pConnection.data();
+}
+
+bool IrcRouter::IsConnected() const {
+    return m_pConnection && m_pConnection->IsConnected();
+}
+
+void IrcRouter::OnConnectionState() {
+    UpdateOpenCommand();
+    m_pFrame->StateChanged();
+    const bool connected = IsConnected();
+    if (connected != m_bConnected) {
+        m_bConnected = connected;
+        emit ConnectionChanged(connected);
+    }
+}
+
+void IrcRouter::UpdateOpenCommand() {
+    const CIRCView* view = ServerView();
+    const bool canOpen =
+        !view || (!view->ConnectDialog() && !(m_pConnection && m_pConnection->IsActive()));
+    if (m_pFrame->m_bCanOpenIRC != canOpen) {
+        m_pFrame->m_bCanOpenIRC = canOpen;
+        m_pFrame->StateChanged();
+    }
+}
+
+// --- Channel and private windows ---
+
+CIRCRView* IrcRouter::OpenChannelWindow(const std::string& target) {
+    auto* frame = new CTheChildFrame();
+    m_pFrame->m_pChannelFrame = frame;
+    auto* view = new CIRCRView();
+    frame->setWidget(view);
+    frame->setWindowTitle(LoadResString(IDR_IRCTYPE));
+    frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(IDR_IRCTYPE)));
+    // The main frame's newest channel frame must not outlive it.
+    platform::CMDIFrameWnd* mainFrame = m_pFrame;
+    connect(frame, &QObject::destroyed, this, [mainFrame, frame] {
+        if (mainFrame->m_pChannelFrame == frame)
+            mainFrame->m_pChannelFrame = nullptr;
+    });
+    WireChannelWindow(view);
+    m_pFrame->AddChildFrame(frame);
+    view->OnInitialUpdate();
+    if (!target.empty())
+        view->SetTarget(target);
+    return view;
+}
+
+void IrcRouter::WireChannelWindow(CIRCRView* window) {
+    window->SetConnection(m_pConnection.data());
+    connect(window, &CIRCRView::LineTyped, this,
+            [this, window](const QString& line) { HandleInputLine(line, window); });
+    connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+}
+
+std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
+    std::vector<CIRCRView*> windows;
+    if (!m_pFrame->Workspace())
+        return windows;
+    for (QMdiSubWindow* child : m_pFrame->Workspace()->subWindowList()) {
+        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
+        if (auto* view =
+                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
+            windows.push_back(view);
+    }
+    return windows;
+}
+
+namespace {
+
+irc::CaseMapping MappingOf(const IrcConnection* connection) {
+    return connection ? connection->Chat().Support().Mapping() : irc::CaseMapping::Rfc1459;
+}
+
+} // namespace
+
+CIRCRView* IrcRouter::FindChannelWindow(std::string_view channel) const {
+    const irc::CaseMapping mapping = MappingOf(m_pConnection.data());
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (irc::SameChannel((*it)->m_strChannel, channel, mapping))
+            return *it;
+    }
+    return nullptr;
+}
+
+CIRCRView* IrcRouter::FindPrivateWindow(std::string_view nick) const {
+    if (nick.empty() || irc::IsChannelName(nick))
+        return nullptr;
+    const irc::CaseMapping mapping = MappingOf(m_pConnection.data());
+    const std::vector<CIRCRView*> windows = ChannelWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        if (!irc::IsChannelName((*it)->m_strChannel) &&
+            irc::SameName((*it)->m_strChannel, nick, mapping))
+            return *it;
+    }
+    return nullptr;
+}
+
+CIRCRView* IrcRouter::PrivateWindow(std::string_view nick, bool raise) {
+    if (CIRCRView* window = FindPrivateWindow(nick))
+        return window;
+    if (nick.empty())
+        return nullptr;
+    QMdiArea* area = m_pFrame->Workspace();
+    QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
+    CIRCRView* window = OpenChannelWindow(std::string(nick));
+    if (!raise && active && area)
+        area->setActiveSubWindow(active);
+    return window;
+}
+
+CIRCRView* IrcRouter::ActiveChannelWindow() const {
+    return qobject_cast<CIRCRView*>(m_pFrame->GetActiveView());
+}
+
+void IrcRouter::LeaveWithWindow(CIRCRView* window) {
+    IrcConnection* connection = m_pConnection.data();
+    if (!connection)
+        return;
+    const std::string& channel = window->m_strChannel;
+    for (CIRCRView* other : ChannelWindows()) {
+        if (other != window &&
+            irc::SameChannel(other->m_strChannel, channel, connection->Chat().Support().Mapping()))
+            return; // another window of the channel stays open
+    }
+    connection->Leave(channel);
+}
+
+// --- What the connection shows ---
+
+void IrcRouter::ShowInServerWindow(const QString& text) {
+    if (CIRCView* server = ServerView())
+        server->AppendColoredUnicode(text);
+}
+
+void IrcRouter::OnShown(int place, const std::string& window, const QString& text) {
+    CIRCRView* view = nullptr;
+    switch (place) {
+    case irc::ShownEvent::ChannelWindow:
+        view = FindChannelWindow(window);
+        break;
+    case irc::ShownEvent::PrivateWindow:
+        view = PrivateWindow(window, false);
+        break;
+    case irc::ShownEvent::PrivateWindowIfOpen:
+        // Only for a window that is open: nowhere else, not even the server window.
+        view = FindPrivateWindow(window);
+        if (!view)
+            return;
+        break;
+    default:
+        break;
+    }
+    if (view)
+        view->AppendUnicode(text);
+    else
+        ShowInServerWindow(text);
+}
+
+void IrcRouter::OnJoinAnswered(const std::string& channel, const QString& text) {
+    if (CIRCRView* window = FindChannelWindow(channel))
+        window->AppendUnicode(text);
+}
+
+void IrcRouter::OnJoinForwarded(const std::string& channel, const std::string& to) {
+    if (CIRCRView* window = FindChannelWindow(channel))
+        window->SetTarget(to);
+}
+
+void IrcRouter::OnMembersChanged(const std::string& channel) {
+    const IrcConnection* connection = m_pConnection.data();
+    if (CIRCRView* window = connection ? FindChannelWindow(channel) : nullptr)
+        window->SetMembers(connection->Chat().Lists().Names(channel, connection->Chat().Support()));
+}
+
+void IrcRouter::OnRenamed(const std::string& from, const std::string& to) {
+    if (CIRCRView* window = FindPrivateWindow(from))
+        window->SetTarget(to);
+}
+
+void IrcRouter::OnOwnLine(const std::string& target, const QString& text) {
+    // The window of that channel, or the private window of that nick, when one is open,
+    // else the active channel window.
+    CIRCRView* own =
+        irc::IsChannelName(target) ? FindChannelWindow(target) : FindPrivateWindow(target);
+    if (CIRCRView* window = own ? own : ActiveChannelWindow())
+        window->AppendUnicode(text);
+}
+
+// --- Typed lines ---
+
+void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
+    IrcConnection* connection = m_pConnection.data();
+    static const irc::ServerSupport kNoServer;
+    const std::string ownNick = connection ? connection->Nick() : std::string();
+    const irc::TextEncoding encoding = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
+    const std::string line =
+        encoding == irc::TextEncoding::Utf8
+            ? typed.toStdString()
+            : ornex::text::Utf8ToGbk(typed.toStdString(), ornex::text::Unmappable::QuestionMark);
+    const std::string target = view ? view->m_strChannel : std::string();
+    const irc::CommandContext context{
+        ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};
+    const irc::ChatCommand command = irc::ParseChatCommand(line, context);
+
+    const bool sends = !command.lines.empty();
+    if (sends && !(connection && connection->IsConnected())) {
+        if (view) {
+            // On a line of its own.
+            view->AppendUnicode(
+                (view->m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) +
+                QString::fromUtf8(irc::kNotConnectedText) + u'\n');
+        }
+        return;
+    }
+
+    if (command.kind == irc::ChatCommand::Join) {
+        // One window per channel: an open one is raised (and joined again when it has left
+        // the channel), a new one opened for the rest.
+        for (const std::string& channel : command.openWindows) {
+            const bool joined =
+                connection->Chat().Lists().IsJoined(channel, connection->Chat().Support());
+            CIRCRView* window = FindChannelWindow(channel);
+            if (window) {
+                auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+                if (QMdiArea* area = sub ? sub->mdiArea() : nullptr)
+                    area->setActiveSubWindow(sub);
+            } else {
+                window = OpenChannelWindow(channel);
+            }
+            if (!joined)
+                connection->ExpectJoinReply(channel);
+        }
+    }
+    if (command.kind == irc::ChatCommand::Names) {
+        for (const std::string& wire : command.lines) {
+            const irc::IrcMessage names = irc::SplitIrcMessage(wire);
+            if (!names.params.empty())
+                connection->AskedForNames(names.params[0]);
+        }
+    }
+    for (const std::string& wire : command.lines)
+        connection->Send(wire);
+
+    for (const irc::CommandOutput& output : command.shown) {
+        const QString text =
+            connection
+                ? connection->Decode(irc::WithLineEnd(output.text), encoding)
+                : QString::fromStdString(ornex::text::GbkToUtf8(irc::WithLineEnd(output.text)));
+        CIRCRView* window = nullptr;
+        switch (output.place) {
+        case irc::CommandOutput::ThisWindow:
+            window = view;
+            break;
+        case irc::CommandOutput::ChannelWindow:
+            window = FindChannelWindow(output.window);
+            break;
+        case irc::CommandOutput::PrivateWindow:
+            window = PrivateWindow(output.window);
+            break;
+        }
+        if (window)
+            window->AppendUnicode(text);
+        else
+            ShowInServerWindow(text);
+    }
+}

@@ -1,0 +1,89 @@
+// The IRC side of the main window: it opens the server window with its connection, maps the
+// connection's channels and nicks to windows (under the server's case rules), opens a window
+// when traffic needs one, and hands each window its connection. What a line typed into an
+// IRC window does is decided here too. The main frame owns one.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIRCRView;
+class CIRCView;
+class IrcConnection;
+class PaneBatch;
+
+namespace platform {
+class CMDIFrameWnd;
+}
+
+class IrcRouter : public QObject {
+    Q_OBJECT
+public:
+    // A child of frame, which owns it.
+    explicit IrcRouter(platform::CMDIFrameWnd* frame);
+    ~IrcRouter() override;
+
+    // The status pane's text while no connection is up.
+    static QString UnknownStatusText();
+
+    // "开始IRC...": opens the server window and its connection dialog, or raises it and
+    // brings the dialog back when its connection has ended.
+    void OpenServerWindow();
+    // The server window's view and its connection; null when there is none.
+    CIRCView* ServerView() const;
+    IrcConnection* Connection() const;
+    // A connection is up.
+    bool IsConnected() const;
+
+    // Opens a new channel window for target (a channel or nick); returns its view.
+    CIRCRView* OpenChannelWindow(const std::string& target = std::string());
+    // Every open channel window, in the workspace's order.
+    std::vector<CIRCRView*> ChannelWindows() const;
+    // The newest open channel window of channel (IRC case ignored): a channel's traffic goes
+    // there.
+    CIRCRView* FindChannelWindow(std::string_view channel) const;
+    // The open private window of nick (IRC case ignored), or null.
+    CIRCRView* FindPrivateWindow(std::string_view nick) const;
+    // The private window of nick, opened for it when there is none. A window opened for
+    // traffic (raise false) opens behind the active one, so that it does not take the
+    // user's typing away.
+    CIRCRView* PrivateWindow(std::string_view nick, bool raise = true);
+    // The active view when it is a channel window, else null.
+    CIRCRView* ActiveChannelWindow() const;
+
+    // A line ended with Enter in window (a channel window, or null for the server window):
+    // a command (irc::ParseChatCommand) or a message to the window's channel or nick, sent
+    // in the encoding chosen for the connection.
+    void HandleInputLine(const QString& line, CIRCRView* window);
+
+signals:
+    void ConnectionChanged(bool connected);
+
+private:
+    void OnServerFrameGone();
+    void OnConnectionState();
+    // Pushes whether "开始IRC..." may be used to the main frame.
+    void UpdateOpenCommand();
+    void WireChannelWindow(CIRCRView* window);
+    // window is closing: when it is the last window of a joined channel, the channel is left.
+    void LeaveWithWindow(CIRCRView* window);
+
+    void OnShown(int place, const std::string& window, const QString& text);
+    void OnJoinAnswered(const std::string& channel, const QString& text);
+    void OnJoinForwarded(const std::string& channel, const std::string& to);
+    void OnMembersChanged(const std::string& channel);
+    void OnRenamed(const std::string& from, const std::string& to);
+    void OnOwnLine(const std::string& target, const QString& text);
+    void ShowInServerWindow(const QString& text);
+
+    platform::CMDIFrameWnd* const m_pFrame;
+    QPointer<IrcConnection> m_pConnection; // the server window's; a child of this
+    bool m_bConnected = false;
+    std::unique_ptr<PaneBatch> m_pBatch; // while the connection handles a slice
+};

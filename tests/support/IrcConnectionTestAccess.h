@@ -1,0 +1,52 @@
+// What the widget tests reach inside a connection: a socket that is already up and welcomed
+// (one end of a local socket pair, no upkeep), a line handled at once, and the dialog's
+// choices changed on the way.
+#pragma once
+
+#include "AnswerBot.h"
+#include "CIRCSocket.h"
+#include "IrcConnection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct IrcConnectionTestAccess {
+    // The connection takes socket as its own, up and welcomed, with nick in use; every line
+    // goes out at once (no send queue).
+    static void attach(IrcConnection& connection, std::unique_ptr<CIRCSocket> socket,
+                       const std::string& nick) {
+        connection.Attach(std::move(socket));
+        connection.m_strWantedNick = nick;
+        connection.m_strNick = nick;
+        connection.m_settings.nick = QString::fromStdString(nick);
+        connection.m_bRegistered = true;
+        connection.SetState(IrcConnection::State::Connected);
+    }
+    static CIRCSocket* socket(IrcConnection& connection) { return connection.m_pSocket.get(); }
+    // Handles line now, as if it had been received and its turn had come.
+    static void receive(IrcConnection& connection, const std::string& line) {
+        IrcConnection::Received received;
+        received.line = std::make_unique<const std::string>(line);
+        received.message = irc::SplitIrcMessage(*received.line);
+        connection.Handle(received);
+    }
+    // Lines taken before: they tell what the server supports and who is where; nothing shown.
+    static void tookBefore(IrcConnection& connection, const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            connection.m_chat.Take(irc::SplitIrcMessage(line), connection.Nick());
+    }
+    static void setEncoding(IrcConnection& connection, irc::TextEncoding encoding) {
+        connection.m_settings.encoding = encoding;
+    }
+    static void setAnswerQuestions(IrcConnection& connection, bool on) {
+        connection.m_settings.answerQuestions = on;
+    }
+    // Lines waiting in the send queue.
+    static std::size_t waitingToSend(IrcConnection& connection) {
+        return connection.m_upkeep ? connection.m_upkeep->waiting() : 0;
+    }
+    static AnswerBot* bot(IrcConnection& connection) {
+        return connection.findChild<AnswerBot*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+};
