@@ -139,6 +139,15 @@ std::string RewriteWords(std::string text) {
             }
         }
     }
+    // "minus 5 plus 3", "negative 4 times 3": a sign in words.
+    for (std::string_view sign : {"minus ", "negative "}) {
+        if (text.rfind(sign, 0) == 0 && text.size() > sign.size() && text[sign.size()] >= '0' &&
+            text[sign.size()] <= '9')
+            text = "-" + text.substr(sign.size());
+        for (std::size_t pos = text.find(" negative "); pos != std::string::npos;
+             pos = text.find(" negative ", pos + 1))
+            text.replace(pos, 10, " -");
+    }
     // "half of 10", "twice 7"
     for (const auto& [words, factor] :
          {std::pair<std::string_view, std::string_view>{"half of ", "0.5*"},
