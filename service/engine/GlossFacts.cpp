@@ -492,6 +492,38 @@ std::string EntryName(const WordNetSource::Synset& synset) {
 
 } // namespace
 
+const WordNetSource::Entry* GlossFacts::FindName(const std::string& words,
+                                                 std::string& lemma) const {
+    if (const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma))
+        return entry;
+    // The short and spoken forms of names: "mt everest", "ww2", "world war two".
+    std::vector<std::string> parts = Split(words, ' ');
+    static constexpr std::pair<std::string_view, std::string_view> kSpoken[] = {
+        {"mt", "mount"},
+        {"st", "saint"},
+        {"one", "1"},
+        {"two", "2"},
+        {"ww1", "world war i"},
+        {"wwi", "world war i"},
+        {"ww2", "world war ii"},
+        {"wwii", "world war ii"}};
+    bool changed = false;
+    for (std::string& part : parts) {
+        for (const auto& [spoken, written] : kSpoken) {
+            if (part == spoken) {
+                part = std::string(written);
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return nullptr;
+    std::string respelt;
+    for (const std::string& part : parts)
+        respelt += (respelt.empty() ? "" : " ") + part;
+    return m_words->FindEntry(WordNetSource::Noun, respelt, &lemma);
+}
+
 bool GlossFacts::Covers(const std::string& stated, const std::string& asked) const {
     // A record among some of a kind is no record of the kind: "the highest volcano" is not
     // the highest mountain, "the largest freshwater lake" not the largest lake.
@@ -561,6 +593,8 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
     const std::set<std::uint32_t> kinds(kindEntry->offsets.begin(), kindEntry->offsets.end());
 
     std::vector<std::string> scopes{scope};
+    if (scope == "earth" || scope == "planet" || scope == "globe")
+        scope = "world";
     if (scope.empty() || scope == "world") {
         scopes = {"", "world"};
     }
@@ -607,7 +641,7 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
 
 Finding GlossFacts::Height(const std::string& words) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma);
+    const WordNetSource::Entry* entry = FindName(words, lemma);
     if (!entry)
         return NotMine();
     for (std::uint32_t offset : entry->offsets) {
@@ -637,7 +671,7 @@ Finding GlossFacts::Height(const std::string& words) const {
 
 Finding GlossFacts::EventYears(const Intent& intent) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, intent.a, &lemma);
+    const WordNetSource::Entry* entry = FindName(intent.a, lemma);
     // "hundred years war" is WordNet's "Hundred Years' War"; "battle of waterloo" its
     // "Waterloo" (the battle sense).
     for (std::size_t at = intent.a.find("s "); !entry && at != std::string::npos;
@@ -707,8 +741,7 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
     // The thing's own gloss: "a romance by Cervantes", "(attributed to Homer)", "the hero of
     // William Shakespeare's tragedy", "discovered in 1928 by Sir Alexander Fleming".
     std::string lemma;
-    if (const WordNetSource::Entry* entry =
-            m_words->FindEntry(WordNetSource::Noun, thing, &lemma)) {
+    if (const WordNetSource::Entry* entry = FindName(thing, lemma)) {
         for (std::uint32_t offset : entry->offsets) {
             const WordNetSource::Synset synset = m_words->SynsetAt(WordNetSource::Noun, offset);
             const std::string definition = DefinitionOf(synset.gloss);
