@@ -36,6 +36,6 @@ private:
                irc::SendKind kind = irc::SendKind::Bot);
     void ReplyBusy(const std::string& origin, const std::string& asker);
 
-    IrcConnection* const m_pConnection;
+    IrcConnection* const m_connection;
     irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};
 };
