@@ -19,7 +19,7 @@
 #include "CORNEXView.h"
 #include "InspircdServer.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "ProgramWindows.h"
 #include "QuestionPool.h"
@@ -65,7 +65,7 @@ std::string Prefix(const std::string& nick) {
 // The program's connection while it is up; null otherwise.
 IrcConnection* ProgramConnection() {
     IrcRouter* irc = AfxGetMainFrame()->Irc();
-    IrcConnection* connection = irc ? irc->Connection() : nullptr;
+    IrcConnection* connection = irc ? IrcTestAccess::connection(*irc) : nullptr;
     return connection && connection->IsConnected() ? connection : nullptr;
 }
 
@@ -200,8 +200,7 @@ bool RunInspircd() {
     // A bot that has been in the channel a while: its join's lines are sent and the send
     // queue's burst has come back.
     waitUntil([] {
-        return ProgramConnection() &&
-               IrcConnectionTestAccess::waitingToSend(*ProgramConnection()) == 0;
+        return ProgramConnection() && IrcTestAccess::waitingToSend(*ProgramConnection()) == 0;
     });
     waitUntil([] { return false; }, static_cast<int>(ornex::limits::kSendInterval.count()) *
                                         ornex::limits::kSendBurstLines);
