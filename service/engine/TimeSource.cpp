@@ -331,9 +331,11 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         // "february 2024", "february", "april of 2023", "2024"
         int month = 0;
         int year = 0;
-        for (std::size_t start = 0; start < intent.a.size();) {
-            const std::size_t end = std::min(intent.a.find(' ', start), intent.a.size());
-            const std::string_view word(intent.a.data() + start, end - start);
+        // "february of 2024", "does february have in 2032": the year may be a slot of its own.
+        const std::string asked = intent.b.empty() ? intent.a : intent.a + " " + intent.b;
+        for (std::size_t start = 0; start < asked.size();) {
+            const std::size_t end = std::min(asked.find(' ', start), asked.size());
+            const std::string_view word(asked.data() + start, end - start);
             start = end + 1;
             if (word == "of" || word == "in" || word == "month")
                 continue;

@@ -69,6 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "February 2024 has 29 days.", true},
         CalendarCase{"DaysInFebruary1900", "how many days in february 1900",
                      "February 1900 has 28 days.", true},
+        CalendarCase{"YearOfTheMonthApart", "how many days does february have in 2032",
+                     "February 2032 has 29 days.", true},
         CalendarCase{"DaysInMonth", "how many days does april have", "April has 30 days.", true},
         CalendarCase{"DaysInFebruary", "how many days in february", "29 in a leap year", true},
         CalendarCase{"DaysInYear", "how many days in 2100", "2100 has 365 days.", true},
