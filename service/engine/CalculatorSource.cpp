@@ -571,13 +571,18 @@ Finding CalculatorSource::Compute(const Intent& intent) const {
         }
         if (parts.size() > 1)
             expression = "(" + expression + ")";
-        const std::string result = CALCULATOR->calculateAndPrint(
-            expression + " to " + to, time, m_state->evaluation, m_state->print);
+        bool rounded = false;
+        PrintOptions print = m_state->print;
+        print.is_approximate = &rounded;
+        std::string result = CALCULATOR->calculateAndPrint(expression + " to " + to, time,
+                                                           m_state->evaluation, print);
         bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos;
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR;
         if (failed)
             return Unknown("convert.unknown", {quantity, wanted});
+        if (rounded)
+            result += " (rounded)";
         return Answered("convert", {shown, result}, kQalculate);
     }
     case Ask::NumberAs: {

@@ -2,6 +2,8 @@
 
 #include "WordNetSource.h"
 
+#include "core/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -69,6 +71,33 @@ std::string WithoutParentheses(const std::string& text) {
     while (!tidy.empty() && tidy.back() == ' ')
         tidy.pop_back();
     return tidy;
+}
+
+// A gloss as an answer quotes it: whole, unless it is long, when its longer parentheses
+// (lists of the allies of a war) are left out, marked "(…)".
+std::string Quoted(const std::string& definition) {
+    if (definition.size() <= ornex::limits::kGlossQuoteChars)
+        return definition;
+    std::string out;
+    for (std::size_t at = 0; at < definition.size();) {
+        const std::size_t open = definition.find('(', at);
+        if (open == std::string::npos) {
+            out += definition.substr(at);
+            break;
+        }
+        int depth = 0;
+        std::size_t close = open;
+        for (; close < definition.size(); ++close) {
+            depth += definition[close] == '(' ? 1 : definition[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        out += definition.substr(at, open - at);
+        const bool longOne = close - open > ornex::limits::kGlossKeptParenthesis;
+        out += longOne ? std::string("(\xE2\x80\xA6)") : definition.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return out;
 }
 
 std::vector<std::string> Split(std::string_view text, char by) {
@@ -636,7 +665,8 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
         return Unknown("gloss.superlative.which", {list});
     }
     const WordNetSource::Synset found = m_words->SynsetAt(WordNetSource::Noun, matches.front());
-    return Answered("gloss.superlative", {EntryName(found), DefinitionOf(found.gloss)}, kWordNet);
+    return Answered("gloss.superlative", {EntryName(found), Quoted(DefinitionOf(found.gloss))},
+                    kWordNet);
 }
 
 Finding GlossFacts::Height(const std::string& words) const {
@@ -659,7 +689,7 @@ Finding GlossFacts::Height(const std::string& words) const {
             std::llround(h.feet ? h.value * kMetresPerFoot : h.value / kMetresPerFoot);
         const std::string said = h.feet ? h.text + " feet (about " + Grouped(other) + " m)"
                                         : h.text + " m (about " + Grouped(other) + " feet)";
-        return Answered("height", {EntryName(synset), said, definition}, kWordNet);
+        return Answered("height", {EntryName(synset), said, Quoted(definition)}, kWordNet);
     }
     // A place or a thing WordNet knows, but with no height in its gloss.
     const WordNetSource::Synset first =
@@ -698,14 +728,14 @@ Finding GlossFacts::EventYears(const Intent& intent) const {
         const Span& span = spans.front();
         const std::string name = EntryName(synset);
         if (span.to.empty())
-            return Answered("event.year", {name, span.from, definition}, kWordNet);
+            return Answered("event.year", {name, span.from, Quoted(definition)}, kWordNet);
         switch (intent.ask) {
         case Ask::EventStart:
-            return Answered("event.start", {name, span.from, definition}, kWordNet);
+            return Answered("event.start", {name, span.from, Quoted(definition)}, kWordNet);
         case Ask::EventEnd:
-            return Answered("event.end", {name, span.to, definition}, kWordNet);
+            return Answered("event.end", {name, span.to, Quoted(definition)}, kWordNet);
         default:
-            return Answered("event.span", {name, span.from, span.to, definition}, kWordNet);
+            return Answered("event.span", {name, span.from, span.to, Quoted(definition)}, kWordNet);
         }
     }
     return NotMine();
@@ -734,7 +764,7 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
             // "the telephone" as the gloss says it; "penicillin" has no article.
             const bool article =
                 Lower(WithoutParentheses(definition)).find("the " + form) != std::string::npos;
-            add(it->second, m_words->PersonName(it->second) + ": \"" + definition + "\"",
+            add(it->second, m_words->PersonName(it->second) + ": \"" + Quoted(definition) + "\"",
                 article ? "the " + form : form);
         }
     }
@@ -781,7 +811,8 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
                     continue;
                 const std::uint32_t person = m_words->PersonNamed(name);
                 if (person != 0)
-                    add(person, EntryName(synset) + ": \"" + definition + "\"", EntryName(synset));
+                    add(person, EntryName(synset) + ": \"" + Quoted(definition) + "\"",
+                        EntryName(synset));
             }
         }
     }
