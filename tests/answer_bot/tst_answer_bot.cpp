@@ -9,8 +9,8 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "QuestionWorkers.h"
 #include "TestSupport.h"
 #include "core/Codec.h"
@@ -213,11 +213,11 @@ void TestAnswerBot::notAnswered() {
     QVERIFY(AnswerBotSession::activate(a));
     const std::size_t mark = m_session->asker().received().size();
 
-    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), botOn);
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*server), botOn);
     m_session->ask(kChannelA, text.toStdString());
     const bool shown = testsupport::waitUntil(
         [&] { return paneText(a).endsWith(QStringLiteral(" <bob>>> ") + text + u'\n'); });
-    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), true);
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*server), true);
     QVERIFY(shown);
 
     // A question asked after it is answered, and it is the only answer since the mark.
@@ -302,7 +302,7 @@ void TestAnswerBot::sendAnswerAsWorker(const std::string& origin, const std::str
         return record;
     };
     std::function<void(ChannelAnswer)> onDone = [server, &delivered](ChannelAnswer record) {
-        IrcConnectionTestAccess::bot(*server->Connection())->OnAnswer(record);
+        IrcTestAccess::bot(*IrcTestAccess::connection(*server))->OnAnswer(record);
         delivered = true;
     };
     QCOMPARE(QuestionPool::Instance()->Submit(server, std::chrono::seconds(1), std::move(work),

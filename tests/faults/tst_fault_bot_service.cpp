@@ -11,7 +11,7 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "NgircdSession.h"
 #include "ScriptedHttpServer.h"
 #include "TestSupport.h"
@@ -226,9 +226,9 @@ void TestFaultBotService::serviceFault() {
     // Let the rest of the answer's lines arrive: they are paced by the send queue.
     QVERIFY(waitUntil(
         [] {
-            IrcConnection* connection = frame()->Irc()->Connection();
+            IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
             return connection && connection->IsConnected() &&
-                   IrcConnectionTestAccess::waitingToSend(*connection) == 0;
+                   IrcTestAccess::waitingToSend(*connection) == 0;
         },
         60000));
     m_session->asker().collectFor(300);
