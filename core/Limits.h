@@ -178,6 +178,13 @@ inline constexpr long kExactFactorial = 1000;
 // Spelling tolerance: words shorter than this are never corrected (too many words lie one
 // edit away from "teh" or "hwo" to tell which was meant).
 inline constexpr std::size_t kSpellingShortestWord = 4;
+// A gloss quoted as an answer's source is shortened past this many bytes: its parentheses
+// longer than the second bound are left out (World War II's gloss lists some 60 countries).
+inline constexpr std::size_t kGlossQuoteChars = 200;
+inline constexpr std::size_t kGlossKeptParenthesis = 24;
+// Words longer than this are no misspelt English or names (and their deletions cost the
+// square of their length to look up): they are never corrected.
+inline constexpr std::size_t kSpellingLongestWord = 40;
 // Words of at least this many letters may be two edits from what was meant; shorter ones one.
 inline constexpr std::size_t kSpellingTwoEditsFrom = 7;
 // Corrections of one word that are tried when they are about as likely ("brid": bird, bid,

@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-AnswerBot::AnswerBot(IrcConnection* connection) : QObject(connection), m_pConnection(connection) {
+AnswerBot::AnswerBot(IrcConnection* connection) : QObject(connection), m_connection(connection) {
     connect(connection, &IrcConnection::QuestionAddressed, this, &AnswerBot::Ask);
 }
 
@@ -17,8 +17,7 @@ void AnswerBot::Ask(const std::string& question, const std::string& replyTarget,
                     const std::string& asker) {
     // Not waited for; the answer finds its place by its target when it comes back.
     const QuestionPool::Admission admission = StartChannelAnswer(
-        this,
-        ChannelQuestion{question, replyTarget, asker, m_pConnection->AnswersWaitingFor(asker)},
+        this, ChannelQuestion{question, replyTarget, asker, m_connection->AnswersWaitingFor(asker)},
         [this](const ChannelAnswer& answer) { OnAnswer(answer); });
     if (admission == QuestionPool::Admission::RefusedBusy &&
         m_busyNotices.Allow(asker, irc::BusyNoticeGate::Clock::now()))
@@ -38,7 +37,7 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
         // the service is showing, the server window says it instead.
         QPointer<AnswerBot> self(this);
         if (!qa::ShowServiceBox(answer.m_strBox) && self)
-            emit m_pConnection->ServerText(answer.m_strBox + u'\n');
+            emit m_connection->ServerText(answer.m_strBox + u'\n');
         if (!self)
             return;
     }
@@ -49,8 +48,8 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
 
 void AnswerBot::Reply(const std::string& origin, const std::string& text, const std::string& asker,
                       irc::SendKind kind) {
-    m_pConnection->SendText(origin, text, kind, asker); // nothing without a connection
-    emit m_pConnection->OwnLine(origin,
-                                QString::fromStdString(ornex::text::GbkToUtf8(
-                                    irc::WithLineEnd(irc::OwnLine(m_pConnection->Nick(), text)))));
+    m_connection->SendText(origin, text, kind, asker); // nothing without a connection
+    emit m_connection->OwnLine(origin,
+                               QString::fromStdString(ornex::text::GbkToUtf8(
+                                   irc::WithLineEnd(irc::OwnLine(m_connection->Nick(), text)))));
 }

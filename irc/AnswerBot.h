@@ -35,6 +35,6 @@ private:
     void Reply(const std::string& origin, const std::string& text, const std::string& asker,
                irc::SendKind kind = irc::SendKind::Bot);
 
-    IrcConnection* const m_pConnection;
+    IrcConnection* const m_connection;
     irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};
 };

@@ -19,11 +19,11 @@ CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
 CIRCRView::~CIRCRView() = default;
 
 void CIRCRView::SetConnection(IrcConnection* connection) {
-    m_pConnection = connection;
+    m_connection = connection;
 }
 
 IrcConnection* CIRCRView::Connection() const {
-    return m_pConnection.data();
+    return m_connection.data();
 }
 
 void CIRCRView::OnCreate() {
@@ -38,9 +38,9 @@ void CIRCRView::OnCreate() {
     // Up and Down recall what was typed here; Tab completes a member's nick.
     new InputComfort(m_wndInput, [this] {
         InputComfort::Nicks nicks;
-        if (!m_pConnection)
+        if (!m_connection)
             return nicks;
-        const irc::ChatState& chat = m_pConnection->Chat();
+        const irc::ChatState& chat = m_connection->Chat();
         nicks.nicks = chat.Lists().Nicks(m_strChannel, chat.Support());
         nicks.mapping = chat.Support().Mapping();
         return nicks;
@@ -105,8 +105,8 @@ void CIRCRView::SetTarget(const std::string& target) {
         return;
     frame->setWindowTitle(
         QString::fromStdString(ornex::text::GbkToUtf8(irc::WindowTitle(m_strChannel))));
-    if (!m_bWatchingFrame) {
-        m_bWatchingFrame = true;
+    if (!m_watchingFrame) {
+        m_watchingFrame = true;
         frame->installEventFilter(this);
     }
 }

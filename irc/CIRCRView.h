@@ -68,6 +68,6 @@ private:
     void OnCreate();
     void OnSize();
 
-    QPointer<IrcConnection> m_pConnection;
-    bool m_bWatchingFrame = false;
+    QPointer<IrcConnection> m_connection;
+    bool m_watchingFrame = false;
 };

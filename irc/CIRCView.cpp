@@ -26,7 +26,7 @@ const QColor kServerTextColor(0, 0, 255);
 } // namespace
 
 CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
-    : CView(parent), m_pConnection(connection) {
+    : CView(parent), m_connection(connection) {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
     m_wndInput->SetMode(INPUT_MODE_SERVER);
@@ -44,7 +44,7 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
         connect(connection, &IrcConnection::Welcomed, this, &CIRCView::OnWelcomed);
         // A failed attempt brings a fresh dialog back.
         connect(connection, &IrcConnection::ConnectFailed, this, [this] {
-            if (!m_pConnectDlg)
+            if (!m_connectDialog)
                 ShowConnectDialog();
         });
     }
@@ -52,7 +52,7 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
 }
 
 CIRCView::~CIRCView() {
-    if (CConnectDlg* dialog = m_pConnectDlg.data()) {
+    if (CConnectDlg* dialog = m_connectDialog.data()) {
         dialog->disconnect(this);
         delete dialog;
     }
@@ -63,11 +63,11 @@ void CIRCView::OnInitialUpdate() {
 }
 
 IrcConnection* CIRCView::Connection() const {
-    return m_pConnection.data();
+    return m_connection.data();
 }
 
 CConnectDlg* CIRCView::ConnectDialog() const {
-    return m_pConnectDlg.data();
+    return m_connectDialog.data();
 }
 
 void CIRCView::resizeEvent(QResizeEvent* event) {
@@ -99,25 +99,25 @@ void CIRCView::AppendNotice(const QString& text) {
 void CIRCView::ShowConnectDialog() {
     // The dialog belongs to the main window, not to this one.
     auto* dialog = new CConnectDlg(window());
-    m_pConnectDlg = dialog;
+    m_connectDialog = dialog;
     connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
     emit DialogChanged();
     dialog->open();
 }
 
 void CIRCView::OfferConnectDialog() {
-    if (m_pConnection && !m_pConnection->IsActive() && !m_pConnectDlg)
+    if (m_connection && !m_connection->IsActive() && !m_connectDialog)
         ShowConnectDialog();
 }
 
 void CIRCView::OnConnectDialogDone(int result) {
-    CConnectDlg* dialog = m_pConnectDlg.data();
-    m_pConnectDlg = nullptr;
+    CConnectDlg* dialog = m_connectDialog.data();
+    m_connectDialog = nullptr;
     if (!dialog)
         return;
     dialog->disconnect(this);
     dialog->deleteLater();
-    IrcConnection* connection = m_pConnection.data();
+    IrcConnection* connection = m_connection.data();
     if (result != QDialog::Accepted || !connection) {
         // Cancelled: any failure messages stay; no socket remains.
         if (connection)
@@ -138,14 +138,14 @@ void CIRCView::OnConnectDialogDone(int result) {
 }
 
 void CIRCView::OnWelcomed() {
-    const IrcConnectionSettings& settings = m_pConnection->Settings();
+    const IrcConnectionSettings& settings = m_connection->Settings();
     if (QWidget* frame = parentWidget())
         frame->setWindowTitle(QString::fromStdString(irc::WindowTitle(
             QStringLiteral("%1:%2").arg(settings.server).arg(settings.port).toStdString())));
 }
 
 void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
-    const IrcConnection* connection = m_pConnection.data();
+    const IrcConnection* connection = m_connection.data();
     if (!connection)
         return;
     const IrcConnectionSettings& settings = connection->Settings();

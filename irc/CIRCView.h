@@ -59,6 +59,6 @@ private:
     void OnConnectDialogDone(int result);
     void OnWelcomed();
 
-    QPointer<IrcConnection> m_pConnection;
-    QPointer<CConnectDlg> m_pConnectDlg;
+    QPointer<IrcConnection> m_connection;
+    QPointer<CConnectDlg> m_connectDialog;
 };

@@ -65,13 +65,13 @@ IrcConnection::~IrcConnection() {
 
 void IrcConnection::Open(const IrcConnectionSettings& settings) {
     m_settings = settings;
-    m_strWantedNick = Encode(settings.nick);
-    m_strNick = m_strWantedNick;
+    m_wantedNick = Encode(settings.nick);
+    m_strNick = m_wantedNick;
     m_plan = irc::ReconnectPlan();
-    m_nServerNickLen = 0;
-    m_bReconnecting = false;
+    m_serverNickLen = 0;
+    m_reconnecting = false;
     m_rejoinChannels.clear();
-    m_bRejoinPending = false;
+    m_rejoinPending = false;
     StartAttempt();
 }
 
@@ -79,18 +79,18 @@ void IrcConnection::Abort() {
     m_attemptTimer.stop();
     m_reconnectTimer.stop();
     DiscardSocket();
-    m_bReconnecting = false;
+    m_reconnecting = false;
     SetState(State::Idle);
 }
 
 void IrcConnection::Quit() {
     m_reconnectTimer.stop();
     m_attemptTimer.stop();
-    if (!m_pSocket || m_pSocket->state() != QAbstractSocket::ConnectedState) {
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
         DiscardSocket();
         return;
     }
-    CIRCSocket* socket = m_pSocket.release();
+    CIRCSocket* socket = m_socket.release();
     socket->disconnect(this);
     m_upkeepTimer.stop();
     if (m_upkeep) {
@@ -138,8 +138,8 @@ void IrcConnection::SetState(State state) {
 
 void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
     DiscardSocket();
-    m_pSocket = std::move(socket);
-    CIRCSocket* raw = m_pSocket.get();
+    m_socket = std::move(socket);
+    CIRCSocket* raw = m_socket.get();
     connect(raw, &QIODevice::readyRead, this, &IrcConnection::OnReadyRead);
     // Errors and the end of the connection are taken up from the event loop, never inside a
     // call on the socket.
@@ -153,11 +153,11 @@ void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
 
 void IrcConnection::StartAttempt() {
     SetState(State::Connecting);
-    m_strTlsError.clear();
+    m_tlsError.clear();
     m_attemptTimer.start();
     // One socket per attempt: a socket that has seen TLS errors is not used again.
     Attach(std::make_unique<CIRCSocket>());
-    CIRCSocket* socket = m_pSocket.get();
+    CIRCSocket* socket = m_socket.get();
     // With TLS the connection is up once the handshake is over and the certificate passed.
     if (m_settings.useSsl)
         connect(socket, &QSslSocket::encrypted, this, &IrcConnection::OnConnected);
@@ -167,7 +167,7 @@ void IrcConnection::StartAttempt() {
         QStringList reasons;
         for (const QSslError& error : errors)
             reasons << error.errorString();
-        m_strTlsError = reasons.join(QStringLiteral("；"));
+        m_tlsError = reasons.join(QStringLiteral("；"));
     });
     const int port = m_settings.port;
     if (port < 1 || port > 65535) {
@@ -184,7 +184,7 @@ void IrcConnection::StartAttempt() {
 }
 
 void IrcConnection::OnConnected() {
-    if (m_state != State::Connecting || !m_pSocket)
+    if (m_state != State::Connecting || !m_socket)
         return;
     m_attemptTimer.stop();
     // A new connection: no reply of the last one is due, the server may support other
@@ -195,30 +195,30 @@ void IrcConnection::OnConnected() {
     m_joinOrder.clear();
     m_chat.Reset();
     m_queue.clear();
-    m_bRegistered = false;
-    m_strNick = m_strWantedNick;
-    m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_strWantedNick, m_nServerNickLen, m_plan,
+    m_registered = false;
+    m_strNick = m_wantedNick;
+    m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
-    m_queueText.reset();
+    m_upkeepQueueText.reset();
     SetState(State::Connected);
     Apply({});
     // Lines that do not fit their buffer are not sent.
-    if (auto nick = irc::BuildNickLine(m_strWantedNick))
+    if (auto nick = irc::BuildNickLine(m_wantedNick))
         Send(*nick);
-    if (auto user = irc::BuildUserLine(m_strWantedNick, Encode(m_settings.fullName)))
+    if (auto user = irc::BuildUserLine(m_wantedNick, Encode(m_settings.fullName)))
         Send(*user);
 }
 
 void IrcConnection::OnSocketError() {
-    if (!m_pSocket)
+    if (!m_socket)
         return;
-    const auto state = m_pSocket->state();
+    const auto state = m_socket->state();
     if (m_state == State::Connecting && state != QAbstractSocket::ConnectedState &&
         state != QAbstractSocket::HostLookupState && state != QAbstractSocket::ConnectingState)
         OnConnectFailed();
     else if (m_state == State::Connecting && state == QAbstractSocket::ConnectedState &&
-             m_settings.useSsl && !m_pSocket->isEncrypted() &&
-             m_pSocket->error() == QAbstractSocket::SslHandshakeFailedError)
+             m_settings.useSsl && !m_socket->isEncrypted() &&
+             m_socket->error() == QAbstractSocket::SslHandshakeFailedError)
         OnConnectFailed(); // refused certificate: the socket may still be closing
     else if (m_state == State::Connected && state != QAbstractSocket::ConnectedState)
         OnConnectionClosed();
@@ -228,17 +228,17 @@ void IrcConnection::OnConnectFailed() {
     if (m_state != State::Connecting)
         return;
     m_attemptTimer.stop();
-    if (!m_strTlsError.isEmpty()) {
-        emit Notice(FromUtf8(irc::TlsRefusedText(m_strTlsError.toStdString())));
-    } else if (m_settings.useSsl && m_pSocket &&
-               m_pSocket->error() != QAbstractSocket::ConnectionRefusedError &&
-               m_pSocket->error() != QAbstractSocket::HostNotFoundError) {
+    if (!m_tlsError.isEmpty()) {
+        emit Notice(FromUtf8(irc::TlsRefusedText(m_tlsError.toStdString())));
+    } else if (m_settings.useSsl && m_socket &&
+               m_socket->error() != QAbstractSocket::ConnectionRefusedError &&
+               m_socket->error() != QAbstractSocket::HostNotFoundError) {
         // A server that closes during the handshake, or speaks no TLS at all.
-        emit ServerText(FromUtf8(irc::kTlsFailedText) + m_pSocket->errorString() + u'\n');
+        emit ServerText(FromUtf8(irc::kTlsFailedText) + m_socket->errorString() + u'\n');
     }
-    if (m_pSocket)
-        m_pSocket->abort();
-    if (m_bReconnecting) {
+    if (m_socket)
+        m_socket->abort();
+    if (m_reconnecting) {
         PlanNextAttempt();
         return;
     }
@@ -252,16 +252,16 @@ void IrcConnection::OnConnectFailed() {
 void IrcConnection::OnConnectionClosed() {
     // What was received before the end is still taken.
     OnReadyRead();
-    if (!m_pSocket)
+    if (!m_socket)
         return;
     if (m_upkeep)
-        m_nServerNickLen = m_upkeep->serverNickLength();
-    if (!m_bRejoinPending) {
+        m_serverNickLen = m_upkeep->serverNickLength();
+    if (!m_rejoinPending) {
         m_rejoinChannels = JoinedChannels();
-        m_bRejoinPending = true;
+        m_rejoinPending = true;
     }
     emit Notice(FromUtf8(irc::kConnectionLostText));
-    m_strQueueText.clear();
+    m_queueText.clear();
     PlanNextAttempt();
 }
 
@@ -286,11 +286,11 @@ void IrcConnection::PlanNextAttempt() {
     const irc::ReconnectPlan::Decision decision = m_plan.onEnded();
     emit Notice(FromUtf8(irc::ConnectionEndText(decision)));
     if (!decision.retryIn) {
-        m_bReconnecting = false;
+        m_reconnecting = false;
         SetState(State::Closed);
         return;
     }
-    m_bReconnecting = true;
+    m_reconnecting = true;
     SetState(State::Waiting);
     m_reconnectTimer.start(static_cast<int>(decision.retryIn->count()));
 }
@@ -304,12 +304,12 @@ void IrcConnection::OnReconnectTimer() {
 
 void IrcConnection::OnRegistered() {
     emit Welcomed();
-    if (!m_bReconnecting)
+    if (!m_reconnecting)
         return;
-    m_bReconnecting = false;
+    m_reconnecting = false;
     const std::vector<std::string> channels = std::move(m_rejoinChannels);
     m_rejoinChannels.clear();
-    m_bRejoinPending = false;
+    m_rejoinPending = false;
     for (const std::string& line : irc::RejoinLines(channels))
         Send(line);
     emit Notice(FromUtf8(irc::RejoinedText(channels)));
@@ -319,9 +319,9 @@ void IrcConnection::OnRegistered() {
 void IrcConnection::DiscardSocket() {
     m_upkeepTimer.stop();
     m_upkeep.reset();
-    if (!m_pSocket)
+    if (!m_socket)
         return;
-    CIRCSocket* socket = m_pSocket.release();
+    CIRCSocket* socket = m_socket.release();
     socket->disconnect(this);
     socket->abort();
     // It may be inside one of its own notifications; it goes once that has returned.
@@ -331,12 +331,12 @@ void IrcConnection::DiscardSocket() {
 // --- Sending ---
 
 void IrcConnection::WriteNow(const std::string& line) {
-    if (m_pSocket)
-        m_pSocket->WriteLine(line);
+    if (m_socket)
+        m_socket->WriteLine(line);
 }
 
 void IrcConnection::Send(std::string_view line, irc::SendKind kind, std::string_view asker) {
-    if (!m_pSocket || m_state != State::Connected)
+    if (!m_socket || m_state != State::Connected)
         return;
     const irc::CheckedLine checked = irc::CheckOutgoingLine(line);
     if (checked.outcome != irc::CheckedLine::Whole)
@@ -361,7 +361,7 @@ std::size_t IrcConnection::AnswersWaitingFor(std::string_view asker) const {
 
 void IrcConnection::SendText(std::string_view target, std::string_view text, irc::SendKind kind,
                              std::string_view asker) {
-    if (!m_pSocket)
+    if (!m_socket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
     // ever shortened: a target that leaves no room for any text gets nothing.
@@ -390,14 +390,14 @@ void IrcConnection::Apply(const irc::UpkeepOutput& out) {
     if (out.drop) {
         m_upkeepTimer.stop();
         // The end is taken up from the disconnected signal, as any other end.
-        if (m_pSocket)
-            m_pSocket->abort();
+        if (m_socket)
+            m_socket->abort();
         return;
     }
     const std::optional<std::string> queueText = m_upkeep->queueText();
-    if (queueText != m_queueText) {
-        m_queueText = queueText;
-        m_strQueueText = FromUtf8(queueText.value_or(std::string()));
+    if (queueText != m_upkeepQueueText) {
+        m_upkeepQueueText = queueText;
+        m_queueText = FromUtf8(queueText.value_or(std::string()));
         emit StateChanged();
     }
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(m_upkeep->nextWakeup() -
@@ -407,7 +407,7 @@ void IrcConnection::Apply(const irc::UpkeepOutput& out) {
 }
 
 void IrcConnection::OnUpkeepTimer() {
-    if (m_upkeep && m_pSocket && m_pSocket->state() == QAbstractSocket::ConnectedState)
+    if (m_upkeep && m_socket && m_socket->state() == QAbstractSocket::ConnectedState)
         Apply(m_upkeep->onTimer(Clock::now()));
 }
 
@@ -425,10 +425,10 @@ void IrcConnection::ExpectJoinReply(std::string_view channel) {
 // --- Receiving ---
 
 void IrcConnection::OnReadyRead() {
-    if (!m_pSocket)
+    if (!m_socket)
         return;
     QPointer<IrcConnection> alive(this);
-    for (std::string& line : m_pSocket->ReadLines()) {
+    for (std::string& line : m_socket->ReadLines()) {
         Received received;
         received.line = std::make_unique<const std::string>(std::move(line));
         received.message = irc::SplitIrcMessage(*received.line);
@@ -444,12 +444,12 @@ void IrcConnection::OnReadyRead() {
                 return;
             m_strNick = m_upkeep->nick().current();
         }
-        received.beforeWelcome = !m_bRegistered;
+        received.beforeWelcome = !m_registered;
         m_queue.push_back(std::move(received));
-        if (m_upkeep && m_upkeep->nick().registered() && !m_bRegistered) {
-            m_bRegistered = true;
+        if (m_upkeep && m_upkeep->nick().registered() && !m_registered) {
+            m_registered = true;
             OnRegistered();
-            if (!alive || !m_pSocket)
+            if (!alive || !m_socket)
                 return;
         }
     }

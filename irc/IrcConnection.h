@@ -74,7 +74,7 @@ public:
                m_state == State::Waiting;
     }
     // The attempt under way follows a lost connection.
-    bool IsReconnecting() const { return m_bReconnecting; }
+    bool IsReconnecting() const { return m_reconnecting; }
     const IrcConnectionSettings& Settings() const { return m_settings; }
     // The nickname in use (in the connection's encoding): the bot's trigger follows it.
     const std::string& Nick() const { return m_strNick; }
@@ -82,7 +82,7 @@ public:
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
     // "发送队列：N 行" while the queue is long, else empty.
-    QString QueueText() const { return m_strQueueText; }
+    QString QueueText() const { return m_queueText; }
     // Lines received and not yet handled.
     std::size_t PendingLines() const { return m_queue.size(); }
 
@@ -189,22 +189,22 @@ private:
     void ShowTaken(const irc::TakenLine& taken);
 
     IrcConnectionSettings m_settings;
-    std::string m_strWantedNick; // in the encoding; also the USER line's user name
+    std::string m_wantedNick; // in the encoding; also the USER line's user name
     std::string m_strNick;
     State m_state = State::Idle;
-    std::unique_ptr<CIRCSocket> m_pSocket; // null before an attempt and after it ended
+    std::unique_ptr<CIRCSocket> m_socket; // null before an attempt and after it ended
     std::unique_ptr<irc::ConnectionUpkeep> m_upkeep;
-    bool m_bRegistered = false;
+    bool m_registered = false;
     irc::ReconnectPlan m_plan;
-    bool m_bReconnecting = false;
+    bool m_reconnecting = false;
     // The channels the lost connection was in, joined again once a new one is registered;
     // kept over failed attempts until then.
     std::vector<std::string> m_rejoinChannels;
-    bool m_bRejoinPending = false;
-    std::size_t m_nServerNickLen = 0; // the server's NICKLEN, from an earlier connection
-    QString m_strTlsError;            // why the certificate was refused, for this attempt
-    QString m_strQueueText;
-    std::optional<std::string> m_queueText;
+    bool m_rejoinPending = false;
+    std::size_t m_serverNickLen = 0; // the server's NICKLEN, from an earlier connection
+    QString m_tlsError;              // why the certificate was refused, for this attempt
+    QString m_queueText;
+    std::optional<std::string> m_upkeepQueueText;
     QTimer m_upkeepTimer;
     QTimer m_reconnectTimer;
     QTimer m_attemptTimer; // ends an attempt that takes longer than kConnectWait

@@ -19,7 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_pFrame(frame) {
+IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("ircRouter"));
 }
 
@@ -34,12 +34,12 @@ QString IrcRouter::UnknownStatusText() {
 void IrcRouter::OpenServerWindow() {
     // A server window whose connection has ended (or was never made) asks again.
     if (CIRCView* view = ServerView()) {
-        m_pFrame->Workspace()->setActiveSubWindow(m_pFrame->m_pServerFrame);
+        m_frame->Workspace()->setActiveSubWindow(m_frame->m_pServerFrame);
         view->OfferConnectDialog();
         return;
     }
     auto* connection = new IrcConnection(this);
-    m_pConnection = connection;
+    m_connection = connection;
     new AnswerBot(connection);
     connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
     connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
@@ -49,14 +49,14 @@ void IrcRouter::OpenServerWindow() {
     connect(connection, &IrcConnection::Renamed, this, &IrcRouter::OnRenamed);
     connect(connection, &IrcConnection::OwnLine, this, &IrcRouter::OnOwnLine);
     connect(connection, &IrcConnection::SliceBegins, this,
-            [this] { m_pBatch = std::make_unique<PaneBatch>(); });
-    connect(connection, &IrcConnection::SliceEnds, this, [this] { m_pBatch.reset(); });
-    connect(connection, &QObject::destroyed, this, [this] { m_pBatch.reset(); });
+            [this] { m_batch = std::make_unique<PaneBatch>(); });
+    connect(connection, &IrcConnection::SliceEnds, this, [this] { m_batch.reset(); });
+    connect(connection, &QObject::destroyed, this, [this] { m_batch.reset(); });
     for (CIRCRView* window : ChannelWindows())
         window->SetConnection(connection);
 
     auto* frame = new CTheChildFrame();
-    m_pFrame->m_pServerFrame = frame;
+    m_frame->m_pServerFrame = frame;
     auto* view = new CIRCView(connection);
     frame->setWidget(view);
     frame->setWindowTitle(LoadResString(IDR_IRCTYPE));
@@ -65,43 +65,43 @@ void IrcRouter::OpenServerWindow() {
     connect(view, &CIRCView::LineTyped, this,
             [this](const QString& line) { HandleInputLine(line, nullptr); });
     connect(view, &CIRCView::DialogChanged, this, &IrcRouter::UpdateOpenCommand);
-    m_pFrame->AddChildFrame(frame);
+    m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
     UpdateOpenCommand();
 }
 
 void IrcRouter::OnServerFrameGone() {
-    m_pFrame->m_pServerFrame = nullptr;
-    if (IrcConnection* connection = m_pConnection.data()) {
+    m_frame->m_pServerFrame = nullptr;
+    if (IrcConnection* connection = m_connection.data()) {
         // Closing the server window ends its connection: the server hears QUIT.
-        m_pConnection = nullptr;
+        m_connection = nullptr;
         connection->disconnect(this);
         connection->Quit();
         delete connection;
     }
-    m_pBatch.reset();
+    m_batch.reset();
     OnConnectionState();
 }
 
 CIRCView* IrcRouter::ServerView() const {
-    CTheChildFrame* child = m_pFrame->m_pServerFrame;
+    CTheChildFrame* child = m_frame->m_pServerFrame;
     return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
 }
 
 IrcConnection* IrcRouter::Connection() const {
-    return m_pConnection.data();
+    return m_connection.data();
 }
 
 bool IrcRouter::IsConnected() const {
-    return m_pConnection && m_pConnection->IsConnected();
+    return m_connection && m_connection->IsConnected();
 }
 
 void IrcRouter::OnConnectionState() {
     UpdateOpenCommand();
-    m_pFrame->StateChanged();
+    m_frame->StateChanged();
     const bool connected = IsConnected();
-    if (connected != m_bConnected) {
-        m_bConnected = connected;
+    if (connected != m_connected) {
+        m_connected = connected;
         emit ConnectionChanged(connected);
     }
 }
@@ -109,10 +109,10 @@ void IrcRouter::OnConnectionState() {
 void IrcRouter::UpdateOpenCommand() {
     const CIRCView* view = ServerView();
     const bool canOpen =
-        !view || (!view->ConnectDialog() && !(m_pConnection && m_pConnection->IsActive()));
-    if (m_pFrame->m_bCanOpenIRC != canOpen) {
-        m_pFrame->m_bCanOpenIRC = canOpen;
-        m_pFrame->StateChanged();
+        !view || (!view->ConnectDialog() && !(m_connection && m_connection->IsActive()));
+    if (m_frame->m_bCanOpenIRC != canOpen) {
+        m_frame->m_bCanOpenIRC = canOpen;
+        m_frame->StateChanged();
     }
 }
 
@@ -120,19 +120,19 @@ void IrcRouter::UpdateOpenCommand() {
 
 CIRCRView* IrcRouter::OpenChannelWindow(const std::string& target) {
     auto* frame = new CTheChildFrame();
-    m_pFrame->m_pChannelFrame = frame;
+    m_frame->m_pChannelFrame = frame;
     auto* view = new CIRCRView();
     frame->setWidget(view);
     frame->setWindowTitle(LoadResString(IDR_IRCTYPE));
     frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(IDR_IRCTYPE)));
     // The main frame's newest channel frame must not outlive it.
-    platform::CMDIFrameWnd* mainFrame = m_pFrame;
+    platform::CMDIFrameWnd* mainFrame = m_frame;
     connect(frame, &QObject::destroyed, this, [mainFrame, frame] {
         if (mainFrame->m_pChannelFrame == frame)
             mainFrame->m_pChannelFrame = nullptr;
     });
     WireChannelWindow(view);
-    m_pFrame->AddChildFrame(frame);
+    m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
     if (!target.empty())
         view->SetTarget(target);
@@ -140,7 +140,7 @@ CIRCRView* IrcRouter::OpenChannelWindow(const std::string& target) {
 }
 
 void IrcRouter::WireChannelWindow(CIRCRView* window) {
-    window->SetConnection(m_pConnection.data());
+    window->SetConnection(m_connection.data());
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
@@ -148,9 +148,9 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
 
 std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
     std::vector<CIRCRView*> windows;
-    if (!m_pFrame->Workspace())
+    if (!m_frame->Workspace())
         return windows;
-    for (QMdiSubWindow* child : m_pFrame->Workspace()->subWindowList()) {
+    for (QMdiSubWindow* child : m_frame->Workspace()->subWindowList()) {
         auto* childFrame = qobject_cast<CTheChildFrame*>(child);
         if (auto* view =
                 childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
@@ -168,7 +168,7 @@ irc::CaseMapping MappingOf(const IrcConnection* connection) {
 } // namespace
 
 CIRCRView* IrcRouter::FindChannelWindow(std::string_view channel) const {
-    const irc::CaseMapping mapping = MappingOf(m_pConnection.data());
+    const irc::CaseMapping mapping = MappingOf(m_connection.data());
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (irc::SameChannel((*it)->m_strChannel, channel, mapping))
@@ -180,7 +180,7 @@ CIRCRView* IrcRouter::FindChannelWindow(std::string_view channel) const {
 CIRCRView* IrcRouter::FindPrivateWindow(std::string_view nick) const {
     if (nick.empty() || irc::IsChannelName(nick))
         return nullptr;
-    const irc::CaseMapping mapping = MappingOf(m_pConnection.data());
+    const irc::CaseMapping mapping = MappingOf(m_connection.data());
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (!irc::IsChannelName((*it)->m_strChannel) &&
@@ -195,7 +195,7 @@ CIRCRView* IrcRouter::PrivateWindow(std::string_view nick, bool raise) {
         return window;
     if (nick.empty())
         return nullptr;
-    QMdiArea* area = m_pFrame->Workspace();
+    QMdiArea* area = m_frame->Workspace();
     QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
     CIRCRView* window = OpenChannelWindow(std::string(nick));
     if (!raise && active && area)
@@ -204,11 +204,11 @@ CIRCRView* IrcRouter::PrivateWindow(std::string_view nick, bool raise) {
 }
 
 CIRCRView* IrcRouter::ActiveChannelWindow() const {
-    return qobject_cast<CIRCRView*>(m_pFrame->GetActiveView());
+    return qobject_cast<CIRCRView*>(m_frame->GetActiveView());
 }
 
 void IrcRouter::LeaveWithWindow(CIRCRView* window) {
-    IrcConnection* connection = m_pConnection.data();
+    IrcConnection* connection = m_connection.data();
     if (!connection)
         return;
     const std::string& channel = window->m_strChannel;
@@ -262,7 +262,7 @@ void IrcRouter::OnJoinForwarded(const std::string& channel, const std::string& t
 }
 
 void IrcRouter::OnMembersChanged(const std::string& channel) {
-    const IrcConnection* connection = m_pConnection.data();
+    const IrcConnection* connection = m_connection.data();
     if (CIRCRView* window = connection ? FindChannelWindow(channel) : nullptr)
         window->SetMembers(connection->Chat().Lists().Names(channel, connection->Chat().Support()));
 }
@@ -284,7 +284,7 @@ void IrcRouter::OnOwnLine(const std::string& target, const QString& text) {
 // --- Typed lines ---
 
 void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
-    IrcConnection* connection = m_pConnection.data();
+    IrcConnection* connection = m_connection.data();
     static const irc::ServerSupport kNoServer;
     const std::string ownNick = connection ? connection->Nick() : std::string();
     const irc::TextEncoding encoding = connection ? connection->Encoding() : irc::TextEncoding::Gbk;

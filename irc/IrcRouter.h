@@ -82,8 +82,8 @@ private:
     void OnOwnLine(const std::string& target, const QString& text);
     void ShowInServerWindow(const QString& text);
 
-    platform::CMDIFrameWnd* const m_pFrame;
-    QPointer<IrcConnection> m_pConnection; // the server window's; a child of this
-    bool m_bConnected = false;
-    std::unique_ptr<PaneBatch> m_pBatch; // while the connection handles a slice
+    platform::CMDIFrameWnd* const m_frame;
+    QPointer<IrcConnection> m_connection; // the server window's; a child of this
+    bool m_connected = false;
+    std::unique_ptr<PaneBatch> m_batch; // while the connection handles a slice
 };

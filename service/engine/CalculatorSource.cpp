@@ -139,6 +139,15 @@ std::string RewriteWords(std::string text) {
             }
         }
     }
+    // "minus 5 plus 3", "negative 4 times 3": a sign in words.
+    for (std::string_view sign : {"minus ", "negative "}) {
+        if (text.rfind(sign, 0) == 0 && text.size() > sign.size() && text[sign.size()] >= '0' &&
+            text[sign.size()] <= '9')
+            text = "-" + text.substr(sign.size());
+        for (std::size_t pos = text.find(" negative "); pos != std::string::npos;
+             pos = text.find(" negative ", pos + 1))
+            text.replace(pos, 10, " -");
+    }
     // "half of 10", "twice 7"
     for (const auto& [words, factor] :
          {std::pair<std::string_view, std::string_view>{"half of ", "0.5*"},
@@ -562,13 +571,18 @@ Finding CalculatorSource::Compute(const Intent& intent) const {
         }
         if (parts.size() > 1)
             expression = "(" + expression + ")";
-        const std::string result = CALCULATOR->calculateAndPrint(
-            expression + " to " + to, time, m_state->evaluation, m_state->print);
+        bool rounded = false;
+        PrintOptions print = m_state->print;
+        print.is_approximate = &rounded;
+        std::string result = CALCULATOR->calculateAndPrint(expression + " to " + to, time,
+                                                           m_state->evaluation, print);
         bool failed = result.empty() || result.find_first_of("0123456789") == std::string::npos;
         for (CalculatorMessage* m = CALCULATOR->message(); m; m = CALCULATOR->nextMessage())
             failed = failed || m->type() == MESSAGE_ERROR;
         if (failed)
             return Unknown("convert.unknown", {quantity, wanted});
+        if (rounded)
+            result += " (rounded)";
         return Answered("convert", {shown, result}, kQalculate);
     }
     case Ask::NumberAs: {

@@ -130,7 +130,15 @@ bool CountrySource::LoadAreas(const std::string& areasFile, std::string& error) 
 
 Finding CountrySource::AreaAnswer(const Intent& intent) const {
     if (intent.ask == Ask::CountryArea) {
-        const Country* country = Find(intent.a);
+        // "area of germany in square miles": both units are said anyway.
+        std::string_view words = intent.a;
+        for (std::string_view unit :
+             {" in square miles", " in square kilometers", " in square kilometres", " in sq km",
+              " in km2", " in sq miles"}) {
+            if (words.size() > unit.size() && words.substr(words.size() - unit.size()) == unit)
+                words.remove_suffix(unit.size());
+        }
+        const Country* country = Find(words);
         if (!country || country->areaKm2 <= 0)
             return NotMine(); // perhaps a planet or a city
         return Answered("country.area",

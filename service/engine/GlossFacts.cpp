@@ -2,6 +2,8 @@
 
 #include "WordNetSource.h"
 
+#include "core/Limits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -69,6 +71,33 @@ std::string WithoutParentheses(const std::string& text) {
     while (!tidy.empty() && tidy.back() == ' ')
         tidy.pop_back();
     return tidy;
+}
+
+// A gloss as an answer quotes it: whole, unless it is long, when its longer parentheses
+// (lists of the allies of a war) are left out, marked "(…)".
+std::string Quoted(const std::string& definition) {
+    if (definition.size() <= ornex::limits::kGlossQuoteChars)
+        return definition;
+    std::string out;
+    for (std::size_t at = 0; at < definition.size();) {
+        const std::size_t open = definition.find('(', at);
+        if (open == std::string::npos) {
+            out += definition.substr(at);
+            break;
+        }
+        int depth = 0;
+        std::size_t close = open;
+        for (; close < definition.size(); ++close) {
+            depth += definition[close] == '(' ? 1 : definition[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        out += definition.substr(at, open - at);
+        const bool longOne = close - open > ornex::limits::kGlossKeptParenthesis;
+        out += longOne ? std::string("(\xE2\x80\xA6)") : definition.substr(open, close - open + 1);
+        at = close + 1;
+    }
+    return out;
 }
 
 std::vector<std::string> Split(std::string_view text, char by) {
@@ -492,6 +521,38 @@ std::string EntryName(const WordNetSource::Synset& synset) {
 
 } // namespace
 
+const WordNetSource::Entry* GlossFacts::FindName(const std::string& words,
+                                                 std::string& lemma) const {
+    if (const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma))
+        return entry;
+    // The short and spoken forms of names: "mt everest", "ww2", "world war two".
+    std::vector<std::string> parts = Split(words, ' ');
+    static constexpr std::pair<std::string_view, std::string_view> kSpoken[] = {
+        {"mt", "mount"},
+        {"st", "saint"},
+        {"one", "1"},
+        {"two", "2"},
+        {"ww1", "world war i"},
+        {"wwi", "world war i"},
+        {"ww2", "world war ii"},
+        {"wwii", "world war ii"}};
+    bool changed = false;
+    for (std::string& part : parts) {
+        for (const auto& [spoken, written] : kSpoken) {
+            if (part == spoken) {
+                part = std::string(written);
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return nullptr;
+    std::string respelt;
+    for (const std::string& part : parts)
+        respelt += (respelt.empty() ? "" : " ") + part;
+    return m_words->FindEntry(WordNetSource::Noun, respelt, &lemma);
+}
+
 bool GlossFacts::Covers(const std::string& stated, const std::string& asked) const {
     // A record among some of a kind is no record of the kind: "the highest volcano" is not
     // the highest mountain, "the largest freshwater lake" not the largest lake.
@@ -561,6 +622,8 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
     const std::set<std::uint32_t> kinds(kindEntry->offsets.begin(), kindEntry->offsets.end());
 
     std::vector<std::string> scopes{scope};
+    if (scope == "earth" || scope == "planet" || scope == "globe")
+        scope = "world";
     if (scope.empty() || scope == "world") {
         scopes = {"", "world"};
     }
@@ -602,12 +665,13 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
         return Unknown("gloss.superlative.which", {list});
     }
     const WordNetSource::Synset found = m_words->SynsetAt(WordNetSource::Noun, matches.front());
-    return Answered("gloss.superlative", {EntryName(found), DefinitionOf(found.gloss)}, kWordNet);
+    return Answered("gloss.superlative", {EntryName(found), Quoted(DefinitionOf(found.gloss))},
+                    kWordNet);
 }
 
 Finding GlossFacts::Height(const std::string& words) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, words, &lemma);
+    const WordNetSource::Entry* entry = FindName(words, lemma);
     if (!entry)
         return NotMine();
     for (std::uint32_t offset : entry->offsets) {
@@ -625,7 +689,7 @@ Finding GlossFacts::Height(const std::string& words) const {
             std::llround(h.feet ? h.value * kMetresPerFoot : h.value / kMetresPerFoot);
         const std::string said = h.feet ? h.text + " feet (about " + Grouped(other) + " m)"
                                         : h.text + " m (about " + Grouped(other) + " feet)";
-        return Answered("height", {EntryName(synset), said, definition}, kWordNet);
+        return Answered("height", {EntryName(synset), said, Quoted(definition)}, kWordNet);
     }
     // A place or a thing WordNet knows, but with no height in its gloss.
     const WordNetSource::Synset first =
@@ -637,7 +701,7 @@ Finding GlossFacts::Height(const std::string& words) const {
 
 Finding GlossFacts::EventYears(const Intent& intent) const {
     std::string lemma;
-    const WordNetSource::Entry* entry = m_words->FindEntry(WordNetSource::Noun, intent.a, &lemma);
+    const WordNetSource::Entry* entry = FindName(intent.a, lemma);
     // "hundred years war" is WordNet's "Hundred Years' War"; "battle of waterloo" its
     // "Waterloo" (the battle sense).
     for (std::size_t at = intent.a.find("s "); !entry && at != std::string::npos;
@@ -664,14 +728,14 @@ Finding GlossFacts::EventYears(const Intent& intent) const {
         const Span& span = spans.front();
         const std::string name = EntryName(synset);
         if (span.to.empty())
-            return Answered("event.year", {name, span.from, definition}, kWordNet);
+            return Answered("event.year", {name, span.from, Quoted(definition)}, kWordNet);
         switch (intent.ask) {
         case Ask::EventStart:
-            return Answered("event.start", {name, span.from, definition}, kWordNet);
+            return Answered("event.start", {name, span.from, Quoted(definition)}, kWordNet);
         case Ask::EventEnd:
-            return Answered("event.end", {name, span.to, definition}, kWordNet);
+            return Answered("event.end", {name, span.to, Quoted(definition)}, kWordNet);
         default:
-            return Answered("event.span", {name, span.from, span.to, definition}, kWordNet);
+            return Answered("event.span", {name, span.from, span.to, Quoted(definition)}, kWordNet);
         }
     }
     return NotMine();
@@ -700,15 +764,14 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
             // "the telephone" as the gloss says it; "penicillin" has no article.
             const bool article =
                 Lower(WithoutParentheses(definition)).find("the " + form) != std::string::npos;
-            add(it->second, m_words->PersonName(it->second) + ": \"" + definition + "\"",
+            add(it->second, m_words->PersonName(it->second) + ": \"" + Quoted(definition) + "\"",
                 article ? "the " + form : form);
         }
     }
     // The thing's own gloss: "a romance by Cervantes", "(attributed to Homer)", "the hero of
     // William Shakespeare's tragedy", "discovered in 1928 by Sir Alexander Fleming".
     std::string lemma;
-    if (const WordNetSource::Entry* entry =
-            m_words->FindEntry(WordNetSource::Noun, thing, &lemma)) {
+    if (const WordNetSource::Entry* entry = FindName(thing, lemma)) {
         for (std::uint32_t offset : entry->offsets) {
             const WordNetSource::Synset synset = m_words->SynsetAt(WordNetSource::Noun, offset);
             const std::string definition = DefinitionOf(synset.gloss);
@@ -748,7 +811,8 @@ Finding GlossFacts::Maker(Deed deed, const std::string& thing) const {
                     continue;
                 const std::uint32_t person = m_words->PersonNamed(name);
                 if (person != 0)
-                    add(person, EntryName(synset) + ": \"" + definition + "\"", EntryName(synset));
+                    add(person, EntryName(synset) + ": \"" + Quoted(definition) + "\"",
+                        EntryName(synset));
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "Finding.h"
 #include "Intent.h"
 #include "SourceKinds.h"
+#include "WordNetSource.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace answerd {
-
-class WordNetSource;
 
 class GlossFacts {
 public:
@@ -32,6 +31,8 @@ public:
 
 private:
     Finding Superlative(const Intent& intent) const;
+    // The entry of a name, also as it is said for short ("mt everest", "ww2").
+    const WordNetSource::Entry* FindName(const std::string& words, std::string& lemma) const;
     // Whether a record among the stated kind ("peak") holds for the asked one ("mountain").
     bool Covers(const std::string& stated, const std::string& asked) const;
     Finding Height(const std::string& words) const;

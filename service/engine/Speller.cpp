@@ -13,6 +13,7 @@ namespace {
 
 using ornex::limits::kSpellingChoices;
 using ornex::limits::kSpellingDominance;
+using ornex::limits::kSpellingLongestWord;
 using ornex::limits::kSpellingReadings;
 using ornex::limits::kSpellingShortestWord;
 using ornex::limits::kSpellingTwoEditsFrom;
@@ -201,7 +202,8 @@ std::vector<Speller::Reading> Speller::Readings(const std::vector<std::string>& 
     std::vector<Reading> readings{{words, {}}};
     for (std::size_t at = 0; at < words.size(); ++at) {
         const std::string& word = words[at];
-        if (word.size() < kSpellingShortestWord || !IsLetters(word) || IsKnown(word))
+        if (word.size() < kSpellingShortestWord || word.size() > kSpellingLongestWord ||
+            !IsLetters(word) || IsKnown(word))
             continue;
         const std::vector<Candidate> candidates = CandidatesFor(words, at);
         if (candidates.empty())

@@ -314,7 +314,9 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         // Bare words are a holiday only with their year: "new year 2031", not "christmas".
         if (intent.form == "{a}" && intent.a.find_first_of("0123456789") == std::string::npos)
             return NotMine();
-        const auto holiday = ReadHoliday(intent.a, today);
+        // "when does easter fall in 2028": the year in a slot of its own.
+        const auto holiday =
+            ReadHoliday(intent.b.empty() ? intent.a : intent.a + " " + intent.b, today);
         if (!holiday)
             return NotMine();
         const long long diff = DaysFromCivil(holiday->date) - DaysFromCivil(today);
@@ -329,9 +331,11 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         // "february 2024", "february", "april of 2023", "2024"
         int month = 0;
         int year = 0;
-        for (std::size_t start = 0; start < intent.a.size();) {
-            const std::size_t end = std::min(intent.a.find(' ', start), intent.a.size());
-            const std::string_view word(intent.a.data() + start, end - start);
+        // "february of 2024", "does february have in 2032": the year may be a slot of its own.
+        const std::string asked = intent.b.empty() ? intent.a : intent.a + " " + intent.b;
+        for (std::size_t start = 0; start < asked.size();) {
+            const std::size_t end = std::min(asked.find(' ', start), asked.size());
+            const std::string_view word(asked.data() + start, end - start);
             start = end + 1;
             if (word == "of" || word == "in" || word == "month")
                 continue;
@@ -374,7 +378,7 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
             return NotMine();
         // "sunset in oslo tomorrow", "time in london now", "sunrise in cairo on 21 june"
         std::string placeWords = intent.a;
-        int dayOffset = 0;
+        int dayOffset = intent.form.find(" tomorrow ") != std::string_view::npos ? 1 : 0;
         std::optional<CivilDate> onDate;
         const auto dropLast = [&](std::string_view word) {
             if (placeWords.size() > word.size() + 1 &&

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalculatorCase{"IrrationalRoot", "square root of 2", "1.414213562 (rounded)", true},
         CalculatorCase{"MinusBindsLooserThanPower", "-2^2", "= -4", true},
         CalculatorCase{"SignedOperands", "what is -3 * -4", "= 12", true},
+        CalculatorCase{"SignsInWords", "what is minus 5 plus 3", "-5 + 3 = -2", true},
         // decimal commas
         CalculatorCase{"DecimalCommaInConversion", "convert 2,5 km to miles",
                        "2.5 km = 1.553427981 miles", true},

@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         FactCase{"Area", "area of canada",
                  "Canada has an area of 9,984,670 km\xC2\xB2 (3,855,103 square miles).", true},
         FactCase{"HowBig", "how big is japan", "Japan has an area of 377,835 km\xC2\xB2", true},
+        FactCase{"AreaInAUnit", "area of germany in square miles", "(137,847 square miles)", true},
         FactCase{"AreaOfAlias", "what is the area of the usa", "The United States has an area",
                  true},
         FactCase{"PlanetStaysAPlanet", "how big is jupiter", "142984 km across", true},

@@ -112,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         WordNetCase{"EventOnADay", "when was the battle of waterloo",
                     "Battle of Waterloo took place in 1815", true},
         WordNetCase{"EventWithPossessiveName", "when did the hundred years war end",
-                    "Hundred Years' War ended in 1453", true}),
+                    "Hundred Years' War ended in 1453", true},
+        // names as they are said for short
+        WordNetCase{"SpokenEventName", "what year did ww2 end", "World War II ended in 1945", true},
+        WordNetCase{"ShortMount", "how tall is mt everest", "29,028 feet", true},
+        WordNetCase{"OnEarthIsTheWorld", "what is the longest river on earth", "Nile", true}),
     [](const testing::TestParamInfo<WordNetCase>& info) { return std::string(info.param.name); });
 
 } // namespace

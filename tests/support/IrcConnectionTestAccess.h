@@ -17,13 +17,13 @@ struct IrcConnectionTestAccess {
     static void attach(IrcConnection& connection, std::unique_ptr<CIRCSocket> socket,
                        const std::string& nick) {
         connection.Attach(std::move(socket));
-        connection.m_strWantedNick = nick;
+        connection.m_wantedNick = nick;
         connection.m_strNick = nick;
         connection.m_settings.nick = QString::fromStdString(nick);
-        connection.m_bRegistered = true;
+        connection.m_registered = true;
         connection.SetState(IrcConnection::State::Connected);
     }
-    static CIRCSocket* socket(IrcConnection& connection) { return connection.m_pSocket.get(); }
+    static CIRCSocket* socket(IrcConnection& connection) { return connection.m_socket.get(); }
     // Handles line now, as if it had been received and its turn had come.
     static void receive(IrcConnection& connection, const std::string& line) {
         IrcConnection::Received received;
