@@ -60,10 +60,6 @@ void CChatRichEdit::SetLineLimit(int lines) {
     document()->setMaximumBlockCount(m_lineLimit > 0 ? m_lineLimit + 1 : 0);
 }
 
-void CChatRichEdit::AppendGbk(std::string_view gbkText, const QColor& color) {
-    AppendPlain(QString::fromStdString(ornex::text::GbkToUtf8(gbkText)), color);
-}
-
 void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
     text = PaneLineEnds(std::move(text));
     if (text.isEmpty())
@@ -220,14 +216,6 @@ void PaneBatch::Enlist(CChatRichEdit* pane) {
 void PaneBatch::Withdraw(CChatRichEdit* pane) {
     auto& panes = EnlistedPanes();
     panes.erase(std::remove(panes.begin(), panes.end(), pane), panes.end());
-}
-
-void AppendText(CChatRichEdit& pane, std::string_view gbkText) {
-    pane.AppendGbk(gbkText);
-}
-
-QString PaneTextOf(std::string_view gbkText) {
-    return PaneLineEnds(QString::fromStdString(ornex::text::GbkToUtf8(gbkText)));
 }
 
 QString PaneLineEnds(QString text) {

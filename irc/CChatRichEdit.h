@@ -29,12 +29,10 @@ public:
     void SetLineLimit(int lines);
     int LineLimit() const { return m_lineLimit; }
 
-    // Appends GBK text at the end, in color (an invalid color: the pane's own). CR LF, LF and
-    // a lone CR each end a line; a text without a line end is continued by the next. The
-    // user's cursor and selection stay; a pane scrolled to its end follows the new text, a
-    // pane the user has scrolled up stays where it is.
-    void AppendGbk(std::string_view gbkText, const QColor& color = QColor());
-    // The same for text already decoded (a line read as UTF-8 keeps what GBK lacks).
+    // Appends decoded text at the end, as plain text, in color (an invalid color: the pane's
+    // own). CR LF, LF and a lone CR each end a line; a text without a line end is continued
+    // by the next. The user's cursor and selection stay; a pane scrolled to its end follows
+    // the new text, a pane the user has scrolled up stays where it is.
     void AppendPlain(QString text, const QColor& color = QColor());
 
     // Writes all the text that waits.
@@ -88,10 +86,5 @@ public:
     static void Withdraw(CChatRichEdit* pane);
 };
 
-// Appends GBK text at the end of a pane with no change of colour (the channel windows).
-void AppendText(CChatRichEdit& pane, std::string_view gbkText);
-
-// The pane's text for display: GBK decoded (bad bytes become U+FFFD), line ends as "\n".
-QString PaneTextOf(std::string_view gbkText);
 // Line ends of a decoded text as the pane keeps them: CR LF and a lone CR become "\n".
 QString PaneLineEnds(QString text);

@@ -22,10 +22,6 @@ void CIRCRView::SetConnection(IrcConnection* connection) {
     m_connection = connection;
 }
 
-IrcConnection* CIRCRView::Connection() const {
-    return m_connection.data();
-}
-
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
@@ -85,16 +81,8 @@ void CIRCRView::OnSize() {
                               kMembersWidth, paneHeight);
 }
 
-void CIRCRView::AppendText(std::string_view text) {
-    ::AppendText(*m_wndOutput, text);
-}
-
 void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text);
-}
-
-void CIRCRView::SetScrollBackLines(int lines) {
-    m_wndOutput->SetLineLimit(lines);
 }
 
 void CIRCRView::SetTarget(const std::string& target) {

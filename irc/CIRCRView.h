@@ -32,19 +32,14 @@ public:
 
     // The connection whose channel or nick this window shows (it may go first).
     void SetConnection(IrcConnection* connection);
-    IrcConnection* Connection() const;
 
-    // Appends GBK text at the end of the output pane, as plain text in the default colour.
-    // Adds no line break: line ends come only from the text.
-    void AppendText(std::string_view text);
-    void AppendUnicode(const QString& text); // already decoded: keeps what GBK lacks
+    // Appends text at the end of the output pane, as plain text in the default colour. Adds
+    // no line break: line ends come only from the text.
+    void AppendUnicode(const QString& text);
 
     // The channel or nick this window talks to (as typed: blanks and a key are dropped); the
     // window's title names it.
     void SetTarget(const std::string& target);
-
-    // Lines kept by the output pane (ornex::limits::kPaneLines unless changed); 0 keeps all.
-    void SetScrollBackLines(int lines);
 
     // Replaces the member list with names, in their order (GBK).
     void SetMembers(const std::vector<std::string>& names);

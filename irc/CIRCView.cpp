@@ -62,10 +62,6 @@ void CIRCView::OnInitialUpdate() {
     ShowConnectDialog();
 }
 
-IrcConnection* CIRCView::Connection() const {
-    return m_connection.data();
-}
-
 CConnectDlg* CIRCView::ConnectDialog() const {
     return m_connectDialog.data();
 }
@@ -81,10 +77,6 @@ void CIRCView::OnSize() {
                             kInputHeight);
     m_wndOutput->setGeometry(client.left(), client.top(), client.width(),
                              std::max(0, client.height() - kInputHeight));
-}
-
-void CIRCView::AppendColoredText(std::string text) {
-    m_wndOutput->AppendGbk(text, kServerTextColor);
 }
 
 void CIRCView::AppendColoredUnicode(const QString& text) {

@@ -25,10 +25,9 @@ public:
     // Shows the connection dialog; the connect procedure goes on when it closes.
     void OnInitialUpdate() override;
 
-    // Appends GBK text at the end of the output pane, in blue (0x0000FF). Everything the
-    // program puts into this pane goes through here or the two below.
-    void AppendColoredText(std::string text);
-    void AppendColoredUnicode(const QString& text); // already decoded
+    // Appends text at the end of the output pane, in blue (0x0000FF). Everything the program
+    // puts into this pane goes through here or the one below.
+    void AppendColoredUnicode(const QString& text);
     // text on a line of its own.
     void AppendNotice(const QString& text);
 
@@ -36,7 +35,6 @@ public:
     void OfferConnectDialog();
     // The dialog that is showing, if any (the connect procedure waits for it).
     CConnectDlg* ConnectDialog() const;
-    IrcConnection* Connection() const;
 
     bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
     void OnUpdateIRCStatus(platform::CCmdUI* ui);
@@ -54,6 +52,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend struct IrcTestAccess; // the widget tests reach the connection
+
     void OnSize();
     void ShowConnectDialog();
     void OnConnectDialogDone(int result);

@@ -83,8 +83,6 @@ public:
     const irc::ChatState& Chat() const { return m_chat; }
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
-    // Lines received and not yet handled.
-    std::size_t PendingLines() const { return m_queue.size(); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
@@ -148,7 +146,7 @@ signals:
     void SliceEnds();
 
 private:
-    friend struct IrcConnectionTestAccess; // the widget tests' connection without a network
+    friend struct IrcTestAccess; // the widget tests' connection without a network
 
     // A received line and its message, which views into it.
     struct Received {

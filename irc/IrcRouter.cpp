@@ -88,10 +88,6 @@ CIRCView* IrcRouter::ServerView() const {
     return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
 }
 
-IrcConnection* IrcRouter::Connection() const {
-    return m_connection.data();
-}
-
 bool IrcRouter::IsConnected() const {
     return m_connection && m_connection->IsConnected();
 }

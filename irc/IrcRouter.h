@@ -35,9 +35,8 @@ public:
     // "开始IRC...": opens the server window and its connection dialog, or raises it and
     // brings the dialog back when its connection has ended.
     void OpenServerWindow();
-    // The server window's view and its connection; null when there is none.
+    // The server window's view; null when there is none.
     CIRCView* ServerView() const;
-    IrcConnection* Connection() const;
     // A connection is up.
     bool IsConnected() const;
 
@@ -66,6 +65,8 @@ signals:
     void ConnectionChanged(bool connected);
 
 private:
+    friend struct IrcTestAccess; // the widget tests reach the connection
+
     void OnServerFrameGone();
     void OnConnectionState();
     // Pushes whether "开始IRC..." may be used to the main frame.

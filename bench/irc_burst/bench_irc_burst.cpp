@@ -18,6 +18,7 @@
 #include "CTheChildFrame.h"
 #include "ChatTexts.h"
 #include "IrcConnection.h"
+#include "IrcTestAccess.h"
 #include "NgircdServer.h"
 #include "Resource.h"
 #include "Startup.h"
@@ -270,10 +271,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_irc_burst: the join did not complete\n");
         return 1;
     }
-    IrcConnection* connection = AfxGetMainFrame()->Irc()->Connection();
-    waitUntil([&] { return connection->PendingLines() == 0; });
+    IrcConnection* connection = IrcTestAccess::connection(*AfxGetMainFrame()->Irc());
+    waitUntil([&] { return IrcTestAccess::pendingLines(*connection) == 0; });
     if (unbounded)
-        window->SetScrollBackLines(0);
+        window->m_wndOutput->SetLineLimit(0);
 
     ShownCounter counter(window->m_wndOutput->document());
     const long rssBefore = residentKb();

@@ -9,10 +9,11 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "QuestionWorkers.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +39,8 @@ QString paneText(CIRCRView* window) {
 
 // The own line of an answer as the window shows it: the answer's CR LF ends the line.
 QString ownAnswerLine(const std::string& answer) {
-    return QStringLiteral("<me>>> ") + platform::FromGbk(answer) + u'\n';
+    return QStringLiteral("<me>>> ") + QString::fromStdString(ornex::text::GbkToUtf8(answer)) +
+           u'\n';
 }
 
 // The answer in a reply's text, after the colour code "12" and the code end that keeps a
@@ -211,11 +213,11 @@ void TestAnswerBot::notAnswered() {
     QVERIFY(AnswerBotSession::activate(a));
     const std::size_t mark = m_session->asker().received().size();
 
-    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), botOn);
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*server), botOn);
     m_session->ask(kChannelA, text.toStdString());
     const bool shown = testsupport::waitUntil(
         [&] { return paneText(a).endsWith(QStringLiteral(" <bob>>> ") + text + u'\n'); });
-    IrcConnectionTestAccess::setAnswerQuestions(*server->Connection(), true);
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*server), true);
     QVERIFY(shown);
 
     // A question asked after it is answered, and it is the only answer since the mark.
@@ -300,7 +302,7 @@ void TestAnswerBot::sendAnswerAsWorker(const std::string& origin, const std::str
         return record;
     };
     std::function<void(ChannelAnswer)> onDone = [server, &delivered](ChannelAnswer record) {
-        IrcConnectionTestAccess::bot(*server->Connection())->OnAnswer(record);
+        IrcTestAccess::bot(*IrcTestAccess::connection(*server))->OnAnswer(record);
         delivered = true;
     };
     QCOMPARE(QuestionPool::Instance()->Submit(server, std::chrono::seconds(1), std::move(work),

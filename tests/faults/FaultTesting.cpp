@@ -1,4 +1,5 @@
 #include "FaultTesting.h"
+#include "IrcTestAccess.h"
 
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
@@ -27,8 +28,8 @@ QString channelPane(const CIRCRView* window) {
 }
 
 bool waitForQuiet() {
-    IrcConnection* connection = frame()->Irc()->Connection();
-    return connection && waitUntil([&] { return connection->PendingLines() == 0; });
+    IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
+    return connection && waitUntil([&] { return IrcTestAccess::pendingLines(*connection) == 0; });
 }
 
 FaultService::FaultService(std::function<testsupport::HttpScript()> script) {

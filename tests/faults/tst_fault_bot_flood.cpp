@@ -11,8 +11,8 @@
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "NgircdSession.h"
 #include "QuestionPool.h"
 #include "TestSupport.h"
@@ -70,7 +70,7 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
     testsupport::IrcTestClient carol;
     QVERIFY(carol.connectTo(m_session->ircServer().port()) && carol.registerAs("carol") &&
             carol.join(kChannel));
-    IrcConnection* connection = frame()->Irc()->Connection();
+    IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
     QVERIFY(connection && connection->IsConnected());
 
     // What bob is owed at most at any time: questions in the pool, answers in the queue.
@@ -112,7 +112,7 @@ void TestFaultBotFlood::twoHundredQuestionsAtOnce() {
         [&] { return channelPane(window).contains(QStringLiteral("what is 200 + 1000?")); }));
     QVERIFY(waitUntil([&] {
         return QuestionPool::Instance()->InFlight() == 0 && connection->IsConnected() &&
-               IrcConnectionTestAccess::waitingToSend(*connection) == 0;
+               IrcTestAccess::waitingToSend(*connection) == 0;
     }));
     watch.stop();
     static const QRegularExpression sum(QStringLiteral("(\\d+) \\+ 1000 = (\\d+)"));

@@ -11,8 +11,8 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "QuestionPool.h"
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
@@ -182,7 +182,7 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
                       static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
-    IrcConnection* connection = frame()->Irc()->Connection();
+    IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
     QVERIFY(connection && connection->IsConnected());
     static const QRegularExpression droppedText(QStringLiteral("丢弃了最早的 (\\d+) 行"));
     int dropped = 0;
@@ -194,8 +194,7 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
             dropped += it.next().captured(1).toInt();
         sent = countSent(m_server->received(), mark, failed);
         taken = sent + countSent(m_server->received(), mark, busy) +
-                static_cast<int>(IrcConnectionTestAccess::waitingToSend(*connection)) + dropped -
-                kAskers;
+                static_cast<int>(IrcTestAccess::waitingToSend(*connection)) + dropped - kAskers;
         return taken >= atLeast;
     };
     // The pool's last replies still travel to the UI thread, the send queue and the server.
@@ -206,7 +205,7 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     QVERIFY(taken >= atLeast);
     QVERIFY(dropped > 0);
     // The queue never holds more bot lines than its bound.
-    QVERIFY(IrcConnectionTestAccess::waitingToSend(*connection) <=
+    QVERIFY(IrcTestAccess::waitingToSend(*connection) <=
             std::size_t(ornex::limits::kSendQueueBotLines));
     QVERIFY(taken <= kAskers * ornex::limits::kAnswersPerAsker);
     QVERIFY(silent.mostOpen() > 0);

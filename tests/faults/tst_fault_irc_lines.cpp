@@ -9,7 +9,7 @@
 #include "FaultTesting.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
 
@@ -257,8 +257,8 @@ void TestFaultIrcLines::namesReplyOfTwoThousand() {
     // dispatcher has nothing left.
     m_server->send("PING :after-names\r\n");
     QVERIFY(m_server->waitForText("PONG :after-names"));
-    IrcConnection* connection = frame()->Irc()->Connection();
-    QVERIFY(waitUntil([&] { return connection->PendingLines() == 0; }));
+    IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
+    QVERIFY(waitUntil([&] { return IrcTestAccess::pendingLines(*connection) == 0; }));
     QCOMPARE(members(m_pChannel).size(), 2001);
     QVERIFY(frame()->Irc()->IsConnected());
 }
@@ -284,9 +284,10 @@ void TestFaultIrcLines::answerTargetsNeverCut() {
     QVERIFY(activate(m_pChannel));
     QVERIFY(waitForQuiet());
     // This suite runs with the bot off; the question must be answered here.
-    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
-    const auto botOff = qScopeGuard(
-        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), true);
+    const auto botOff = qScopeGuard([] {
+        IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), false);
+    });
     const std::size_t mark = m_server->received().size();
     m_server->send(kPeer + "PRIVMSG " + target.toStdString() + " :me,what is x?\r\n" +
                    message("after the question"));
@@ -316,9 +317,10 @@ void TestFaultIrcLines::questionInTheJoinReadAnswered() {
         return script;
     });
     QVERIFY(service.ready());
-    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
-    const auto botOff = qScopeGuard(
-        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), true);
+    const auto botOff = qScopeGuard([] {
+        IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), false);
+    });
     // A question from a member of #c arrives in the same read as the reply to joining #d.
     m_server->appendToNextJoinReply(kPeer + "PRIVMSG #c :me,what is in the join read?\r\n");
     QVERIFY(activate(m_pChannel));
@@ -346,9 +348,10 @@ void TestFaultIrcLines::questionDuringAFloodAnswered() {
         return script;
     });
     QVERIFY(service.ready());
-    IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), true);
-    const auto botOff = qScopeGuard(
-        [] { IrcConnectionTestAccess::setAnswerQuestions(*serverView()->Connection(), false); });
+    IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), true);
+    const auto botOff = qScopeGuard([] {
+        IrcTestAccess::setAnswerQuestions(*IrcTestAccess::connection(*serverView()), false);
+    });
     QVERIFY(activate(m_pChannel));
     // 20,000 lines, the question in their middle, and a last line to know the end was shown.
     std::string flood;

@@ -9,8 +9,8 @@
 #include "FaultTesting.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "NgircdSession.h"
 #include "Resource.h"
 #include "TestSupport.h"
@@ -116,7 +116,7 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     QVERIFY(window);
     QVERIFY(activate(window));
     QVERIFY(waitForQuiet());
-    window->SetScrollBackLines(0); // every line stays, so each can be found
+    window->m_wndOutput->SetLineLimit(0); // every line stays, so each can be found
 
     const int total = 3000;
     std::string burst;
@@ -131,16 +131,16 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
 
     // The notice, on a line of its own (the reconnect plan follows it), and a cleared state.
     QVERIFY(waitUntil([] { return serverPane().contains(kClosed + u'\n'); }));
-    QVERIFY(!serverView()->Connection()->IsConnected());
-    QVERIFY(!IrcConnectionTestAccess::socket(*serverView()->Connection()));
+    QVERIFY(!IrcTestAccess::connection(*serverView())->IsConnected());
+    QVERIFY(!IrcTestAccess::socket(*IrcTestAccess::connection(*serverView())));
     QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
 
     // Every line that had reached the program is shown, once, in order, in the window that
     // stays open.
-    IrcConnection* connection = frame()->Irc()->Connection();
-    QVERIFY(waitUntil([&] { return connection->PendingLines() == 0; }, 60000));
+    IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
+    QVERIFY(waitUntil([&] { return IrcTestAccess::pendingLines(*connection) == 0; }, 60000));
     const std::vector<int> reached =
         lineNumbers(m_session->proxy().fromServer(), "PRIVMSG #a :burst line ", "\r\n");
     QVERIFY(!reached.empty());

@@ -9,9 +9,10 @@
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "Resource.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 
 #include <QTest>
 
@@ -44,6 +45,10 @@ CIRCRView* openChannelWindow(const std::string& channel) {
     return frame()->Irc()->OpenChannelWindow(channel);
 }
 
+void appendGbk(CIRCRView* view, std::string_view gbk) {
+    view->AppendUnicode(QString::fromStdString(ornex::text::GbkToUtf8(gbk)));
+}
+
 QString paneText(const CIRCRView* view) {
     return view->m_wndOutput->toPlainText();
 }
@@ -68,7 +73,7 @@ CIRCRView* newestChannelWindow() {
 }
 
 IrcConnection* connection() {
-    return frame()->Irc()->Connection();
+    return IrcTestAccess::connection(*frame()->Irc());
 }
 
 FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
@@ -76,12 +81,12 @@ FakeConnection::FakeConnection(CIRCView* view, const std::string& nick) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         return;
     m_peer = fds[1];
-    IrcConnection* connection = view->Connection();
+    IrcConnection* connection = IrcTestAccess::connection(*view);
     auto socket = std::make_unique<CIRCSocket>();
     socket->setSocketDescriptor(fds[0]);
-    IrcConnectionTestAccess::attach(*connection, std::move(socket), nick);
+    IrcTestAccess::attach(*connection, std::move(socket), nick);
     // These tests are about where lines go; the answer bot is tested with its service.
-    IrcConnectionTestAccess::setAnswerQuestions(*connection, false);
+    IrcTestAccess::setAnswerQuestions(*connection, false);
 }
 
 FakeConnection::~FakeConnection() {
@@ -90,8 +95,8 @@ FakeConnection::~FakeConnection() {
 }
 
 std::string FakeConnection::takeSent() {
-    if (IrcConnection* connection = frame()->Irc()->Connection()) {
-        if (CIRCSocket* socket = IrcConnectionTestAccess::socket(*connection))
+    if (IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc())) {
+        if (CIRCSocket* socket = IrcTestAccess::socket(*connection))
             socket->flush();
     }
     char buffer[4096];
@@ -138,18 +143,18 @@ void FakeConnection::serverSends(const std::string& bytes) {
 }
 
 void FakeConnection::receive(const std::string& line) {
-    if (IrcConnection* connection = frame()->Irc()->Connection())
-        IrcConnectionTestAccess::receive(*connection, line);
+    if (IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc()))
+        IrcTestAccess::receive(*connection, line);
 }
 
 void FakeConnection::tookBefore(const std::vector<std::string>& lines) {
-    if (IrcConnection* connection = frame()->Irc()->Connection())
-        IrcConnectionTestAccess::tookBefore(*connection, lines);
+    if (IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc()))
+        IrcTestAccess::tookBefore(*connection, lines);
 }
 
 void FakeConnection::setEncoding(irc::TextEncoding encoding) {
-    if (IrcConnection* connection = frame()->Irc()->Connection())
-        IrcConnectionTestAccess::setEncoding(*connection, encoding);
+    if (IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc()))
+        IrcTestAccess::setEncoding(*connection, encoding);
 }
 
 } // namespace channeltest

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CIRCRView;
@@ -33,6 +34,8 @@ CIRCView* openUnconnectedServerWindow();
 CIRCRView* openChannelWindow(const std::string& channel);
 
 QString paneText(const CIRCRView* view);
+// Appends GBK bytes to view's pane, decoded as the connection decodes a GBK line.
+void appendGbk(CIRCRView* view, std::string_view gbk);
 // Puts line into an input line and presses Enter, as the user does.
 void type(CInputEdit* input, const QString& line);
 // What the program puts before every line it says in a channel, as peers receive it.

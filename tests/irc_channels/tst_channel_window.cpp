@@ -58,9 +58,9 @@ void TestChannelWindow::layoutAndStyles() {
 void TestChannelWindow::paneTakesPlainText() {
     CIRCRView* view = openChannelWindow(" #c");
     // Remote text is never read as rich text; bad GBK bytes do not stop the rest.
-    view->AppendText(" <bob>>> <b>bold</b> &amp; \xFF\xC4\xE3\r\n");
-    view->AppendText("<me>>> no line end");
-    view->AppendText(" <bob>>> next\r\n");
+    appendGbk(view, " <bob>>> <b>bold</b> &amp; \xFF\xC4\xE3\r\n");
+    appendGbk(view, "<me>>> no line end");
+    appendGbk(view, " <bob>>> next\r\n");
     QCOMPARE(paneText(view), QStringLiteral(" <bob>>> <b>bold</b> &amp; \uFFFD你\n"
                                             "<me>>> no line end <bob>>> next\n"));
 }
@@ -84,7 +84,7 @@ void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
     CIRCRView* view = openChannelWindow(" #c");
     QVERIFY(view);
     if (openLine)
-        view->AppendText("open line");
+        appendGbk(view, "open line");
     int next = 0;
     while (next < lines) {
         std::optional<PaneBatch> batch;
@@ -92,7 +92,7 @@ void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
             batch.emplace();
         const int end = perBatch > 0 ? std::min(lines, next + perBatch) : next + 1;
         for (; next < end; ++next)
-            view->AppendText("line " + std::to_string(next) + "\r\n");
+            appendGbk(view, "line " + std::to_string(next) + "\r\n");
         if (batch) // nothing is written before the batch ends
             QVERIFY(!paneText(view).contains(QStringLiteral("line %1\n").arg(end - 1)));
     }
@@ -118,13 +118,13 @@ void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
         {
             PaneBatch batch;
             for (int i = from; i < from + count; ++i)
-                view->AppendText("line " + std::to_string(i) + "\r\n");
+                appendGbk(view, "line " + std::to_string(i) + "\r\n");
         }
         const QString last = QStringLiteral("line %1\n").arg(from + count - 1);
         return waitUntil([&] { return paneText(view).endsWith(last); });
     };
     const auto topLine = [&] { return pane->cursorForPosition(QPoint(4, 4)).block().text(); };
-    view->SetScrollBackLines(400);
+    view->m_wndOutput->SetLineLimit(400);
     QVERIFY(addBatch(0, 300));
     QScrollBar* bar = pane->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
@@ -157,7 +157,7 @@ void TestChannelWindow::paneAtItsEndFollowsThroughResizes() {
     const auto addLines = [&](int count) {
         const int last = next + count - 1;
         for (; next <= last; ++next)
-            view->AppendText("line " + std::to_string(next) + std::string(60, 'x') + "\r\n");
+            appendGbk(view, "line " + std::to_string(next) + std::string(60, 'x') + "\r\n");
         return waitUntil(
             [&] { return paneText(view).contains(QStringLiteral("line %1x").arg(last)); });
     };

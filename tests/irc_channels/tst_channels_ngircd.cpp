@@ -10,6 +10,7 @@
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
@@ -34,7 +35,8 @@ bool paneEndsWith(const CIRCRView* view, const QString& text) {
 
 // Waits until every line received so far has been handled.
 bool waitForQuiet() {
-    return waitUntil([] { return connection() && connection()->PendingLines() == 0; });
+    return waitUntil(
+        [] { return connection() && IrcTestAccess::pendingLines(*connection()) == 0; });
 }
 
 } // namespace

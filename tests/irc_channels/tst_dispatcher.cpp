@@ -10,6 +10,7 @@
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "TestSupport.h"
 
 #include <QPointer>
@@ -435,7 +436,7 @@ void TestDispatcher::joinRepliesFindTheirWindowsInAnyRead() {
     connection.serverSends(":srv 366 me #a :End\r\n:srv 366 me #shut :End\r\nPING :more\r\n");
     QCOMPARE(connection.waitForSent("PONG :more\r\n"), std::string("PONG :more\r\n"));
     QVERIFY(connection.waitUntilRead());
-    QVERIFY(waitUntil([] { return channeltest::connection()->PendingLines() == 0; }));
+    QVERIFY(waitUntil([] { return IrcTestAccess::pendingLines(*channeltest::connection()) == 0; }));
     QCOMPARE(connection.takeSent(), std::string());
 }
 

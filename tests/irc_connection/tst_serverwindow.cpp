@@ -11,14 +11,15 @@
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
 #include "IrcDialogSettings.h"
 #include "IrcRouter.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 #include <algorithm>
 
 #include <QAction>
@@ -125,8 +126,8 @@ void TestServerWindow::cancelFirstDialog() {
     CIRCView* view = serverView();
     QVERIFY(view);
     QCOMPARE(paneText(), QString());
-    QVERIFY(!IrcConnectionTestAccess::socket(*view->Connection()));
-    QVERIFY(!view->Connection()->IsConnected());
+    QVERIFY(!IrcTestAccess::socket(*IrcTestAccess::connection(*view)));
+    QVERIFY(!IrcTestAccess::connection(*view)->IsConnected());
     // The window stays; with no connection up or being made the command may be used, and
     // it brings the dialog back in the same window.
     QVERIFY(ircCommandEnabled());
@@ -167,7 +168,7 @@ void TestServerWindow::failedAttemptsThenCancel() {
     third->CancelButton()->click();
     QVERIFY(waitUntil([] { return !serverView()->ConnectDialog(); }));
     QCOMPARE(paneText(), kFailure + kFailure);
-    QVERIFY(!IrcConnectionTestAccess::socket(*serverView()->Connection()));
+    QVERIFY(!IrcTestAccess::socket(*IrcTestAccess::connection(*serverView())));
     QVERIFY(ircCommandEnabled());
 }
 
@@ -175,9 +176,9 @@ void TestServerWindow::connectRegisterAndWelcome() {
     const QString nick = QStringLiteral("ornexwelcome");
     QVERIFY(connectAs(m_server->port(), nick));
     CIRCView* view = serverView();
-    QVERIFY(view->Connection()->IsConnected());
-    QVERIFY(IrcConnectionTestAccess::socket(*view->Connection()));
-    QCOMPARE(view->Connection()->Nick(), nick.toStdString());
+    QVERIFY(IrcTestAccess::connection(*view)->IsConnected());
+    QVERIFY(IrcTestAccess::socket(*IrcTestAccess::connection(*view)));
+    QCOMPARE(IrcTestAccess::connection(*view)->Nick(), nick.toStdString());
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
     // in order, line for line.
@@ -263,8 +264,8 @@ void TestServerWindow::longChannelTextIsSplit() {
     const std::string word = platform::ToGbk(QStringLiteral("问答")) + "abc ";
     while (text.size() < 3000)
         text += word;
-    frame()->Irc()->Connection()->SendText("longpeer", text);
-    frame()->Irc()->Connection()->SendText("longpeer", "after");
+    IrcTestAccess::connection(*frame()->Irc())->SendText("longpeer", text);
+    IrcTestAccess::connection(*frame()->Irc())->SendText("longpeer", "after");
 
     const std::string prefix = ":" + nick.toStdString() + "!~" + nick.toStdString() +
                                "@127.0.0.1 PRIVMSG longpeer :\x03"
@@ -285,7 +286,7 @@ void TestServerWindow::longChannelTextIsSplit() {
     QVERIFY(pieces.size() >= 5);
     std::string joined;
     for (const std::string& piece : pieces) {
-        QVERIFY(!platform::FromGbk(piece).contains(QChar(0xFFFD)));
+        QVERIFY(!QString::fromStdString(ornex::text::GbkToUtf8(piece)).contains(QChar(0xFFFD)));
         joined += piece;
     }
     // Still connected: the server took every line.
@@ -334,12 +335,12 @@ void TestServerWindow::serverStopsMidSession() {
         return paneText().contains(QStringLiteral("连接已断开，1 秒后重新连接（第 1 次）"));
     }));
     CIRCView* view = serverView();
-    QVERIFY(!view->Connection()->IsConnected());
+    QVERIFY(!IrcTestAccess::connection(*view)->IsConnected());
     QVERIFY(!frame()->Irc()->IsConnected());
     // The status pane no longer names the server; the senders do nothing.
     QVERIFY(waitUntil(
         [] { return frame()->PaneText(ID_INDICATOR_IRC) == QStringLiteral("IRC状态：未知"); }));
-    frame()->Irc()->Connection()->SendText("#c", "nobody hears this");
+    IrcTestAccess::connection(*frame()->Irc())->SendText("#c", "nobody hears this");
     // Attempts fail while the server is away, each waiting longer.
     QVERIFY(waitUntil(
         [] { return paneText().contains(QStringLiteral("2 秒后重新连接（第 2 次）")); }, 15000));
@@ -354,11 +355,11 @@ void TestServerWindow::closingShutsConnectionDown() {
     QVERIFY(other.connectTo(m_server->port()));
     QVERIFY(other.registerAs("closepeer"));
     QVERIFY(other.join("#closing"));
-    frame()->Irc()->Connection()->Send("JOIN #closing\r\n");
+    IrcTestAccess::connection(*frame()->Irc())->Send("JOIN #closing\r\n");
     QVERIFY(other.waitForText(" JOIN :#closing"));
 
     // Something still queued when the window goes is sent first.
-    frame()->Irc()->Connection()->SendText("#closing", "bye for now");
+    IrcTestAccess::connection(*frame()->Irc())->SendText("#closing", "bye for now");
     closeServerWindow();
     QVERIFY(other.waitForText("PRIVMSG #closing :\x03"
                               "12bye for now\r\n"));

@@ -4,7 +4,7 @@
 #include "CIRCRView.h"
 #include "GuiTestMain.h"
 #include "InspircdServer.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "NetworkTesting.h"
 #include "QuestionWorkers.h"
@@ -34,7 +34,8 @@ void TestFloodProgram::thirtyAnswersAtOnceKeepTheConnection() {
         return line.rfind(":ornexflood!", 0) == 0 && line.find(" JOIN ") != std::string::npos;
     }));
     // Let the join's own lines (JOIN, NAMES, the greeting) through the bucket first.
-    QVERIFY(waitUntil([] { return serverView()->Connection()->QueueText().isEmpty(); }, 30000));
+    QVERIFY(waitUntil(
+        [] { return IrcTestAccess::connection(*serverView())->QueueText().isEmpty(); }, 30000));
 
     constexpr int kAnswers = 30;
     for (int i = 0; i < kAnswers; ++i) {
@@ -42,7 +43,7 @@ void TestFloodProgram::thirtyAnswersAtOnceKeepTheConnection() {
         answer.m_strOrigin = "#flood";
         answer.m_strAnswer = "answer " + std::to_string(i);
         answer.m_bFailed = true; // each one said as "查询失败"
-        IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(answer);
+        IrcTestAccess::bot(*IrcTestAccess::connection(*serverView()))->OnAnswer(answer);
     }
     // The queue is long: the status pane says how long.
     QVERIFY(waitUntil(

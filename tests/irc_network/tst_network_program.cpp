@@ -7,7 +7,7 @@
 #include "GuiTestMain.h"
 #include "InspircdServer.h"
 #include "IrcConnection.h"
-#include "IrcConnectionTestAccess.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "MessageBoxes.h"
 #include "NetworkTesting.h"
@@ -150,7 +150,7 @@ void TestNetworkProgram::tlsConnections() {
     QVERIFY(first);
     if (accepted) {
         QVERIFY(waitForWelcome());
-        QVERIFY(IrcConnectionTestAccess::socket(*serverView()->Connection())->isEncrypted());
+        QVERIFY(IrcTestAccess::socket(*IrcTestAccess::connection(*serverView()))->isEncrypted());
         QVERIFY(!paneText().contains(kTlsRefused));
         return;
     }
@@ -184,12 +184,13 @@ void TestNetworkProgram::takenNicknameIsRetried() {
     // Each retry said, then the nickname in use is the one the bot answers to.
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken 已被占用，改用 taken_")));
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken_ 已被占用，改用 taken1")));
-    QCOMPARE(serverView()->Connection()->Nick(), std::string("taken1"));
-    QCOMPARE(serverView()->Connection()->Settings().nick, QStringLiteral("taken"));
+    QCOMPARE(IrcTestAccess::connection(*serverView())->Nick(), std::string("taken1"));
+    QCOMPARE(IrcTestAccess::connection(*serverView())->Settings().nick, QStringLiteral("taken"));
 
     // An own NICK change moves the nickname in use along.
-    frame()->Irc()->Connection()->Send("NICK renamed\r\n");
-    QVERIFY(waitUntil([] { return serverView()->Connection()->Nick() == "renamed"; }));
+    IrcTestAccess::connection(*frame()->Irc())->Send("NICK renamed\r\n");
+    QVERIFY(
+        waitUntil([] { return IrcTestAccess::connection(*serverView())->Nick() == "renamed"; }));
 }
 
 void TestNetworkProgram::ctcpRequestsAreAnswered() {
@@ -357,7 +358,7 @@ void TestNetworkProgram::everyNicknameRefused() {
     QCOMPARE(sent, nicks);
     for (const char* shown : {"昵称 nick 已被占用，改用 nick_", "昵称 nick3 已被占用，改用 nick4"})
         QVERIFY(paneText().contains(QString::fromUtf8(shown)));
-    QVERIFY(IrcConnectionTestAccess::socket(*serverView()->Connection()));
+    QVERIFY(IrcTestAccess::socket(*IrcTestAccess::connection(*serverView())));
     QVERIFY(frame()->Irc()->IsConnected());
     QVERIFY(!serverView()->ConnectDialog());
 }
@@ -401,14 +402,14 @@ void TestNetworkProgram::serviceBoxOnceAtATime() {
             second.m_strOrigin = "boxasker";
             second.m_bFailed = true;
             second.m_strBox = secondBox;
-            IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(second);
+            IrcTestAccess::bot(*IrcTestAccess::connection(*serverView()))->OnAnswer(second);
         }
     });
     ChannelAnswer first;
     first.m_strOrigin = "boxasker";
     first.m_bFailed = true;
     first.m_strBox = firstBox;
-    IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(first);
+    IrcTestAccess::bot(*IrcTestAccess::connection(*serverView()))->OnAnswer(first);
     platform::SetMessageBoxHook(nullptr);
 
     QCOMPARE(shown, QStringList{firstBox});
@@ -422,7 +423,7 @@ void TestNetworkProgram::serviceBoxOnceAtATime() {
 
     // With the box gone, the next failure has its box again.
     platform::SetMessageBoxHook([&](const QString& text) { shown << text; });
-    IrcConnectionTestAccess::bot(*serverView()->Connection())->OnAnswer(first);
+    IrcTestAccess::bot(*IrcTestAccess::connection(*serverView()))->OnAnswer(first);
     platform::SetMessageBoxHook(nullptr);
     QCOMPARE(shown, (QStringList{firstBox, firstBox}));
 }

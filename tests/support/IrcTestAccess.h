@@ -1,17 +1,19 @@
-// What the widget tests reach inside a connection: a socket that is already up and welcomed
-// (one end of a local socket pair, no upkeep), a line handled at once, and the dialog's
-// choices changed on the way.
+// What the widget tests reach inside the IRC side: the server window's connection, a socket
+// that is already up and welcomed (one end of a local socket pair, no upkeep), a line handled
+// at once, the lines still to handle or send, and the dialog's choices changed on the way.
 #pragma once
 
 #include "AnswerBot.h"
 #include "CIRCSocket.h"
+#include "CIRCView.h"
 #include "IrcConnection.h"
+#include "IrcRouter.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct IrcConnectionTestAccess {
+struct IrcTestAccess {
     // The connection takes socket as its own, up and welcomed, with nick in use; every line
     // goes out at once (no send queue).
     static void attach(IrcConnection& connection, std::unique_ptr<CIRCSocket> socket,
@@ -22,6 +24,13 @@ struct IrcConnectionTestAccess {
         connection.m_settings.nick = QString::fromStdString(nick);
         connection.m_registered = true;
         connection.SetState(IrcConnection::State::Connected);
+    }
+    // The connection of the server window (null when there is none).
+    static IrcConnection* connection(const IrcRouter& router) { return router.m_connection.data(); }
+    static IrcConnection* connection(const CIRCView& view) { return view.m_connection.data(); }
+    // Lines received and not yet handled.
+    static std::size_t pendingLines(const IrcConnection& connection) {
+        return connection.m_queue.size();
     }
     static CIRCSocket* socket(IrcConnection& connection) { return connection.m_socket.get(); }
     // Handles line now, as if it had been received and its turn had come.
