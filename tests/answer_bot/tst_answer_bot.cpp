@@ -13,6 +13,7 @@
 #include "IrcTestAccess.h"
 #include "QuestionWorkers.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,7 +39,8 @@ QString paneText(CIRCRView* window) {
 
 // The own line of an answer as the window shows it: the answer's CR LF ends the line.
 QString ownAnswerLine(const std::string& answer) {
-    return QStringLiteral("<me>>> ") + platform::FromGbk(answer) + u'\n';
+    return QStringLiteral("<me>>> ") + QString::fromStdString(ornex::text::GbkToUtf8(answer)) +
+           u'\n';
 }
 
 // The answer in a reply's text, after the colour code "12" and the code end that keeps a

@@ -15,6 +15,7 @@
 #include "NgircdSession.h"
 #include "ScriptedHttpServer.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 
 #include <QElapsedTimer>
 
@@ -261,12 +262,14 @@ void TestFaultBotService::serviceFault() {
         QCOMPARE(failure, QStringLiteral("查询失败"));
         QCOMPARE(m_boxes->texts(), fault.script ? QStringList() : QStringList{kConnectBox});
     } else {
-        QVERIFY2(shownAnswer.startsWith(platform::FromGbk(text)), qPrintable(shownAnswer.left(80)));
+        QVERIFY2(shownAnswer.startsWith(QString::fromStdString(ornex::text::GbkToUtf8(text))),
+                 qPrintable(shownAnswer.left(80)));
         QVERIFY(shownAnswer.endsWith(u'\n'));
         // The window shows the answer as it went out, not more: a page of any size never
         // puts more than the message buffer into the pane (inserting 50 MB there holds the
         // user interface for seconds).
-        QCOMPARE(shownAnswer.size(), platform::FromGbk(text).size() + 1);
+        QCOMPARE(shownAnswer.size(),
+                 QString::fromStdString(ornex::text::GbkToUtf8(text)).size() + 1);
         QCOMPARE(m_boxes->texts(), QStringList());
     }
 

@@ -19,6 +19,7 @@
 #include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
+#include "core/Codec.h"
 #include <algorithm>
 
 #include <QAction>
@@ -287,7 +288,7 @@ void TestServerWindow::longChannelTextIsSplit() {
     QVERIFY(pieces.size() >= 5);
     std::string joined;
     for (const std::string& piece : pieces) {
-        QVERIFY(!platform::FromGbk(piece).contains(QChar(0xFFFD)));
+        QVERIFY(!QString::fromStdString(ornex::text::GbkToUtf8(piece)).contains(QChar(0xFFFD)));
         joined += piece;
     }
     // Still connected: the server took every line.
