@@ -172,8 +172,11 @@ inline constexpr std::size_t kExactBits = 20000;
 inline constexpr long kExactFactorial = 1000;
 
 // Spelling tolerance: words shorter than this are never corrected (too many words lie one
-// edit away from "teh" or "hwo" to tell which was meant).
+// edit away from "teh" or "hwo" to tell which was meant)...
 inline constexpr std::size_t kSpellingShortestWord = 4;
+// ...and words shorter than this only into a word of the question forms ("waht" is "what",
+// but "yolo" is no slip for "yolk").
+inline constexpr std::size_t kSpellingShortestAnyWord = 5;
 // A gloss quoted as an answer's source is shortened past this many bytes: its parentheses
 // longer than the second bound are left out (World War II's gloss lists some 60 countries).
 inline constexpr std::size_t kGlossQuoteChars = 200;
