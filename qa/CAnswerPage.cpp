@@ -2,6 +2,9 @@
 
 #include "DataPaths.h"
 
+#include <QFileInfo>
+#include <QTimer>
+
 CAnswerPage::CAnswerPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {}
 
@@ -24,7 +27,17 @@ bool CAnswerPage::IsHomeLink(const QUrl& url, NavigationType type, bool isMainFr
            url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == homePage;
 }
 
+QUrl CAnswerPage::HomePageUrl() {
+    // A page shown from another folder must not read the link relative to itself.
+    return QUrl::fromLocalFile(QFileInfo(platform::HomePagePath()).absoluteFilePath());
+}
+
 bool CAnswerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    return IsProgramNavigation(type, isMainFrame) ||
-           IsHomeLink(url, type, isMainFrame, QUrl::fromLocalFile(platform::HomePagePath()));
+    if (IsHomeLink(url, type, isMainFrame, HomePageUrl())) {
+        // Loaded as the home command loads it: local pages may not open other local files
+        // themselves.
+        QTimer::singleShot(0, this, [this] { setUrl(HomePageUrl()); });
+        return false;
+    }
+    return IsProgramNavigation(type, isMainFrame);
 }

@@ -1,5 +1,6 @@
 #include "QuestionWorkers.h"
 
+#include "CAnswerPage.h"
 #include "DataPaths.h"
 #include "Gbk.h"
 #include "core/Limits.h"
@@ -41,8 +42,7 @@ QuestionPool::Admission StartBrowserQuery(QObject* receiver, BrowserQuery query,
     if (!pool)
         return QuestionPool::Admission::RefusedBusy;
     const std::string savePath = QFile::encodeName(platform::TempPagePath()).toStdString();
-    const std::string homeUrl =
-        QUrl::fromLocalFile(platform::HomePagePath()).toEncoded().toStdString();
+    const std::string homeUrl = CAnswerPage::HomePageUrl().toEncoded().toStdString();
     std::function<BrowserQueryOutcome(const qa::StopToken&)> work =
         [question = std::move(query.m_strQuestion), savePath, homeUrl](const qa::StopToken& stop) {
             BrowserQueryOutcome outcome;

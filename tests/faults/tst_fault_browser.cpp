@@ -5,6 +5,7 @@
 // says what happened, or the home page with the box the failure calls for; and once the
 // service answers again the next question is answered.
 #include "BrowserFaults.h"
+#include "CAnswerPage.h"
 #include "FaultTesting.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
@@ -248,7 +249,7 @@ void TestFaultBrowser::serviceFault() {
         const QByteArray page = browsertest::fileBytes(platform::TempPagePath());
         QVERIFY(page.contains(QByteArray::fromStdString(platform::ToGbk(fault.ownPage))));
         QVERIFY(page.contains(QByteArray::fromStdString(std::string(qa::kPageContentPolicy))));
-        QVERIFY(page.contains(homePage().toEncoded()));
+        QVERIFY(page.contains(CAnswerPage::HomePageUrl().toEncoded()));
         QVERIFY(nextQuestionIsAnswered(view));
         return;
     }

@@ -5,6 +5,7 @@
 // before stays, and the next question is asked and answered right away. The worker, not the
 // service, ends the connection.
 #include "BrowserFaults.h"
+#include "CAnswerPage.h"
 #include "Gbk.h"
 #include "GuiTestMain.h"
 #include "Resource.h"
@@ -115,6 +116,10 @@ void TestFaultBrowserIdle::silentServiceEndsAfterItsBound() {
     QVERIFY(page.contains(QByteArray::fromStdString(std::string(qa::kPageContentPolicy))));
     QVERIFY(page.contains(QByteArray::fromStdString(platform::ToGbk(QStringLiteral("查询超时")))));
     QCOMPARE(boxes.texts().size(), 1);
+    // Its link leads home.
+    browsertest::runJavaScript(view->Browser()->page(),
+                               QStringLiteral("document.querySelector('a').click()"));
+    QVERIFY(loads.waitFor(CAnswerPage::HomePageUrl()));
 
     QVERIFY(testsupport::waitUntil([&] { return service.finished().size() == 1; }));
     const auto record = service.finished().front();
