@@ -63,6 +63,10 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // view's own history holds (50 steps), so Back never reaches a copy that was removed. Answers
 // are a few kilobytes; even at the largest page (kPageBytes) this is 800 MB at most.
 inline constexpr std::size_t kAnswerPagesKept = 100;
+// A program's folder (or a window's history folder) without its owner's lock is taken for
+// left over once untouched this long: its owner makes it and takes the lock within
+// milliseconds, so only a program killed in between leaves one.
+inline constexpr seconds kUnlockedFolderAge = seconds(60);
 
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
