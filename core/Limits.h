@@ -63,6 +63,10 @@ inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 // view's own history holds (50 steps), so Back never reaches a copy that was removed. Answers
 // are a few kilobytes; even at the largest page (kPageBytes) this is 800 MB at most.
 inline constexpr std::size_t kAnswerPagesKept = 100;
+// A program's folder (or a window's history folder) without its owner's lock is taken for
+// left over once untouched this long: its owner makes it and takes the lock within
+// milliseconds, so only a program killed in between leaves one.
+inline constexpr seconds kUnlockedFolderAge = seconds(60);
 
 // --- Panes ---
 // Lines each pane keeps; older lines are dropped so a flood never grows memory without bound.
@@ -172,8 +176,11 @@ inline constexpr std::size_t kExactBits = 20000;
 inline constexpr long kExactFactorial = 1000;
 
 // Spelling tolerance: words shorter than this are never corrected (too many words lie one
-// edit away from "teh" or "hwo" to tell which was meant).
+// edit away from "teh" or "hwo" to tell which was meant)...
 inline constexpr std::size_t kSpellingShortestWord = 4;
+// ...and words shorter than this only into a word of the question forms ("waht" is "what",
+// but "yolo" is no slip for "yolk").
+inline constexpr std::size_t kSpellingShortestAnyWord = 5;
 // A gloss quoted as an answer's source is shortened past this many bytes: its parentheses
 // longer than the second bound are left out (World War II's gloss lists some 60 countries).
 inline constexpr std::size_t kGlossQuoteChars = 200;

@@ -9,8 +9,17 @@
 
 #include <QPointer>
 
+#include <optional>
+
 AnswerBot::AnswerBot(IrcConnection* connection) : QObject(connection), m_connection(connection) {
     connect(connection, &IrcConnection::QuestionAddressed, this, &AnswerBot::Ask);
+    // A busy notice held for an asker goes once its answers have gone to the send queue.
+    if (QuestionPool* pool = QuestionPool::Instance()) {
+        connect(pool, &QuestionPool::AskerDone, this, [this](const std::string& asker) {
+            if (std::optional<std::string> place = m_busyNotices.TakeHeld(asker))
+                ReplyBusy(*place, asker);
+        });
+    }
 }
 
 void AnswerBot::Ask(const std::string& question, const std::string& replyTarget,
@@ -19,11 +28,19 @@ void AnswerBot::Ask(const std::string& question, const std::string& replyTarget,
     const QuestionPool::Admission admission = StartChannelAnswer(
         this, ChannelQuestion{question, replyTarget, asker, m_connection->AnswersWaitingFor(asker)},
         [this](const ChannelAnswer& answer) { OnAnswer(answer); });
-    if (admission == QuestionPool::Admission::RefusedBusy &&
-        m_busyNotices.Allow(asker, irc::BusyNoticeGate::Clock::now()))
-        Reply(replyTarget,
-              ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark),
-              asker, irc::SendKind::BusyNotice);
+    if (admission == QuestionPool::Admission::Accepted ||
+        !m_busyNotices.Allow(asker, irc::BusyNoticeGate::Clock::now()))
+        return;
+    if (QuestionPool::Instance()->OwedTo(asker) > 0)
+        m_busyNotices.Hold(asker, replyTarget); // after the answers owed
+    else
+        ReplyBusy(replyTarget, asker);
+}
+
+void AnswerBot::ReplyBusy(const std::string& origin, const std::string& asker) {
+    Reply(origin,
+          ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark), asker,
+          irc::SendKind::BusyNotice);
 }
 
 void AnswerBot::OnAnswer(const ChannelAnswer& answer) {

@@ -26,14 +26,15 @@ public:
 
 private:
     // Starts one channel question and returns at once. A question the pool refuses (too many
-    // waiting) is not asked; its place hears that the service is busy, now and then rather
-    // than once per question.
-    // An asker owed too many answers (asked, or still in the send queue) is not asked for.
+    // waiting, or its asker owed too many answers, asked or still in the send queue) is not
+    // asked; its asker hears that the service is busy, now and then rather than once per
+    // question, and after the answers it is still owed.
     void Ask(const std::string& question, const std::string& replyTarget, const std::string& asker);
     // Sends text (GBK) to origin, in asker's turn, and shows it as the own line, even when it
     // could not go.
     void Reply(const std::string& origin, const std::string& text, const std::string& asker,
                irc::SendKind kind = irc::SendKind::Bot);
+    void ReplyBusy(const std::string& origin, const std::string& asker);
 
     IrcConnection* const m_connection;
     irc::BusyNoticeGate m_busyNotices{ornex::limits::kBusyNoticeInterval};

@@ -23,7 +23,13 @@ IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_frame(fr
     setObjectName(QStringLiteral("ircRouter"));
 }
 
-IrcRouter::~IrcRouter() = default;
+IrcRouter::~IrcRouter() {
+    // The connection says QUIT as it goes; nothing of it reaches this router any more.
+    if (IrcConnection* connection = m_connection.data()) {
+        connection->disconnect(this);
+        delete connection;
+    }
+}
 
 QString IrcRouter::UnknownStatusText() {
     return QString::fromUtf8(irc::kUnknownStatusText);

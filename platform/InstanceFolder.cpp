@@ -1,5 +1,7 @@
 #include "InstanceFolder.h"
 
+#include "core/Limits.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +17,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("ornex-");
 const QString kOwnerLock = QStringLiteral(".lock");
-// A folder without a lock, untouched this long, was left before its lock was taken.
-constexpr qint64 kUnlockedFolderSecs = 60;
 
 struct OpenFolder {
     QString path;
@@ -45,7 +45,8 @@ void RemoveLeftFolders(const QDir& parent) {
                 if (!lock.tryLock(0))
                     continue; // its program still runs
                 lock.unlock();
-            } else if (folder.lastModified().secsTo(now) < kUnlockedFolderSecs) {
+            } else if (folder.lastModified().secsTo(now) <
+                       ornex::limits::kUnlockedFolderAge.count()) {
                 continue; // just made, its lock about to be taken
             }
         }

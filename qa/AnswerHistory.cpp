@@ -1,5 +1,7 @@
 #include "AnswerHistory.h"
 
+#include "core/Limits.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,6 @@
 namespace {
 
 const QString kOwnerLock = QStringLiteral(".lock");
-// A folder without a lock, untouched this long, was left before its lock was taken (or by a
-// program that kept none).
-constexpr qint64 kUnlockedFolderSecs = 60;
 
 // Removes the folders of folderTemplate's kind whose owner has ended without removing them:
 // the lock is stale (its process is gone), or there never was one.
@@ -33,7 +32,7 @@ void RemoveAbandonedFolders(const QString& folderTemplate) {
             if (!lock.tryLock(0))
                 continue; // its program still runs
             lock.unlock();
-        } else if (folder.lastModified().secsTo(now) < kUnlockedFolderSecs) {
+        } else if (folder.lastModified().secsTo(now) < ornex::limits::kUnlockedFolderAge.count()) {
             continue; // just made, its lock about to be taken
         }
         QDir(folder.absoluteFilePath()).removeRecursively();

@@ -117,8 +117,10 @@ void QuestionPool::PostToAsker(const std::string& asker, int owed, int waiting) 
                 return;
             found->second.owed += owed;
             found->second.waiting += waiting;
-            if (found->second.owed <= 0)
+            if (found->second.owed <= 0) {
                 m_askers.erase(found);
+                emit AskerDone(asker);
+            }
         },
         Qt::QueuedConnection);
 }

@@ -80,6 +80,10 @@ public:
     int OwedTo(const std::string& asker) const;
     int WaitingFor(const std::string& asker) const;
 
+signals:
+    // asker is owed nothing any more: every result of its questions was delivered or dropped.
+    void AskerDone(const std::string& asker);
+
 private:
     class Task;
     struct AskerLoad {

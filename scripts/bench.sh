@@ -13,12 +13,15 @@ release="${ORNEX_RELEASE_DIR:-$root/build-release}"
 "$root/scripts/build.sh"
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$release" --parallel "$(nproc)" --target ornex ornex-answerd ornex_man_pages \
-  raw_floor_client window_probe
+  raw_floor_client window_probe bench_fairness
 
 status=0
 for bench in browser/bench_browser answer_bot/bench_answer_bot answerd/bench_answerd; do
   "$build/bench/$bench" 2>/dev/null | grep -E '^[a-z][a-z0-9_ ,.()-]*:' || status=1
 done
+# The fairness figures on the Release program.
+"$release/bench/fairness/bench_fairness" 2>/dev/null |
+  grep -E '^[a-z][a-z0-9_ ,.()-]*:' || status=1
 # The installed program (cmake --install of the Release build into a new prefix).
 python3 "$root/bench/installed/installed_bench.py" --build "$release" \
   --probe "$release/bench/flood/window_probe" || status=1

@@ -117,7 +117,7 @@ void ListKnownWords(Knowledge& k) {
             const std::size_t space = std::min(rest.find(' '), rest.size());
             const std::string_view word = rest.substr(0, space);
             if (!word.empty() && word.front() != '{')
-                k.speller.AddWords(word, kFormWord);
+                k.speller.AddQuestionWord(word, kFormWord);
             rest.remove_prefix(std::min(space + 1, rest.size()));
         }
     }

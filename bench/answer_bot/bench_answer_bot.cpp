@@ -4,8 +4,9 @@
 //   (--runs N, default 30) after a few unmeasured warm-up questions; target median < 100 ms.
 //   They come one send interval apart, the pace the send queue lets a channel's lines go at
 //   once (faster questions wait their turn in the queue, as the burst below does);
-// - burst: 50 questions written at once, every one answered with its own answer, and the
-//   connection still up afterwards.
+// - burst: 50 questions written at once by one asker: as many answered, each with its own
+//   answer, as one asker is owed at most, one busy notice for the rest, and the connection
+//   still up afterwards (many askers at once: bench/fairness).
 #include "AnswerBotSession.h"
 #include "BenchSupport.h"
 #include "CIRCView.h"
@@ -92,10 +93,17 @@ bool runBurst(AnswerBotSession& session) {
 
     std::multiset<int> answered;
     int mixed = 0;
-    for (int i = 0; i < kBurstQuestions; ++i) {
+    int busy = 0;
+    const std::string busyText = "\xB2\xE9\xD1\xAF\xB7\xB1\xC3\xA6"; // "查询繁忙" in GBK
+    const int expected = ornex::limits::kAnswersPerAsker;
+    while (static_cast<int>(answered.size()) + mixed < expected || busy == 0) {
         const auto reply = session.waitForReply(kChannelA, 20000);
         if (!reply)
             break;
+        if (reply->find(busyText) != std::string::npos) {
+            ++busy;
+            continue;
+        }
         int found = 0;
         for (int n = 1; n <= kBurstQuestions; ++n) {
             if (reply->find("= " + std::to_string(n + 1000)) != std::string::npos) {
@@ -111,12 +119,13 @@ bool runBurst(AnswerBotSession& session) {
     // Still up: the program's connection, and a question asked afterwards is answered.
     const bool up = AfxGetMainFrame()->Irc()->IsConnected() && session.asker().isConnected() &&
                     askOnce(session, 0) >= 0;
-    const bool ok = static_cast<int>(distinct.size()) == kBurstQuestions &&
-                    static_cast<int>(answered.size()) == kBurstQuestions && mixed == 0 && up;
-    std::printf("answer_bot burst: %zu/%d questions answered, %zu distinct, %d mixed, all in "
-                "%.1f ms, connection %s: %s\n",
-                answered.size(), kBurstQuestions, distinct.size(), mixed, allMs, up ? "up" : "DOWN",
-                ok ? "ok" : "FAILED");
+    const bool ok = static_cast<int>(distinct.size()) == expected &&
+                    static_cast<int>(answered.size()) == expected && mixed == 0 && busy == 1 && up;
+    std::printf("answer_bot burst: %d questions from one asker, %zu answered (one asker is owed "
+                "%d at most), %zu distinct, %d mixed, %d busy notice, all in %.1f ms, connection "
+                "%s: %s\n",
+                kBurstQuestions, answered.size(), expected, distinct.size(), mixed, busy, allMs,
+                up ? "up" : "DOWN", ok ? "ok" : "FAILED");
     return ok;
 }
 

@@ -94,8 +94,16 @@ void SendQueue::dropOneBotLine() {
 }
 
 std::string SendQueue::takeNextBotLine() {
-    std::string asker = std::move(m_turns.front());
-    m_turns.pop_front();
+    // The first asker in turn with an answer waiting; busy notices only when no answer is.
+    // An asker's answers go ahead of its notices, so a lane with an answer has one in front.
+    auto turn = std::find_if(m_turns.begin(), m_turns.end(), [this](const std::string& asker) {
+        return m_lanes.find(asker)->second.front().kind != SendKind::BusyNotice;
+    });
+    if (turn == m_turns.end()) {
+        turn = m_turns.begin();
+    }
+    std::string asker = std::move(*turn);
+    m_turns.erase(turn);
     const auto lane = m_lanes.find(asker);
     std::string line = std::move(lane->second.front().line);
     lane->second.pop_front();

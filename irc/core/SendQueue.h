@@ -30,7 +30,7 @@ enum class SendKind {
     Bot,        // an answer the bot posts
     CtcpReply,  // a NOTICE answering a CTCP request; held and dropped like bot lines
     BusyNotice, // tells an asker its question was not asked: a bot line that waits behind
-                // the answers owed to the same asker, which it refers to
+                // every answer, which matter more to the askers
     Pong,       // written at once, outside the bucket: a late PONG costs the connection
     Ping,       // the keep-alive PING, at once too: behind a full queue its reply would come
                 // too late and a live connection would be counted lost
@@ -53,8 +53,8 @@ public:
     CheckedLine::Outcome push(std::string_view line, SendKind kind, std::string_view asker = {});
 
     // The lines to write now, in order: waiting PONG, PING and QUIT lines first, then as many
-    // held lines as the bucket allows: the own lines in order, then one line per asker in
-    // turn.
+    // held lines as the bucket allows: the own lines in order, then one answer per asker in
+    // turn, and busy notices only while no answer waits.
     std::vector<std::string> due(TimePoint now);
 
     // When due() will next give a line; nullopt while nothing waits. May lie in the past.

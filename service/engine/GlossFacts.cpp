@@ -22,6 +22,8 @@ constexpr int kTimeLexFile = 28;
 // Steps up the hierarchy when checking that an entry is a kind of what was asked.
 constexpr int kKindDepth = 16;
 constexpr double kMetresPerFoot = 0.3048;
+// "Part of" steps from a place to the continent it lies in: river, country, continent.
+constexpr int kPartDepth = 4;
 
 std::string Lower(std::string text) {
     for (char& c : text)
@@ -553,6 +555,32 @@ const WordNetSource::Entry* GlossFacts::FindName(const std::string& words,
     return m_words->FindEntry(WordNetSource::Noun, respelt, &lemma);
 }
 
+bool GlossFacts::LiesIn(std::uint32_t offset, const std::string& place) const {
+    // Up the "part of" links: the Nile is part of Uganda, which is part of Africa.
+    std::vector<std::pair<std::uint32_t, int>> stack{{offset, 0}};
+    std::set<std::uint32_t> seen;
+    while (!stack.empty()) {
+        const auto [at, depth] = stack.back();
+        stack.pop_back();
+        if (!seen.insert(at).second)
+            continue;
+        const WordNetSource::Synset synset = m_words->SynsetAt(WordNetSource::Noun, at);
+        if (depth > 0) {
+            for (const std::string& word : synset.words) {
+                if (Lower(word) == place)
+                    return true;
+            }
+        }
+        if (depth >= kPartDepth)
+            continue;
+        for (const auto& [symbol, target] : synset.pointers) {
+            if (symbol == "#p")
+                stack.emplace_back(target, depth + 1);
+        }
+    }
+    return false;
+}
+
 bool GlossFacts::Covers(const std::string& stated, const std::string& asked) const {
     // A record among some of a kind is no record of the kind: "the highest volcano" is not
     // the highest mountain, "the largest freshwater lake" not the largest lake.
@@ -629,31 +657,42 @@ Finding GlossFacts::Superlative(const Intent& intent) const {
     }
     std::vector<std::uint32_t> matches;
     std::vector<std::uint32_t> sayKind; // records whose words name the kind asked for
-    for (const std::string& s : scopes) {
-        const auto [from, to] = m_superlatives.equal_range(std::string(group) + "|" + s);
-        for (auto it = from; it != to; ++it) {
-            const std::uint32_t offset = it->second.offset;
-            if (std::find(matches.begin(), matches.end(), offset) != matches.end() ||
-                !IsKindOf(*m_words, offset, kinds))
-                continue;
-            // The record is of the entry itself: "the highest peak" of a peak, not "the site
-            // of the largest lake" of a mountain.
-            const WordNetSource::Entry* named =
-                m_words->FindEntry(WordNetSource::Noun, it->second.kind);
-            if (!named)
-                continue;
-            const std::set<std::uint32_t> namedKinds(named->offsets.begin(), named->offsets.end());
-            if (!IsKindOf(*m_words, offset, namedKinds, true) || !Covers(it->second.phrase, asked))
-                continue;
-            matches.push_back(offset);
-            // "the highest mountain peak" answers "the highest mountain" before "the world's
-            // highest volcano" does, though a volcano is a mountain too.
-            const std::string spaced = " " + it->second.phrase + " ";
-            if (spaced.find(" " + kind + " ") != std::string::npos ||
-                spaced.find(" " + lemma + " ") != std::string::npos)
-                sayKind.push_back(offset);
+    // within: a record of the world counts for a place it lies in ("the world's longest
+    // river" is the longest in Africa).
+    const auto collect = [&](const std::vector<std::string>& scopesToTry,
+                             const std::string& within) {
+        for (const std::string& s : scopesToTry) {
+            const auto [from, to] = m_superlatives.equal_range(std::string(group) + "|" + s);
+            for (auto it = from; it != to; ++it) {
+                const std::uint32_t offset = it->second.offset;
+                if (std::find(matches.begin(), matches.end(), offset) != matches.end() ||
+                    !IsKindOf(*m_words, offset, kinds) ||
+                    (!within.empty() && !LiesIn(offset, within)))
+                    continue;
+                // The record is of the entry itself: "the highest peak" of a peak, not "the site
+                // of the largest lake" of a mountain.
+                const WordNetSource::Entry* named =
+                    m_words->FindEntry(WordNetSource::Noun, it->second.kind);
+                if (!named)
+                    continue;
+                const std::set<std::uint32_t> namedKinds(named->offsets.begin(),
+                                                         named->offsets.end());
+                if (!IsKindOf(*m_words, offset, namedKinds, true) ||
+                    !Covers(it->second.phrase, asked))
+                    continue;
+                matches.push_back(offset);
+                // "the highest mountain peak" answers "the highest mountain" before "the world's
+                // highest volcano" does, though a volcano is a mountain too.
+                const std::string spaced = " " + it->second.phrase + " ";
+                if (spaced.find(" " + kind + " ") != std::string::npos ||
+                    spaced.find(" " + lemma + " ") != std::string::npos)
+                    sayKind.push_back(offset);
+            }
         }
-    }
+    };
+    collect(scopes, {});
+    if (matches.empty() && !scope.empty() && scope != "world")
+        collect({"", "world"}, scope);
     if (matches.empty())
         return NotMine();
     if (!sayKind.empty())

@@ -33,6 +33,8 @@ private:
     Finding Superlative(const Intent& intent) const;
     // The entry of a name, also as it is said for short ("mt everest", "ww2").
     const WordNetSource::Entry* FindName(const std::string& words, std::string& lemma) const;
+    // Whether an entry is part of a place by WordNet's "part of" links ("africa").
+    bool LiesIn(std::uint32_t offset, const std::string& place) const;
     // Whether a record among the stated kind ("peak") holds for the asked one ("mountain").
     bool Covers(const std::string& stated, const std::string& asked) const;
     Finding Height(const std::string& words) const;

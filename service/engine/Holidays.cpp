@@ -1,17 +1,29 @@
 #include "Holidays.h"
 
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
 #include <array>
 #include <cstdlib>
+#include <memory>
 
 namespace answerd {
 
 namespace {
+
+// What the answer adds for the feasts of other calendars.
+constexpr std::string_view kFromSundown = " (it begins at sundown the evening before)";
+constexpr std::string_view kByUmmAlQura =
+    " (by the Umm al-Qura calendar; where the new moon is sighted it may differ by a day)";
 
 enum class Rule {
     Fixed,      // month and day
     NthWeekday, // the nth (or, with n = -1, the last) weekday of the month
     Easter,     // days after (before, when negative) Easter Sunday
     Orthodox,   // days after the Orthodox Easter Sunday
+    Hebrew,     // month (ICU's, Tishri = 0) and day of the Hebrew calendar
+    Islamic,    // month (from 0) and day of the Umm al-Qura Islamic calendar
 };
 
 struct HolidayRule {
@@ -19,12 +31,13 @@ struct HolidayRule {
     std::string_view name; // as the answer says it
     Rule rule;
     int month = 0;
-    int day = 0;      // Fixed: the day; NthWeekday: the weekday, 0 = Sunday
-    int nth = 0;      // NthWeekday: 1..4, or -1 for the last; Easter: the offset in days
-    bool usa = false; // a holiday of the United States: said so in the answer
+    int day = 0;                // Fixed: the day; NthWeekday: the weekday, 0 = Sunday
+    int nth = 0;                // NthWeekday: 1..4, or -1 for the last; Easter: the offset in days
+    bool usa = false;           // a holiday of the United States: said so in the answer
+    std::string_view note = {}; // said after the date
 };
 
-constexpr std::array<HolidayRule, 56> kHolidays = {{
+constexpr std::array<HolidayRule, 68> kHolidays = {{
     {"new year", "New Year's Day", Rule::Fixed, 1, 1},
     {"new years", "New Year's Day", Rule::Fixed, 1, 1},
     {"new years day", "New Year's Day", Rule::Fixed, 1, 1},
@@ -81,11 +94,48 @@ constexpr std::array<HolidayRule, 56> kHolidays = {{
     {"trinity sunday", "Trinity Sunday", Rule::Easter, 0, 0, 56},
     {"corpus christi", "Corpus Christi", Rule::Easter, 0, 0, 60},
     {"orthodox easter", "Orthodox Easter", Rule::Orthodox, 0, 0, 0},
+    {"rosh hashanah", "Rosh Hashanah", Rule::Hebrew, 0, 1, 0, false, kFromSundown},
+    {"jewish new year", "Rosh Hashanah", Rule::Hebrew, 0, 1, 0, false, kFromSundown},
+    {"yom kippur", "Yom Kippur", Rule::Hebrew, 0, 10, 0, false, kFromSundown},
+    {"hanukkah", "the first day of Hanukkah", Rule::Hebrew, 2, 25, 0, false, kFromSundown},
+    {"chanukah", "the first day of Hanukkah", Rule::Hebrew, 2, 25, 0, false, kFromSundown},
+    {"passover", "the first day of Passover", Rule::Hebrew, 7, 15, 0, false, kFromSundown},
+    {"pesach", "the first day of Passover", Rule::Hebrew, 7, 15, 0, false, kFromSundown},
+    {"ramadan", "the first day of Ramadan", Rule::Islamic, 8, 1, 0, false, kByUmmAlQura},
+    {"start of ramadan", "the first day of Ramadan", Rule::Islamic, 8, 1, 0, false, kByUmmAlQura},
+    {"eid al fitr", "Eid al-Fitr", Rule::Islamic, 9, 1, 0, false, kByUmmAlQura},
+    {"eid ul fitr", "Eid al-Fitr", Rule::Islamic, 9, 1, 0, false, kByUmmAlQura},
+    {"eid al adha", "Eid al-Adha", Rule::Islamic, 11, 10, 0, false, kByUmmAlQura},
 }};
 
 // 0 = Sunday.
 int WeekdayNumber(const CivilDate& date) {
     return static_cast<int>(((DaysFromCivil(date) + 4) % 7 + 7) % 7);
+}
+
+// The first day of the Gregorian year on which the rule's calendar shows its month and day.
+// ICU's calendars work it out: the Hebrew one by its fixed rules, the Islamic one from the
+// Umm al-Qura tables. (ICU's astronomical Chinese calendar is not used: for some years, 2027
+// and 2030 among them, its New Year is a day off the published one.)
+std::optional<CivilDate> FromOtherCalendar(const HolidayRule& rule, int year) {
+    const char* locale =
+        rule.rule == Rule::Hebrew ? "en@calendar=hebrew" : "en@calendar=islamic-umalqura";
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(
+        icu::TimeZone::createTimeZone("UTC"), icu::Locale(locale), status));
+    if (U_FAILURE(status) || !calendar)
+        return std::nullopt;
+    const long long last = DaysFromCivil({year, 12, 31});
+    for (long long day = DaysFromCivil({year, 1, 1}); day <= last; ++day) {
+        calendar->setTime(static_cast<UDate>(day * 86400 + 43200) * 1000.0, status);
+        const int month = calendar->get(UCAL_MONTH, status);
+        const int dayOfMonth = calendar->get(UCAL_DATE, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        if (month == rule.month && dayOfMonth == rule.day)
+            return CivilFromDays(day);
+    }
+    return std::nullopt;
 }
 
 CivilDate DateOf(const HolidayRule& rule, int year) {
@@ -108,6 +158,11 @@ CivilDate DateOf(const HolidayRule& rule, int year) {
         return CivilFromDays(DaysFromCivil(EasterSunday(year)) + rule.nth);
     case Rule::Orthodox:
         return CivilFromDays(DaysFromCivil(OrthodoxEasterSunday(year)) + rule.nth);
+    case Rule::Hebrew:
+    case Rule::Islamic:
+        if (const auto date = FromOtherCalendar(rule, year))
+            return *date;
+        return {0, 0, 0};
     }
     return {year, 1, 1};
 }
@@ -200,10 +255,12 @@ std::optional<Holiday> ReadHoliday(std::string_view words, const CivilDate& toda
         CivilDate date = DateOf(rule, year ? year : today.year);
         if (!year && DaysFromCivil(date) < DaysFromCivil(today))
             date = DateOf(rule, today.year + 1);
+        if (date.year == 0)
+            return std::nullopt; // out of the other calendar's range
         std::string name = std::string(rule.name) + " " + std::to_string(date.year);
         if (rule.usa)
             name += " (in the United States)";
-        return Holiday{std::move(name), date};
+        return Holiday{std::move(name), date, std::string(rule.note)};
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Holidays and feasts by name: fixed days of the calendar, the United States' holidays that
-// fall on a weekday of a month, and the moveable feasts reckoned from Easter (the Gregorian
-// computus, and the Julian one for the Orthodox Easter).
+// fall on a weekday of a month, the moveable feasts reckoned from Easter (the Gregorian
+// computus, and the Julian one for the Orthodox Easter), and Jewish and Islamic feasts from
+// ICU's Hebrew and Umm al-Qura calendars.
 #pragma once
 
 #include "TimeSource.h"
@@ -14,6 +15,7 @@ namespace answerd {
 struct Holiday {
     std::string name; // "Easter 2027", "Thanksgiving 2027 (in the United States)"
     CivilDate date;
+    std::string note; // said after the date: " (it begins at sundown the evening before)"
 };
 
 // "easter 2027", "christmas", "good friday of 2026", "mother's day next year": the day in the

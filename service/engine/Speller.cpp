@@ -15,6 +15,7 @@ using ornex::limits::kSpellingChoices;
 using ornex::limits::kSpellingDominance;
 using ornex::limits::kSpellingLongestWord;
 using ornex::limits::kSpellingReadings;
+using ornex::limits::kSpellingShortestAnyWord;
 using ornex::limits::kSpellingShortestWord;
 using ornex::limits::kSpellingTwoEditsFrom;
 
@@ -100,6 +101,7 @@ std::uint32_t Speller::AddWord(std::string_view word, std::uint64_t weight) {
     if (added) {
         m_words.emplace_back(word);
         m_weights.push_back(weight);
+        m_questionWords.push_back(false);
     } else {
         m_weights[found->second] = std::max(m_weights[found->second], weight);
     }
@@ -114,6 +116,10 @@ void Speller::AddWords(std::string_view words, std::uint64_t weight) {
             m_pairs.push_back(PairHash(previous, part));
         previous = part;
     });
+}
+
+void Speller::AddQuestionWord(std::string_view word, std::uint64_t weight) {
+    m_questionWords[AddWord(word, weight)] = true;
 }
 
 void Speller::Index() {
@@ -176,6 +182,14 @@ std::vector<Speller::Candidate> Speller::CandidatesFor(const std::vector<std::st
 
     std::vector<Candidate> candidates;
     for (std::uint32_t id : ids) {
+        // A slip seldom hits the first letter, and a word new to the sources ("covid") is
+        // not to be read as a known one that differs there ("bovid").
+        const std::string& known = m_words[id];
+        const bool sameStart =
+            known.front() == word.front() ||
+            (known.size() > 1 && word.size() > 1 && known[0] == word[1] && known[1] == word[0]);
+        if (!sameStart || (word.size() < kSpellingShortestAnyWord && !m_questionWords[id]))
+            continue;
         const int distance = EditDistance(word, m_words[id], allowed);
         if (distance == 0 || distance > allowed)
             continue;

@@ -28,6 +28,8 @@ public:
     // word keep the largest weight. Words of two or more parts are known as wholes too, so a
     // neighbour ("charles") tells "darwn" is "darwin" rather than "dawn".
     void AddWords(std::string_view words, std::uint64_t weight);
+    // A word of the question forms: the only kind a short misspelt word is read as.
+    void AddQuestionWord(std::string_view word, std::uint64_t weight);
     // After the last AddWords: builds the index the corrections are found by.
     void Index();
 
@@ -61,6 +63,7 @@ private:
     mutable std::mutex m_dictionaryLock; // hunspell keeps state between calls
     std::vector<std::string> m_words;
     std::vector<std::uint64_t> m_weights;
+    std::vector<bool> m_questionWords;
     std::unordered_map<std::string, std::uint32_t> m_ids; // while words are added
     std::vector<std::uint32_t> m_sorted;                  // word indexes in word order
     std::vector<std::uint64_t> m_pairs; // hashes of known "word word" pairs, sorted

@@ -320,12 +320,12 @@ Finding TimeSource::Answer(const Intent& intent, std::time_t now, const std::tm&
         if (!holiday)
             return NotMine();
         const long long diff = DaysFromCivil(holiday->date) - DaysFromCivil(today);
-        return Answered(
-            diff < 0    ? "holiday.past"
-            : diff == 0 ? "holiday.today"
-                        : "holiday.future",
-            {holiday->name, std::string(WeekdayOf(holiday->date)), DateText(holiday->date)},
-            kCalendar);
+        return Answered(diff < 0    ? "holiday.past"
+                        : diff == 0 ? "holiday.today"
+                                    : "holiday.future",
+                        {holiday->name, std::string(WeekdayOf(holiday->date)),
+                         DateText(holiday->date) + holiday->note},
+                        kCalendar);
     }
     case Ask::DaysInMonth: {
         // "february 2024", "february", "april of 2023", "2024"

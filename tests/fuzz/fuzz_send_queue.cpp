@@ -1,8 +1,9 @@
 // The send queue under any mix of lines, kinds, askers and times: only lines as the outgoing
 // check leaves them are written, none faster than the bucket allows, PONG, PING and QUIT at
 // once ahead of what waits, the own lines in order and ahead of every bot line, each asker's
-// answers and busy notices in order, no asker given a second line while another waits for
-// its first, the whole queue's bound kept, and only bot lines ever dropped, each one counted.
+// answers and busy notices in order, busy notices only while no answer waits, no asker given
+// a second answer while another waits for its first, the whole queue's bound kept, and only
+// bot lines ever dropped, each one counted.
 //
 // Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-6)
 // or "let time pass" (7); the rest is a step of that many quarter seconds, or for a push the
@@ -65,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t dropped = 0;
 
     auto drain = [&](SendQueue::TimePoint at) {
-        std::array<std::size_t, kAskers> waitingFor{};
+        std::array<std::size_t, kAskers> answersFor{};
         for (std::size_t a = 0; a < kAskers; ++a) {
-            waitingFor[a] = queue.waitingFor(kAskerNames[a]);
+            answersFor[a] = queue.answersWaitingFor(kAskerNames[a]);
         }
         const std::vector<std::string> lines = queue.due(at);
         std::size_t urgent = 0;
@@ -100,18 +101,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             long& last = pushed.kind == SendKind::BusyNotice ? lastNoticeId[z] : lastAnswerId[z];
             FUZZ_CHECK(id > last);
             last = id;
-            FUZZ_CHECK(waitingFor[z] > 0);
-            --waitingFor[z];
+            if (pushed.kind == SendKind::BusyNotice) {
+                for (const std::size_t waiting : answersFor) {
+                    FUZZ_CHECK(waiting == 0); // every answer goes ahead of every notice
+                }
+                continue;
+            }
+            FUZZ_CHECK(answersFor[z] > 0);
+            --answersFor[z];
             servedSince[z].fill(0);
             for (std::size_t x = 0; x < kAskers; ++x) {
-                if (x != z && waitingFor[x] > 0) {
+                if (x != z && answersFor[x] > 0) {
                     FUZZ_CHECK(servedSince[x][z] == 0); // x's turn comes before z's next
                     ++servedSince[x][z];
                 }
             }
         }
         for (std::size_t a = 0; a < kAskers; ++a) {
-            if (waitingFor[a] == 0) {
+            if (answersFor[a] == 0) {
                 servedSince[a].fill(0);
             }
         }
@@ -152,9 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(queue.waiting() + urgentPushed <= pending.size());
         std::size_t botLines = 0;
         for (std::size_t a = 0; a < kAskers; ++a) {
-            const std::size_t waiting = queue.waitingFor(kAskerNames[a]);
-            botLines += waiting;
-            if (waiting == 0) {
+            botLines += queue.waitingFor(kAskerNames[a]);
+            if (queue.answersWaitingFor(kAskerNames[a]) == 0) {
                 servedSince[a].fill(0); // emptied by the bound: its next line waits anew
             }
         }

@@ -97,6 +97,8 @@ private slots:
     void serverStopsMidSession();
     void closingShutsConnectionDown();
     void joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow();
+    void firstReplyEndsAtTheWelcomeWhateverTheReads_data();
+    void firstReplyEndsAtTheWelcomeWhateverTheReads();
 
 private:
     std::unique_ptr<NgircdServer> m_server;
@@ -402,6 +404,47 @@ void TestServerWindow::joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow() {
     }));
     if (CIRCRView* early = frame()->Irc()->FindChannelWindow("#early"))
         early->parentWidget()->close();
+}
+
+void TestServerWindow::firstReplyEndsAtTheWelcomeWhateverTheReads_data() {
+    QTest::addColumn<bool>("oneRead"); // the server's lines all in one write, or one each
+    QTest::newRow("one read") << true;
+    QTest::newRow("a read each") << false;
+}
+
+void TestServerWindow::firstReplyEndsAtTheWelcomeWhateverTheReads() {
+    // What the server says before its welcome is shown raw, as it came; from the welcome on
+    // its lines are taken as traffic, in words, however the reads are cut.
+    QFETCH(bool, oneRead);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* dlg = waitForDialog();
+    QVERIFY(dlg);
+    confirm(dlg, listener.serverPort(), QStringLiteral("early"));
+    QVERIFY(waitUntil([&] { return listener.hasPendingConnections(); }));
+    std::unique_ptr<QTcpSocket> peer(listener.nextPendingConnection());
+    QVERIFY(waitUntil([] { return frame()->Irc()->IsConnected(); }));
+    const QByteArrayList lines = {":srv NOTICE * :*** Looking up your hostname\r\n",
+                                  ":srv 001 early :Welcome\r\n",
+                                  ":srv NOTICE early :after the welcome\r\n"};
+    if (oneRead) {
+        peer->write(lines.join());
+    } else {
+        for (const QByteArray& line : lines) {
+            peer->write(line);
+            QVERIFY(peer->waitForBytesWritten(1000));
+            const QString shown = QString::fromLatin1(line.mid(line.indexOf(':', 1) + 1).trimmed());
+            QVERIFY2(waitUntil([&] { return paneText().contains(shown); }), qPrintable(shown));
+        }
+    }
+    QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral("after the welcome")); }));
+    const QString pane = paneText();
+    QVERIFY2(pane.contains(QStringLiteral(":srv NOTICE * :*** Looking up your hostname\n")),
+             qPrintable(pane));
+    QVERIFY2(pane.contains(QStringLiteral(":srv 001 early :Welcome\n")), qPrintable(pane));
+    QVERIFY2(!pane.contains(QStringLiteral(":srv NOTICE early :after the welcome")),
+             qPrintable(pane));
 }
 
 ORNEX_GUI_TEST_MAIN(TestServerWindow)

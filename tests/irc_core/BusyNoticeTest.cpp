@@ -6,7 +6,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(BusyNoticeGate, OnePerPlacePerInterval) {
+TEST(BusyNoticeGate, OnePerAskerPerInterval) {
     irc::BusyNoticeGate gate(60s);
     const auto t0 = irc::BusyNoticeGate::Clock::time_point() + 1000s;
     EXPECT_TRUE(gate.Allow("#a", t0));
@@ -18,6 +18,18 @@ TEST(BusyNoticeGate, OnePerPlacePerInterval) {
     EXPECT_TRUE(gate.Allow("#a", t0 + 60s));
     EXPECT_FALSE(gate.Allow("#b", t0 + 60s));
     EXPECT_TRUE(gate.Allow("#b", t0 + 90s));
+}
+
+// A notice held for an asker goes once, to the place it was asked in last.
+TEST(BusyNoticeGate, HeldNoticeIsTakenOnce) {
+    irc::BusyNoticeGate gate(60s);
+    EXPECT_EQ(gate.TakeHeld("bob"), std::nullopt);
+    gate.Hold("bob", "#a");
+    gate.Hold("carol", "carol");
+    gate.Hold("bob", "#b");
+    EXPECT_EQ(gate.TakeHeld("bob"), "#b");
+    EXPECT_EQ(gate.TakeHeld("bob"), std::nullopt);
+    EXPECT_EQ(gate.TakeHeld("carol"), "carol");
 }
 
 } // namespace

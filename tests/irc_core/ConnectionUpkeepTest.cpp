@@ -96,6 +96,24 @@ TEST_F(Upkeep, CtcpRequestsAreAnsweredThroughTheQueue) {
         onLine(upkeep, ":you!u@h NOTICE ornex :\x01VERSION x\x01\r\n", kStart).write.empty());
 }
 
+// An asker's answers are counted under the server's case rules, its CTCP replies with them,
+// and its busy notices apart: they are no answers owed.
+TEST_F(Upkeep, AnswersAreCountedPerAskerInAnyCase) {
+    welcome();
+    for (int i = 0; i < ornex::limits::kSendBurstLines; ++i) {
+        upkeep.send("PRIVMSG #a :own line\r\n", SendKind::Command, kStart);
+    }
+    upkeep.send("PRIVMSG #a :an answer\r\n", SendKind::Bot, kStart, "Bob[1]");
+    upkeep.send("PRIVMSG #a :busy\r\n", SendKind::BusyNotice, kStart, "bob{1}");
+    onLine(upkeep, ":BOB{1}!u@h PRIVMSG ornex :\x01VERSION\x01\r\n", kStart);
+    upkeep.send("PRIVMSG #a :another\r\n", SendKind::Bot, kStart, "carol");
+    EXPECT_EQ(upkeep.answersWaitingFor("bob{1}"), 2u);
+    EXPECT_EQ(upkeep.answersWaitingFor("BOB[1]"), 2u);
+    EXPECT_EQ(upkeep.answersWaitingFor("carol"), 1u);
+    EXPECT_EQ(upkeep.answersWaitingFor("dave"), 0u);
+    EXPECT_EQ(upkeep.waiting(), 4u);
+}
+
 TEST_F(Upkeep, SilentServerIsPingedThenDropped) {
     welcome();
     EXPECT_EQ(upkeep.nextWakeup(), kStart + 120s);

@@ -215,6 +215,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {4000ms, "b1"},
                    {6000ms, "a2"},
                    {8000ms, "busy-a"}}},
+        PacingRow{"BusyNoticesWaitBehindEveryAnswer",
+                  Commands(0ms, 5, "x") +
+                      std::vector<Push>{{0ms, "busy-a", SendKind::BusyNotice, "a"}} +
+                      Answers(500ms, 2, "b"),
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "b1"},
+                   {4000ms, "b2"},
+                   {6000ms, "busy-a"}}},
         PacingRow{"CtcpRepliesTakeTheirAskersTurn",
                   Answers(0ms, 7, "a", SendKind::CtcpReply) + Answers(0ms, 1, "b"),
                   {{0ms, "a1"},
@@ -293,10 +305,9 @@ TEST(SendQueueBound, TheLongestTurnLosesItsOldestLine) {
     EXPECT_EQ(queue.answersWaitingFor("b"), 1u);
     EXPECT_EQ(queue.waitingFor("c"), 2u);
     const TimePoint later = kStart + ornex::limits::kSendInterval * 4;
-    EXPECT_EQ(queue.due(later),
-              (std::vector<std::string>{"b1\r\n", "c1\r\n", "a5\r\n", "busy-b\r\n"}));
-    EXPECT_EQ(queue.waitingFor("b"), 0u);
-    EXPECT_EQ(queue.waitingFor("c"), 1u);
+    EXPECT_EQ(queue.due(later), (std::vector<std::string>{"b1\r\n", "c1\r\n", "a5\r\n", "c2\r\n"}));
+    EXPECT_EQ(queue.waitingFor("b"), 1u); // its busy notice, behind a's answers
+    EXPECT_EQ(queue.waitingFor("c"), 0u);
 }
 
 TEST(SendQueueBound, OwnLinesAreNeverDropped) {

@@ -11,6 +11,7 @@
 """
 import glob
 import os
+import shlex
 import shutil
 import signal
 import subprocess
@@ -240,7 +241,10 @@ def run_installed(out_dir):
         os.makedirs(runtime, mode=0o700)
         check(run(["dpkg-deb", "-x", deb, root]).returncode == 0, "dpkg -x")
         before = tree(root)
-        ornex = os.path.join(root, "usr/bin/ornex")
+        # Started as the menu starts it: the desktop entry's command, found through PATH.
+        entry = open(os.path.join(root, "usr/share/applications/ornex.desktop"),
+                     encoding="utf-8").read().splitlines()
+        command = shlex.split(next(line for line in entry if line.startswith("Exec="))[5:])
 
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
                                  "-nolisten", "tcp"], stdout=subprocess.PIPE,
@@ -249,15 +253,17 @@ def run_installed(out_dir):
         env = {k: v for k, v in os.environ.items()
                if k not in ("ORNEX_DATA_DIR", "ORNEX_QA_SERVICE", "ORNEX_BINARY_DIR")}
         env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "HOME": home,
+                    "PATH": os.path.join(root, "usr/bin") + os.pathsep + env.get("PATH", ""),
                     "XDG_RUNTIME_DIR": runtime, "XDG_CACHE_HOME": os.path.join(home, ".cache"),
                     "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                     "XDG_DATA_HOME": os.path.join(home, ".local/share")})
         # Two programs side by side, from the home folder, each asked its own question.
         questions = [("what is the capital of France?", b"Paris"),
                      ("what is the capital of Japan?", b"Tokyo")]
-        for question, answer in questions:
-            proc = subprocess.Popen([ornex], cwd=home, env=env, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, text=True)
+        for n, (question, answer) in enumerate(questions):
+            # What it says goes to a file: a pipe nobody reads could fill and hold it up.
+            proc = subprocess.Popen(command, cwd=home, env=env, stdout=subprocess.DEVNULL,
+                                    stderr=open(os.path.join(work, f"stderr-{n}"), "w"))
             window = wait_until(lambda: main_window(display, proc.pid), 30)
             check(window, "the installed program shows its main window")
             programs.append((proc, window, question, answer))
@@ -284,8 +290,7 @@ def run_installed(out_dir):
             else:
                 proc.send_signal(signal.SIGTERM)
                 status = proc.wait(20)
-            check(status == 0, f"the program ends on {how} with status 0, not {status}: "
-                  + (proc.stderr.read() if proc.stderr else ""))
+            check(status == 0, f"the program ends on {how} with status 0, not {status}")
             check(not os.path.exists(os.path.join(runtime, f"ornex-{proc.pid}")),
                   f"its folder is removed when it ends on {how}")
             check(wait_until(lambda: not any(alive(pid) for pid in helpers), 10),

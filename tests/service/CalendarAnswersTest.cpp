@@ -57,6 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         CalendarCase{"AshWednesday", "ash wednesday 2027", "Wednesday, 10 February 2027", true},
         CalendarCase{"Pentecost", "when is pentecost 2026", "Sunday, 24 May 2026", true},
         CalendarCase{"OrthodoxEaster", "orthodox easter 2026", "Sunday, 12 April 2026", true},
+        CalendarCase{"HebrewCalendar", "when is rosh hashanah 2026",
+                     "Rosh Hashanah 2026 is on Saturday, 12 September 2026 (it begins at sundown "
+                     "the evening before).",
+                     true},
+        CalendarCase{"FirstDayOfAFeast", "when is passover 2027",
+                     "The first day of Passover 2027 is on Thursday, 22 April 2027", true},
+        CalendarCase{"IslamicCalendarSaysWhichOne", "when is ramadan 2026",
+                     "The first day of Ramadan 2026 is on Wednesday, 18 February 2026 (by the Umm "
+                     "al-Qura calendar",
+                     true},
+        CalendarCase{"NoAstronomicalChineseCalendar", "when is chinese new year 2027", "don't know",
+                     false},
         CalendarCase{"ThanksgivingSaysWhere", "when is thanksgiving 2027",
                      "Thanksgiving 2027 (in the United States) is on Thursday, 25 November 2027.",
                      true},

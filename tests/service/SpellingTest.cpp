@@ -84,15 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
         SpellingCase{"PersonByTheFirstName", "who was charles darwn",
                      "Charles Darwin: English natural scientist", true},
         SpellingCase{"EverydayWordBeforeLearnedOne", "what is a giraff", "Giraffe (noun)", true},
-        // "bid" and "rid" are as near and more used; only "bird" makes a question answered
-        SpellingCase{
-            "TheReadingThatAnswers", "is a penguin a brid",
-            "Yes: WordNet lists penguin as a kind of bird. (read as: brid \xE2\x86\x92 bird)",
-            true},
+        // a misspelt kind in "is a X a Y"
+        SpellingCase{"TheReadingThatAnswers", "is a dolphin a mamal",
+                     "Yes: WordNet lists dolphin (a toothed whale) as a kind of mammal. (read as: "
+                     "mamal \xE2\x86\x92 mammal)",
+                     true},
+        SpellingCase{"ShortWordOnlyAsAQuestionWord", "waht is the capital of japan",
+                     "(read as: waht \xE2\x86\x92 what)", true},
+        SpellingCase{"ShortWordIsNoSlipForAnother", "define yolo", "I don't know", false},
         SpellingCase{"TwoMisspellings", "populaton of germny",
                      "(read as: populaton \xE2\x86\x92 population, germny \xE2\x86\x92 germany)",
                      true},
         SpellingCase{"KnownWordsAreNeverChanged", "who was charles dawn", "I don't know", false},
+        // a word newer than the dictionaries is no slip for one that starts otherwise
+        SpellingCase{"NewWordIsNoSlip", "what is covid", "I don't know", false},
         SpellingCase{"NoNearWord", "what is a flurbogast", "don't know", false}),
     [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
 

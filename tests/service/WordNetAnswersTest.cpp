@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         // names as they are said for short
         WordNetCase{"SpokenEventName", "what year did ww2 end", "World War II ended in 1945", true},
         WordNetCase{"ShortMount", "how tall is mt everest", "29,028 feet", true},
-        WordNetCase{"OnEarthIsTheWorld", "what is the longest river on earth", "Nile", true}),
+        WordNetCase{"OnEarthIsTheWorld", "what is the longest river on earth", "Nile", true},
+        // a record of the world holds for the place it lies in, by WordNet's "part of" links
+        WordNetCase{"WorldRecordWithinAPlace", "what is the longest river in africa", "Nile", true},
+        WordNetCase{"WorldRecordElsewhere", "what is the longest river in europe", "Volga", true}),
     [](const testing::TestParamInfo<WordNetCase>& info) { return std::string(info.param.name); });
 
 } // namespace
