@@ -8,21 +8,6 @@
 
 namespace ornex::wire {
 
-// Host name of the public question-answering web service.
-inline constexpr const char QA_SERVICE_HOST[] = "qa.ornex.example";
-inline constexpr std::uint16_t QA_SERVICE_PORT = 80;
-// The path a question is asked at, and the query key that carries it:
-// GET QA_SERVICE_PATH?QA_QUERY_KEY=what+is+an+apple
-inline constexpr const char QA_SERVICE_PATH[] = "/projects/infolab/ornexfarm.cgi";
-inline constexpr const char QA_QUERY_KEY[] = "query";
-
-// Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
-inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
-
-// The back-link item's text, as the channel answer's extraction would take it: it is no part
-// of any answer, so the bot never posts it.
-inline constexpr const char QA_BACKLINK_TEXT[] = "Go back to the ORNEX dialog window.";
-
 namespace detail {
 
 // A NUL-terminated character array joined from string literals at compile time, so that a
@@ -42,10 +27,34 @@ template <std::size_t... N> constexpr auto Join(const char (&... parts)[N]) {
     return joined;
 }
 
-inline constexpr auto kBacklinkItem =
-    Join("<LI><A HREF=\"http://", QA_SERVICE_HOST, "/projects/infolab/ornex.html\">",
-         QA_BACKLINK_TEXT, "</A></LI>");
+// The service's folder on its host: the question program and the question form's page.
+inline constexpr const char kServiceFolder[] = "/projects/infolab/";
 
+} // namespace detail
+
+// Host name of the public question-answering web service.
+inline constexpr const char QA_SERVICE_HOST[] = "qa.ornex.example";
+inline constexpr std::uint16_t QA_SERVICE_PORT = 80;
+
+namespace detail {
+inline constexpr auto kServicePath = Join(kServiceFolder, "ornexfarm.cgi");
+} // namespace detail
+
+// The path a question is asked at, and the query key that carries it:
+// GET QA_SERVICE_PATH?QA_QUERY_KEY=what+is+an+apple
+inline constexpr const auto& QA_SERVICE_PATH = detail::kServicePath.chars;
+inline constexpr const char QA_QUERY_KEY[] = "query";
+
+// Every answer page ends (before trailing white space) with a fixed tail of this many bytes.
+inline constexpr std::size_t QA_PAGE_TAIL_BYTES = 138;
+
+// The back-link item's text, as the channel answer's extraction would take it: it is no part
+// of any answer, so the bot never posts it.
+inline constexpr const char QA_BACKLINK_TEXT[] = "Go back to the ORNEX dialog window.";
+
+namespace detail {
+inline constexpr auto kBacklinkItem = Join("<LI><A HREF=\"http://", QA_SERVICE_HOST, kServiceFolder,
+                                           "ornex.html\">", QA_BACKLINK_TEXT, "</A></LI>");
 } // namespace detail
 
 // The list item by which every answer page links back to the service's question form, a

@@ -41,6 +41,9 @@ QString DataDir() {
 }
 
 QString DataFilePath(const QString& fileName) {
+    // Without a data folder, no path: never a file of the working directory in its stead.
+    if (DataDir().isEmpty())
+        return {};
     // Qt paths have no fixed buffer, so a long folder name is never cut.
     return QDir(DataDir()).filePath(fileName);
 }

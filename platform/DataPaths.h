@@ -16,8 +16,8 @@ QString DataDir();
 // Every folder DataDir() looked in, in order, to say where the data was looked for.
 QStringList DataDirCandidates();
 
-QString DataFilePath(const QString& fileName); // <data folder>/<fileName>
-QString HomePagePath();                        // <data folder>/index.htm
+QString DataFilePath(const QString& fileName); // <data folder>/<fileName>; empty without one
+QString HomePagePath();                        // <data folder>/index.htm; empty without one
 QString TempPagePath(); // <instance folder>/temp.htm; empty without an instance folder
 
 // The folders the browser's pages may read from: the data folder and the instance folder.

@@ -585,6 +585,22 @@ Finding CalculatorSource::Compute(const Intent& intent) const {
             result += " (rounded)";
         return Answered("convert", {shown, result}, kQalculate);
     }
+    case Ask::PercentOf: {
+        std::string part = intent.a;
+        std::string whole = intent.b;
+        const CommaNumbers partCommas = ReadCommaNumbers(part);
+        const CommaNumbers wholeCommas = ReadCommaNumbers(whole);
+        const auto shown = ShowAs("(" + RewriteWords(part) + ")/(" + RewriteWords(whole) + ")",
+                                  NumberShape::Percent);
+        if (!shown || part.empty() || whole.empty())
+            return NotMine();
+        for (const CommaNumbers* commas : {&partCommas, &wholeCommas}) {
+            if (commas->ambiguous)
+                return Unknown("number.comma",
+                               {commas->written, commas->thousands, commas->decimal});
+        }
+        return Answered("percent.of", {part, *shown, whole}, kService);
+    }
     case Ask::NumberAs: {
         const std::string& wanted = intent.b;
         const bool decimal =
@@ -642,9 +658,10 @@ const SourceKinds& CalculatorSource::Kinds() {
             {Ask::UnitsPerUnit, 0},
             {Ask::Constant, 0},
             {Ask::NumberAs, 0},
+            {Ask::PercentOf, 0},
         },
         {"calc", "calc.error", "calc.unknown", "constant", "convert", "convert.unknown",
-         "convert.money", "number.comma", "number.as"},
+         "convert.money", "number.comma", "number.as", "percent.of"},
     };
     return kinds;
 }

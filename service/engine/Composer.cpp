@@ -118,6 +118,7 @@ constexpr Sentence kSentences[] = {
     {"convert.money", "I don't know: no exchange rates are held here, so I cannot convert {0} "
                       "to {1}."},
     {"number.as", "{0} as a {1} is {2}."},
+    {"percent.of", "{0} is {1} of {2}."},
     {"planets.count", "There are 8 planets in the solar system: {0}."},
     {"planets.list", "In order from the Sun, the 8 planets are {0}."},
     {"planets.nosuch",

@@ -63,7 +63,8 @@ enum class Ask {
     ConvertUnits,
     UnitsPerUnit,
     Constant,
-    NumberAs, // "0.75 as a fraction": b is decimal, fraction or percent
+    NumberAs,  // "0.75 as a fraction": b is decimal, fraction or percent
+    PercentOf, // "20 is what percent of 80": a of b
     // planets and elements
     PlanetCount,
     PlanetList,

@@ -372,6 +372,10 @@ const std::vector<QuestionForm>& QuestionForms() {
         {Ask::ElementAbout, "tell me about element? {a}"},
 
         // --- numbers and units ---
+        {Ask::PercentOf, "what percent|percentage is {a} of {b}"},
+        {Ask::PercentOf, "{a} is what percent|percentage of {b}"},
+        {Ask::PercentOf, "what percent|percentage of {b} is {a}"},
+        {Ask::PercentOf, "how many percent is {a} of {b}"},
         {Ask::NumberAs, "{a} as|in|to|into {b}"},
         {Ask::NumberAs, "convert|express|write|change|turn {a} as|in|to|into {b}"},
         {Ask::NumberAs, "what is {a} as|in {b}"},

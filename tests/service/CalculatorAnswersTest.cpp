@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         CalculatorCase{"RepeatingAsDecimal", "1/3 as a decimal", "is 0.3333333333 (rounded).",
                        true},
         CalculatorCase{"AsPercentage", "0.125 as a percent", "is 12.5%.", true},
+        CalculatorCase{"PercentOf", "20 is what percent of 80", "20 is 25% of 80.", true},
+        CalculatorCase{"PercentOfRounded", "what percentage of 3 is 1",
+                       "1 is 33.33333333% (rounded) of 3.", true},
+        CalculatorCase{"PercentOfNothing", "what percent is 1 of 0", "don't know", false},
         // money: no rates are held
         CalculatorCase{"MoneyCodes", "100 usd in eur", "no exchange rates are held", false},
         CalculatorCase{"MoneyNames", "convert 50 euros to dollars", "no exchange rates", false},
