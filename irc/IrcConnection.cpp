@@ -167,7 +167,7 @@ void IrcConnection::StartAttempt() {
         QStringList reasons;
         for (const QSslError& error : errors)
             reasons << error.errorString();
-        m_tlsError = reasons.join(QStringLiteral("；"));
+        m_tlsError = reasons.join(QString::fromUtf8(irc::kTlsReasonSeparator));
     });
     const int port = m_settings.port;
     if (port < 1 || port > 65535) {

@@ -42,6 +42,8 @@ inline constexpr char kConnectFailedText[] =
     "连接到服务器失败.请确认服务器地址及端口是否正确，并重连!";
 // A TLS connection that failed before its certificate was seen; the reason follows.
 inline constexpr char kTlsFailedText[] = "SSL连接失败：";
+// Between two of the TLS library's reasons for refusing one certificate.
+inline constexpr char kTlsReasonSeparator[] = "；";
 inline constexpr char kConnectionLostText[] = "与服务器的连接已断开。";
 // A line about to be sent held a CR, LF or NUL: it went cut there, or not at all.
 inline constexpr char kLineCutText[] = "发送的一行含有回车、换行或空字符，已在该处截断。";

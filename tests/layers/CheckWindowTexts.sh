@@ -5,8 +5,9 @@
 #   tests/layers/CheckWindowTexts.sh <source tree>
 set -euo pipefail
 root="$1"
-# The folders of windows whose texts are all in res/ (not their cores, which hold text tables).
-folders=(platform qa shell)
+# The folders of windows whose texts are all in res/ or their cores' text tables (the cores
+# themselves hold those tables, so they are not checked).
+folders=(platform qa shell irc)
 found=0
 for folder in "${folders[@]}"; do
   for file in "$root/$folder"/*.cpp "$root/$folder"/*.h; do
@@ -14,7 +15,7 @@ for folder in "${folders[@]}"; do
     # A literal before any "//" on its line: comments may quote the texts they mean.
     if grep -nP '^(?:(?!//)[^"])*(?:"[^"]*"(?:(?!//)[^"])*)*"[^"]*([^\x00-\x7F]|\\x[89A-Fa-f][0-9A-Fa-f])' \
       "$file"; then
-      echo "  in ${file#"$root"/}: a text of its own; it belongs in res/Strings.cpp" >&2
+      echo "  in ${file#"$root"/}: a text of its own; it belongs in res/Strings.cpp or a core's text table" >&2
       found=1
     fi
   done
