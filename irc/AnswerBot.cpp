@@ -22,11 +22,14 @@ AnswerBot::AnswerBot(IrcConnection* connection) : QObject(connection), m_connect
     }
 }
 
-void AnswerBot::Ask(const std::string& question, const std::string& replyTarget,
-                    const std::string& asker) {
+void AnswerBot::Ask(const std::string& question, const QString& replyName,
+                    const QString& askerName) {
+    const std::string replyTarget = m_connection->WireName(replyName);
+    const std::string asker = m_connection->WireName(askerName);
     // Not waited for; the answer finds its place by its target when it comes back.
     const QuestionPool::Admission admission = StartChannelAnswer(
-        this, ChannelQuestion{question, replyTarget, asker, m_connection->AnswersWaitingFor(asker)},
+        this,
+        ChannelQuestion{question, replyTarget, asker, m_connection->AnswersWaitingFor(askerName)},
         [this](const ChannelAnswer& answer) { OnAnswer(answer); });
     if (admission == QuestionPool::Admission::Accepted ||
         !m_busyNotices.Allow(asker, irc::BusyNoticeGate::Clock::now()))
@@ -38,15 +41,17 @@ void AnswerBot::Ask(const std::string& question, const std::string& replyTarget,
 }
 
 void AnswerBot::ReplyBusy(const std::string& origin, const std::string& asker) {
-    Reply(origin,
-          ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark), asker,
-          irc::SendKind::BusyNotice);
+    Reply(m_connection->Name(origin),
+          ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark),
+          m_connection->Name(asker), irc::SendKind::BusyNotice);
 }
 
 void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
+    const QString origin = m_connection->Name(answer.m_strOrigin);
+    const QString asker = m_connection->Name(answer.m_strAsker);
     if (!answer.m_bFailed) {
         // The CR LF makes the line that follows every answer on the wire an empty one.
-        Reply(answer.m_strOrigin, answer.m_strAnswer + "\r\n", answer.m_strAsker);
+        Reply(origin, answer.m_strAnswer + "\r\n", asker);
         return;
     }
     if (!answer.m_strBox.isEmpty()) {
@@ -58,15 +63,15 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
         if (!self)
             return;
     }
-    Reply(answer.m_strOrigin,
+    Reply(origin,
           ornex::text::Utf8ToGbk(irc::kQueryFailedText, ornex::text::Unmappable::QuestionMark),
-          answer.m_strAsker);
+          asker);
 }
 
-void AnswerBot::Reply(const std::string& origin, const std::string& text, const std::string& asker,
+void AnswerBot::Reply(const QString& origin, const std::string& text, const QString& asker,
                       irc::SendKind kind) {
     m_connection->SendText(origin, text, kind, asker); // nothing without a connection
-    emit m_connection->OwnLine(origin,
-                               QString::fromStdString(ornex::text::GbkToUtf8(
-                                   irc::WithLineEnd(irc::OwnLine(m_connection->Nick(), text)))));
+    emit m_connection->OwnLine(
+        origin, QString::fromStdString(ornex::text::GbkToUtf8(irc::WithLineEnd(
+                    irc::OwnLine(m_connection->WireName(m_connection->Nick()), text)))));
 }

@@ -8,6 +8,7 @@
 #include "core/Limits.h"
 
 #include <QObject>
+#include <QString>
 
 #include <string>
 
@@ -29,10 +30,12 @@ private:
     // waiting, or its asker owed too many answers, asked or still in the send queue) is not
     // asked; its asker hears that the service is busy, now and then rather than once per
     // question, and after the answers it is still owed.
-    void Ask(const std::string& question, const std::string& replyTarget, const std::string& asker);
+    // The question is GBK bytes for the service; the places and askers the pool and the busy
+    // notices keep are the connection's wire bytes, as the answers come back with them.
+    void Ask(const std::string& question, const QString& replyTarget, const QString& asker);
     // Sends text (GBK) to origin, in asker's turn, and shows it as the own line, even when it
     // could not go.
-    void Reply(const std::string& origin, const std::string& text, const std::string& asker,
+    void Reply(const QString& origin, const std::string& text, const QString& asker,
                irc::SendKind kind = irc::SendKind::Bot);
     void ReplyBusy(const std::string& origin, const std::string& asker);
 

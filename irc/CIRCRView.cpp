@@ -6,7 +6,6 @@
 #include "ChatTexts.h"
 #include "InputComfort.h"
 #include "IrcConnection.h"
-#include "core/Codec.h"
 
 #include <QEvent>
 #include <QListWidget>
@@ -37,7 +36,7 @@ void CIRCRView::OnCreate() {
         if (!m_connection)
             return nicks;
         const irc::ChatState& chat = m_connection->Chat();
-        nicks.nicks = chat.Lists().Nicks(m_strChannel, chat.Support());
+        nicks.nicks = chat.Lists().Nicks(m_connection->WireName(m_strChannel), chat.Support());
         nicks.mapping = chat.Support().Mapping();
         return nicks;
     });
@@ -85,14 +84,14 @@ void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text);
 }
 
-void CIRCRView::SetTarget(const std::string& target) {
-    // Kept parsed: a key typed after the channel and blanks around it are no part of it.
-    m_strChannel = irc::ChannelOf(target).channel;
+void CIRCRView::SetTarget(const QString& target) {
+    // Kept parsed: a key typed after the channel and blanks around it are no part of it (the
+    // blanks that end it are ASCII, so its UTF-8 is parsed as well as its wire bytes).
+    m_strChannel = QString::fromStdString(irc::ChannelOf(target.toStdString()).channel);
     QWidget* frame = parentWidget();
     if (!frame)
         return;
-    frame->setWindowTitle(
-        QString::fromStdString(ornex::text::GbkToUtf8(irc::WindowTitle(m_strChannel))));
+    frame->setWindowTitle(QString::fromStdString(irc::WindowTitle(m_strChannel.toStdString())));
     if (!m_watchingFrame) {
         m_watchingFrame = true;
         frame->installEventFilter(this);
@@ -105,11 +104,10 @@ bool CIRCRView::eventFilter(QObject* watched, QEvent* event) {
     return CView::eventFilter(watched, event);
 }
 
-void CIRCRView::SetMembers(const std::vector<std::string>& names) {
+void CIRCRView::SetMembers(const QStringList& names) {
     // Filled with updates off: a big channel has thousands of members.
     m_wndMembers->setUpdatesEnabled(false);
     m_wndMembers->clear();
-    for (const std::string& name : names)
-        m_wndMembers->addItem(QString::fromStdString(ornex::text::GbkToUtf8(name)));
+    m_wndMembers->addItems(names);
     m_wndMembers->setUpdatesEnabled(true);
 }

@@ -2,7 +2,7 @@
 // list at the right (ops, then voices, then the rest), an input line at the bottom. A private
 // window is the same with a nick in place of the channel and an empty list.
 //
-// The window keeps the channel or nick it talks to (m_strChannel, as on the wire). It only
+// The window keeps the channel or nick it talks to (m_strChannel, as text). It only
 // shows and takes input: what is typed goes to the router, the member list is given to it,
 // and its connection answers Tab completion.
 #pragma once
@@ -10,10 +10,8 @@
 #include "CView.h"
 
 #include <QPointer>
-
-#include <string>
-#include <string_view>
-#include <vector>
+#include <QString>
+#include <QStringList>
 
 class CChatRichEdit;
 class CInputEdit;
@@ -39,15 +37,15 @@ public:
 
     // The channel or nick this window talks to (as typed: blanks and a key are dropped); the
     // window's title names it.
-    void SetTarget(const std::string& target);
+    void SetTarget(const QString& target);
 
-    // Replaces the member list with names, in their order (GBK).
-    void SetMembers(const std::vector<std::string>& names);
+    // Replaces the member list with names, in their order.
+    void SetMembers(const QStringList& names);
 
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
     QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
-    std::string m_strChannel;   // empty until SetTarget
+    QString m_strChannel;       // empty until SetTarget
 
 signals:
     // A line ended with Enter in the input line.

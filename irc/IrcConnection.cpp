@@ -127,6 +127,17 @@ std::string IrcConnection::Encode(const QString& text) const {
                : ornex::text::Utf8ToGbk(text.toStdString(), ornex::text::Unmappable::QuestionMark);
 }
 
+QString IrcConnection::Name(std::string_view wire) const {
+    const bool own = m_settings.encoding == irc::TextEncoding::Utf8
+                         ? ornex::text::IsValidUtf8(wire)
+                         : ornex::text::IsWellFormedGbk(wire);
+    return Decode(wire, own ? m_settings.encoding : irc::IncomingEncoding(wire));
+}
+
+std::string IrcConnection::WireName(const QString& name) const {
+    return Encode(name);
+}
+
 void IrcConnection::SetState(State state) {
     if (m_state == state)
         return;
@@ -355,24 +366,30 @@ void IrcConnection::Send(std::string_view line, irc::SendKind kind, std::string_
     Apply(m_upkeep->send(checked.line, kind, Clock::now(), asker));
 }
 
-std::size_t IrcConnection::AnswersWaitingFor(std::string_view asker) const {
-    return m_upkeep ? m_upkeep->answersWaitingFor(asker) : 0;
+std::size_t IrcConnection::AnswersWaitingFor(const QString& asker) const {
+    return m_upkeep ? m_upkeep->answersWaitingFor(WireName(asker)) : 0;
 }
 
-void IrcConnection::SendText(std::string_view target, std::string_view text, irc::SendKind kind,
-                             std::string_view asker) {
+void IrcConnection::SendText(const QString& target, std::string_view text, irc::SendKind kind,
+                             const QString& asker) {
+    SendWireText(WireName(target), text, kind, WireName(asker));
+}
+
+void IrcConnection::SendWireText(std::string_view target, std::string_view text, irc::SendKind kind,
+                                 std::string_view asker) {
     if (!m_socket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
     // ever shortened: a target that leaves no room for any text gets nothing.
     const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text);
     if (lines.empty())
-        emit Notice(FromUtf8(irc::kTargetRefusedText) + Decode(target, Encoding()));
+        emit Notice(FromUtf8(irc::kTargetRefusedText) + Name(target));
     for (const std::string& line : lines)
         Send(line, kind, asker);
 }
 
-void IrcConnection::Leave(std::string_view channel) {
+void IrcConnection::Leave(const QString& name) {
+    const std::string channel = WireName(name);
     if (!irc::IsChannelName(channel) || !m_chat.Lists().IsJoined(channel, m_chat.Support()))
         return;
     if (auto line = irc::BuildPartLine(channel, {}, irc::TextEncoding::Gbk))
@@ -411,7 +428,8 @@ void IrcConnection::OnUpkeepTimer() {
         Apply(m_upkeep->onTimer(Clock::now()));
 }
 
-void IrcConnection::ExpectJoinReply(std::string_view channel) {
+void IrcConnection::ExpectJoinReply(const QString& name) {
+    const std::string channel = WireName(name);
     // A channel joined again waits once, under the id it had.
     const auto known =
         std::find_if(m_joinChannels.begin(), m_joinChannels.end(), [&](const auto& entry) {
@@ -520,12 +538,12 @@ void IrcConnection::Handle(const Received& received) {
     HandleJoinWaits(message, taken);
     const irc::ServerSupport& support = m_chat.Support();
     for (const std::string& channel : taken.listsChanged)
-        emit MembersChanged(channel);
+        emit MembersChanged(Name(channel));
     if (taken.renamed) {
         const irc::Renamed& renamed = *taken.renamed;
         if (irc::SameName(renamed.from, m_strNick, support.Mapping()))
             m_strNick = renamed.to;
-        emit Renamed(renamed.from, renamed.to);
+        emit Renamed(Name(renamed.from), Name(renamed.to));
     }
     GreetIfDue(message);
     if (taken.question && m_settings.answerQuestions) {
@@ -535,13 +553,14 @@ void IrcConnection::Handle(const Received& received) {
                 ? taken.question->question
                 : ornex::text::Utf8ToGbk(taken.question->question,
                                          ornex::text::Unmappable::QuestionMark);
-        emit QuestionAddressed(question, taken.question->replyTarget, taken.question->asker);
+        emit QuestionAddressed(question, Name(taken.question->replyTarget),
+                               Name(taken.question->asker));
     }
 }
 
 void IrcConnection::ShowTaken(const irc::TakenLine& taken) {
     for (const irc::ShownEvent& event : taken.shown)
-        emit Shown(event.place, event.window, Decode(event.text, taken.encoding) + u'\n');
+        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n');
 }
 
 void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken) {
@@ -571,12 +590,12 @@ void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::T
         // why it stays empty or moves.
         for (const irc::ShownEvent& event : taken.shown) {
             if (event.place == irc::ShownEvent::ServerWindow)
-                emit JoinAnswered(channel, Decode(event.text, taken.encoding) + u'\n');
+                emit JoinAnswered(Name(channel), Decode(event.text, taken.encoding) + u'\n');
         }
         if (end.outcome == irc::JoinWaits::Ended::Forwarded) {
             // The JOIN of the other channel follows: it finds this window.
             found->second = end.forwardedTo;
-            emit JoinForwarded(channel, end.forwardedTo);
+            emit JoinForwarded(Name(channel), Name(end.forwardedTo));
         } else {
             m_joinChannels.erase(found);
         }
@@ -595,8 +614,9 @@ void IrcConnection::GreetIfDue(const irc::IrcMessage& message) {
         return;
     const std::string target = greeting->channel;
     m_greetings.erase(greeting);
-    SendText(target, irc::kChannelGreeting);
+    SendWireText(target, irc::kChannelGreeting);
     // Said in the user's name, so shown as the user's own line.
-    emit OwnLine(target, Decode(irc::WithLineEnd(irc::OwnLine(m_strNick, irc::kChannelGreeting)),
-                                irc::TextEncoding::Gbk));
+    emit OwnLine(Name(target),
+                 Decode(irc::WithLineEnd(irc::OwnLine(m_strNick, irc::kChannelGreeting)),
+                        irc::TextEncoding::Gbk));
 }

@@ -76,8 +76,8 @@ public:
     // The attempt under way follows a lost connection.
     bool IsReconnecting() const { return m_reconnecting; }
     const IrcConnectionSettings& Settings() const { return m_settings; }
-    // The nickname in use (in the connection's encoding): the bot's trigger follows it.
-    const std::string& Nick() const { return m_strNick; }
+    // The nickname in use: the bot's trigger follows it.
+    QString Nick() const { return Name(m_strNick); }
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
@@ -93,23 +93,30 @@ public:
     void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command,
               std::string_view asker = {});
     // text to a channel or nick, as many lines as it takes (none over 512 bytes).
-    void SendText(std::string_view target, std::string_view text,
-                  irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
+    // text is bytes as they go on the wire (the bot's answers are the service's GBK).
+    void SendText(const QString& target, std::string_view text,
+                  irc::SendKind kind = irc::SendKind::Command, const QString& asker = {});
     // Answers to asker (any case) still waiting to be sent.
-    std::size_t AnswersWaitingFor(std::string_view asker) const;
+    std::size_t AnswersWaitingFor(const QString& asker) const;
     // The reply to a JOIN of channel is due: whichever line brings its own JOIN (or a
     // refusal naming it) ends the wait. A joined channel's names are asked for and the channel
     // is greeted once they have come; a refused one greets nobody.
-    void ExpectJoinReply(std::string_view channel);
+    void ExpectJoinReply(const QString& channel);
     // The user asked for channel's names: its member list is also shown in words.
-    void AskedForNames(std::string_view channel) { m_chat.AskedForNames(channel); }
+    void AskedForNames(const QString& channel) { m_chat.AskedForNames(WireName(channel)); }
     // Leaves channel when it is joined (the last window of it closed).
-    void Leave(std::string_view channel);
+    void Leave(const QString& channel);
 
     // A text of the connection's encoding as the panes show it (a UTF-8 text keeps every
     // character), and the other way round.
     QString Decode(std::string_view text, irc::TextEncoding encoding) const;
     std::string Encode(const QString& text) const;
+    // A channel or nick as the windows keep it, and its bytes on the wire. Bytes that are
+    // the connection's own encoding are read in it, others as received text is read, so that
+    // a name the server sends in the connection's encoding comes back to the same bytes
+    // (a GBK name may also be valid UTF-8).
+    QString Name(std::string_view wire) const;
+    std::string WireName(const QString& name) const;
 
 signals:
     // The state, the queue's text or the server changed: commands and panes follow.
@@ -118,24 +125,24 @@ signals:
     void Notice(const QString& text);
     // Text for the server window as it is (its line ends, if any, included).
     void ServerText(const QString& text);
-    // Channels and nicks are named as on the wire (the bytes the windows keep).
+    // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    void Shown(int place, const std::string& window, const QString& text);
+    void Shown(int place, const QString& window, const QString& text);
     // A join's refusal (or forward) for the window that waits for channel, in words.
-    void JoinAnswered(const std::string& channel, const QString& text);
+    void JoinAnswered(const QString& channel, const QString& text);
     // The server sends channel's join on to another channel.
-    void JoinForwarded(const std::string& channel, const std::string& to);
+    void JoinForwarded(const QString& channel, const QString& to);
     // The member list of channel is new.
-    void MembersChanged(const std::string& channel);
+    void MembersChanged(const QString& channel);
     // Someone's nickname changed (the own one included).
-    void Renamed(const std::string& from, const std::string& to);
+    void Renamed(const QString& from, const QString& to);
     // A line the user (or the bot) said to target, to show as the own line.
-    void OwnLine(const std::string& target, const QString& text);
-    // A message addressed to the own nickname while the bot is on: question (GBK, for the
-    // service) and where the answer goes.
+    void OwnLine(const QString& target, const QString& text);
+    // A message addressed to the own nickname while the bot is on: question (GBK bytes, the
+    // service's wire) and where the answer goes.
     // The asker is the sender, folded by the server's case rules.
-    void QuestionAddressed(const std::string& question, const std::string& replyTarget,
-                           const std::string& asker);
+    void QuestionAddressed(const std::string& question, const QString& replyTarget,
+                           const QString& asker);
     // An attempt the user asked for failed (not one of the reconnects).
     void ConnectFailed();
     // The server welcomed the connection (its window title names it).
@@ -182,6 +189,9 @@ private:
     void ScheduleQueue();
     void ProcessQueue();
     void Handle(const Received& received);
+    // SendText for a target and asker already in wire bytes.
+    void SendWireText(std::string_view target, std::string_view text,
+                      irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
     void HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken);
     void GreetIfDue(const irc::IrcMessage& message);
     void ShowTaken(const irc::TakenLine& taken);

@@ -18,6 +18,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringList>
 
 IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("ircRouter"));
@@ -120,7 +121,7 @@ void IrcRouter::UpdateOpenCommand() {
 
 // --- Channel and private windows ---
 
-CIRCRView* IrcRouter::OpenChannelWindow(const std::string& target) {
+CIRCRView* IrcRouter::OpenChannelWindow(const QString& target) {
     auto* frame = new CTheChildFrame();
     m_frame->m_pChannelFrame = frame;
     auto* view = new CIRCRView();
@@ -136,7 +137,7 @@ CIRCRView* IrcRouter::OpenChannelWindow(const std::string& target) {
     WireChannelWindow(view);
     m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
-    if (!target.empty())
+    if (!target.isEmpty())
         view->SetTarget(target);
     return view;
 }
@@ -169,37 +170,52 @@ irc::CaseMapping MappingOf(const IrcConnection* connection) {
 
 } // namespace
 
-CIRCRView* IrcRouter::FindChannelWindow(std::string_view channel) const {
+std::string IrcRouter::WireName(const QString& name) const {
+    if (const IrcConnection* connection = m_connection.data())
+        return connection->WireName(name);
+    return ornex::text::Utf8ToGbk(name.toStdString(), ornex::text::Unmappable::QuestionMark);
+}
+
+QString IrcRouter::Name(std::string_view wire) const {
+    if (const IrcConnection* connection = m_connection.data())
+        return connection->Name(wire);
+    return QString::fromStdString(ornex::text::GbkToUtf8(wire));
+}
+
+// Names are compared as the server compares them: their wire bytes, folded by its case rules.
+CIRCRView* IrcRouter::FindChannelWindow(const QString& name) const {
     const irc::CaseMapping mapping = MappingOf(m_connection.data());
+    const std::string channel = WireName(name);
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (irc::SameChannel((*it)->m_strChannel, channel, mapping))
+        if (irc::SameChannel(WireName((*it)->m_strChannel), channel, mapping))
             return *it;
     }
     return nullptr;
 }
 
-CIRCRView* IrcRouter::FindPrivateWindow(std::string_view nick) const {
+CIRCRView* IrcRouter::FindPrivateWindow(const QString& name) const {
+    const std::string nick = WireName(name);
     if (nick.empty() || irc::IsChannelName(nick))
         return nullptr;
     const irc::CaseMapping mapping = MappingOf(m_connection.data());
     const std::vector<CIRCRView*> windows = ChannelWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (!irc::IsChannelName((*it)->m_strChannel) &&
-            irc::SameName((*it)->m_strChannel, nick, mapping))
+        const std::string other = WireName((*it)->m_strChannel);
+        if (!irc::IsChannelName(other) && irc::SameName(other, nick, mapping))
             return *it;
     }
     return nullptr;
 }
 
-CIRCRView* IrcRouter::PrivateWindow(std::string_view nick, bool raise) {
+CIRCRView* IrcRouter::PrivateWindow(const QString& nick, bool raise) {
     if (CIRCRView* window = FindPrivateWindow(nick))
         return window;
-    if (nick.empty())
+    if (nick.isEmpty())
         return nullptr;
     QMdiArea* area = m_frame->Workspace();
     QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
-    CIRCRView* window = OpenChannelWindow(std::string(nick));
+    CIRCRView* window = OpenChannelWindow(nick);
     if (!raise && active && area)
         area->setActiveSubWindow(active);
     return window;
@@ -213,13 +229,13 @@ void IrcRouter::LeaveWithWindow(CIRCRView* window) {
     IrcConnection* connection = m_connection.data();
     if (!connection)
         return;
-    const std::string& channel = window->m_strChannel;
+    const std::string channel = WireName(window->m_strChannel);
     for (CIRCRView* other : ChannelWindows()) {
-        if (other != window &&
-            irc::SameChannel(other->m_strChannel, channel, connection->Chat().Support().Mapping()))
+        if (other != window && irc::SameChannel(WireName(other->m_strChannel), channel,
+                                                connection->Chat().Support().Mapping()))
             return; // another window of the channel stays open
     }
-    connection->Leave(channel);
+    connection->Leave(window->m_strChannel);
 }
 
 // --- What the connection shows ---
@@ -229,7 +245,7 @@ void IrcRouter::ShowInServerWindow(const QString& text) {
         server->AppendColoredUnicode(text);
 }
 
-void IrcRouter::OnShown(int place, const std::string& window, const QString& text) {
+void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
@@ -253,32 +269,38 @@ void IrcRouter::OnShown(int place, const std::string& window, const QString& tex
         ShowInServerWindow(text);
 }
 
-void IrcRouter::OnJoinAnswered(const std::string& channel, const QString& text) {
+void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {
     if (CIRCRView* window = FindChannelWindow(channel))
         window->AppendUnicode(text);
 }
 
-void IrcRouter::OnJoinForwarded(const std::string& channel, const std::string& to) {
+void IrcRouter::OnJoinForwarded(const QString& channel, const QString& to) {
     if (CIRCRView* window = FindChannelWindow(channel))
         window->SetTarget(to);
 }
 
-void IrcRouter::OnMembersChanged(const std::string& channel) {
+void IrcRouter::OnMembersChanged(const QString& channel) {
     const IrcConnection* connection = m_connection.data();
-    if (CIRCRView* window = connection ? FindChannelWindow(channel) : nullptr)
-        window->SetMembers(connection->Chat().Lists().Names(channel, connection->Chat().Support()));
+    CIRCRView* window = connection ? FindChannelWindow(channel) : nullptr;
+    if (!window)
+        return;
+    QStringList names;
+    for (const std::string& name :
+         connection->Chat().Lists().Names(WireName(channel), connection->Chat().Support()))
+        names.push_back(connection->Name(name));
+    window->SetMembers(names);
 }
 
-void IrcRouter::OnRenamed(const std::string& from, const std::string& to) {
+void IrcRouter::OnRenamed(const QString& from, const QString& to) {
     if (CIRCRView* window = FindPrivateWindow(from))
         window->SetTarget(to);
 }
 
-void IrcRouter::OnOwnLine(const std::string& target, const QString& text) {
+void IrcRouter::OnOwnLine(const QString& target, const QString& text) {
     // The window of that channel, or the private window of that nick, when one is open,
     // else the active channel window.
-    CIRCRView* own =
-        irc::IsChannelName(target) ? FindChannelWindow(target) : FindPrivateWindow(target);
+    CIRCRView* own = irc::IsChannelName(WireName(target)) ? FindChannelWindow(target)
+                                                          : FindPrivateWindow(target);
     if (CIRCRView* window = own ? own : ActiveChannelWindow())
         window->AppendUnicode(text);
 }
@@ -288,13 +310,15 @@ void IrcRouter::OnOwnLine(const std::string& target, const QString& text) {
 void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
     IrcConnection* connection = m_connection.data();
     static const irc::ServerSupport kNoServer;
-    const std::string ownNick = connection ? connection->Nick() : std::string();
+    // The command is read in wire bytes, as the server will read it.
+    const std::string ownNick =
+        connection ? connection->WireName(connection->Nick()) : std::string();
     const irc::TextEncoding encoding = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
     const std::string line =
         encoding == irc::TextEncoding::Utf8
             ? typed.toStdString()
             : ornex::text::Utf8ToGbk(typed.toStdString(), ornex::text::Unmappable::QuestionMark);
-    const std::string target = view ? view->m_strChannel : std::string();
+    const std::string target = view ? WireName(view->m_strChannel) : std::string();
     const irc::CommandContext context{
         ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};
     const irc::ChatCommand command = irc::ParseChatCommand(line, context);
@@ -313,9 +337,10 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
     if (command.kind == irc::ChatCommand::Join) {
         // One window per channel: an open one is raised (and joined again when it has left
         // the channel), a new one opened for the rest.
-        for (const std::string& channel : command.openWindows) {
+        for (const std::string& wire : command.openWindows) {
+            const QString channel = Name(wire);
             const bool joined =
-                connection->Chat().Lists().IsJoined(channel, connection->Chat().Support());
+                connection->Chat().Lists().IsJoined(wire, connection->Chat().Support());
             CIRCRView* window = FindChannelWindow(channel);
             if (window) {
                 auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
@@ -332,7 +357,7 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
         for (const std::string& wire : command.lines) {
             const irc::IrcMessage names = irc::SplitIrcMessage(wire);
             if (!names.params.empty())
-                connection->AskedForNames(names.params[0]);
+                connection->AskedForNames(Name(names.params[0]));
         }
     }
     for (const std::string& wire : command.lines)
@@ -349,10 +374,10 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
             window = view;
             break;
         case irc::CommandOutput::ChannelWindow:
-            window = FindChannelWindow(output.window);
+            window = FindChannelWindow(Name(output.window));
             break;
         case irc::CommandOutput::PrivateWindow:
-            window = PrivateWindow(output.window);
+            window = PrivateWindow(Name(output.window));
             break;
         }
         if (window)

@@ -41,18 +41,18 @@ public:
     bool IsConnected() const;
 
     // Opens a new channel window for target (a channel or nick); returns its view.
-    CIRCRView* OpenChannelWindow(const std::string& target = std::string());
+    CIRCRView* OpenChannelWindow(const QString& target = QString());
     // Every open channel window, in the workspace's order.
     std::vector<CIRCRView*> ChannelWindows() const;
     // The newest open channel window of channel (IRC case ignored): a channel's traffic goes
     // there.
-    CIRCRView* FindChannelWindow(std::string_view channel) const;
+    CIRCRView* FindChannelWindow(const QString& channel) const;
     // The open private window of nick (IRC case ignored), or null.
-    CIRCRView* FindPrivateWindow(std::string_view nick) const;
+    CIRCRView* FindPrivateWindow(const QString& nick) const;
     // The private window of nick, opened for it when there is none. A window opened for
     // traffic (raise false) opens behind the active one, so that it does not take the
     // user's typing away.
-    CIRCRView* PrivateWindow(std::string_view nick, bool raise = true);
+    CIRCRView* PrivateWindow(const QString& nick, bool raise = true);
     // The active view when it is a channel window, else null.
     CIRCRView* ActiveChannelWindow() const;
 
@@ -75,12 +75,17 @@ private:
     // window is closing: when it is the last window of a joined channel, the channel is left.
     void LeaveWithWindow(CIRCRView* window);
 
-    void OnShown(int place, const std::string& window, const QString& text);
-    void OnJoinAnswered(const std::string& channel, const QString& text);
-    void OnJoinForwarded(const std::string& channel, const std::string& to);
-    void OnMembersChanged(const std::string& channel);
-    void OnRenamed(const std::string& from, const std::string& to);
-    void OnOwnLine(const std::string& target, const QString& text);
+    // A name's bytes on the wire, which the server's case rules fold: the connection's
+    // encoding, GBK while there is no connection.
+    std::string WireName(const QString& name) const;
+    QString Name(std::string_view wire) const;
+
+    void OnShown(int place, const QString& window, const QString& text);
+    void OnJoinAnswered(const QString& channel, const QString& text);
+    void OnJoinForwarded(const QString& channel, const QString& to);
+    void OnMembersChanged(const QString& channel);
+    void OnRenamed(const QString& from, const QString& to);
+    void OnOwnLine(const QString& target, const QString& text);
     void ShowInServerWindow(const QString& text);
 
     platform::CMDIFrameWnd* const m_frame;

@@ -42,7 +42,7 @@ CIRCView* openUnconnectedServerWindow() {
 }
 
 CIRCRView* openChannelWindow(const std::string& channel) {
-    return frame()->Irc()->OpenChannelWindow(channel);
+    return frame()->Irc()->OpenChannelWindow(QString::fromStdString(channel));
 }
 
 void appendGbk(CIRCRView* view, std::string_view gbk) {

@@ -182,7 +182,7 @@ void TestChannelWindow::membersShownInTheirOrderAndReplaced() {
     CIRCRView* view = openChannelWindow(" #c");
     view->SetMembers({"@op", "@X", "+voice", "alice", "Bob", "zed"});
     QCOMPARE(members(view), (QStringList{"@op", "@X", "+voice", "alice", "Bob", "zed"}));
-    view->SetMembers({"\xC4\xE3", "me"}); // replaced, not added to; GBK names shown decoded
+    view->SetMembers({QStringLiteral("你"), "me"}); // replaced, not added to
     QCOMPARE(members(view), (QStringList{QStringLiteral("你"), "me"}));
 }
 

@@ -92,7 +92,7 @@ void TestChannelsNgircd::joinOpensWindowShowsReplyFillsListAndGreets() {
     QCOMPARE(server->m_wndInput->text(), QString()); // the join has only been started
     QCOMPARE(channelWindowCount(), 1);
     m_pChat = newestChannelWindow();
-    QCOMPARE(m_pChat->m_strChannel, std::string("#chat"));
+    QCOMPARE(m_pChat->m_strChannel, QStringLiteral("#chat"));
     QCOMPARE(frame()->GetActiveView(), m_pChat);
 
     // The join in words, on a line of its own; then the list from the names reply.

@@ -93,6 +93,8 @@ private slots:
     void quitAndRenameShownInAnOpenPrivateWindow();
     void windowsFollowTheServersCaseRules_data();
     void windowsFollowTheServersCaseRules();
+    void nonAsciiChannelsFindTheirWindow_data();
+    void nonAsciiChannelsFindTheirWindow();
 };
 
 void TestDispatcher::line_data() {
@@ -237,6 +239,9 @@ void TestDispatcher::namesReply_data() {
     QTest::newRow("@X in the middle") << QByteArrayList{":srv 353 me = #c :zed @X bob\r\n" + end}
                                       << QStringList{"@X", "bob", "zed"} << QString();
     QTest::newRow("no names") << QByteArrayList{end} << QStringList{"@X"} << QString();
+    QTest::newRow("gbk name shown decoded")
+        << QByteArrayList{":srv 353 me = #c :me \xC4\xE3\r\n" + end}
+        << QStringList{"@X", "me", QStringLiteral("你")} << QString();
     QTest::newRow("several names lines")
         << QByteArrayList{":srv 353 me = #c :a b\r\n", ":srv 353 me @ #c :c d\r\n" + end}
         << QStringList{"@X", "a", "b", "c", "d"} << QString();
@@ -295,7 +300,7 @@ void TestDispatcher::joinReplyInWordsThenNamesThenGreeting() {
     QVERIFY(joining.ok());
     FakeConnection& connection = *joining.connection;
     CIRCRView* window = joining.window;
-    QCOMPARE(window->m_strChannel, std::string("#c"));
+    QCOMPARE(window->m_strChannel, QStringLiteral("#c"));
     QCOMPARE(frame()->GetActiveView(), window);
     // Nothing is waited for: NAMES goes out only once the reply to the JOIN is in.
     QCOMPARE(connection.takeSent(), std::string("JOIN #c\r\n"));
@@ -534,6 +539,44 @@ void TestDispatcher::windowsFollowTheServersCaseRules() {
     CIRCRView* channel = openChannelWindow("#x[");
     QVERIFY(channel);
     QCOMPARE(frame()->Irc()->FindChannelWindow("#x{") == channel, sameWindow);
+}
+
+void TestDispatcher::nonAsciiChannelsFindTheirWindow_data() {
+    QTest::addColumn<bool>("utf8");       // the connection's encoding: UTF-8, else GBK
+    QTest::addColumn<QString>("typed");   // the channel as joined
+    QTest::addColumn<QByteArray>("wire"); // the channel as the server names it in its lines
+    // Read by the rule for received text, these bytes would be "#ȫ": not the window's channel.
+    QTest::newRow("gbk that is also valid utf-8")
+        << false << QStringLiteral("#全") << QByteArray("#\xC8\xAB");
+    // The server folds the bytes: 0x5B and 0x7B ("[" and "{") as trail bytes too.
+    QTest::newRow("gbk in the server's other case")
+        << false << QStringLiteral("#乕") << QByteArray("#\x81\x7B");
+    QTest::newRow("utf-8") << true << QStringLiteral("#中文")
+                           << QByteArray("#\xE4\xB8\xAD\xE6\x96\x87");
+}
+
+void TestDispatcher::nonAsciiChannelsFindTheirWindow() {
+    QFETCH(bool, utf8);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, wire);
+    CIRCView* server = openUnconnectedServerWindow();
+    QVERIFY(server);
+    FakeConnection fake(server);
+    FakeConnection::setEncoding(utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk);
+    type(server->m_wndInput, QStringLiteral("/join ") + typed);
+    CIRCRView* window = newestChannelWindow();
+    QVERIFY(window);
+    QCOMPARE(window->m_strChannel, typed);
+    const int windows = channelWindowCount();
+
+    const std::string channel = wire.toStdString();
+    FakeConnection::receive(":me!u@h JOIN :" + channel + "\r\n");
+    FakeConnection::receive(":bob!u@h PRIVMSG " + channel + " :hello there\r\n");
+    QVERIFY2(paneText(window).contains(QStringLiteral("hello there")),
+             qPrintable(paneText(window)));
+    QVERIFY(!serverPaneText().contains(QStringLiteral("hello there")));
+    QCOMPARE(channelWindowCount(), windows);
+    QCOMPARE(frame()->Irc()->FindChannelWindow(connection()->Name(channel)), window);
 }
 
 ORNEX_GUI_TEST_MAIN(TestDispatcher)

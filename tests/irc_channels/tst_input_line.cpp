@@ -151,7 +151,7 @@ void TestInputLine::typedLine() {
     if (opened > 0) {
         CIRCRView* newest = newestChannelWindow();
         QVERIFY(newest && newest != channel);
-        QCOMPARE(QByteArray::fromStdString(newest->m_strChannel), newChannel);
+        QCOMPARE(newest->m_strChannel, QString::fromLatin1(newChannel));
         QCOMPARE(newest->parentWidget()->windowTitle(),
                  QStringLiteral("ORNEX for IRC - ") + QString::fromLatin1(newChannel));
         QCOMPARE(frame()->GetActiveView(), newest);

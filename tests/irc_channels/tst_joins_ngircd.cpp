@@ -116,7 +116,7 @@ void TestJoinsNgircd::oneLineJoinsThreeChannelsEachInItsWindow() {
 
     // Each window its own join, topic and members.
     for (CIRCRView* window : {a, b, c}) {
-        const QString channel = QString::fromStdString(window->m_strChannel);
+        const QString channel = window->m_strChannel;
         QVERIFY(waitUntil([&] {
             return paneText(window).startsWith(QStringLiteral("dick 加入了 ") + channel + "\n");
         }));

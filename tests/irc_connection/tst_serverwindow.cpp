@@ -180,7 +180,7 @@ void TestServerWindow::connectRegisterAndWelcome() {
     CIRCView* view = serverView();
     QVERIFY(IrcTestAccess::connection(*view)->IsConnected());
     QVERIFY(IrcTestAccess::socket(*IrcTestAccess::connection(*view)));
-    QCOMPARE(IrcTestAccess::connection(*view)->Nick(), nick.toStdString());
+    QCOMPARE(IrcTestAccess::connection(*view)->Nick(), nick);
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
     // in order, line for line.

@@ -184,13 +184,14 @@ void TestNetworkProgram::takenNicknameIsRetried() {
     // Each retry said, then the nickname in use is the one the bot answers to.
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken 已被占用，改用 taken_")));
     QVERIFY(paneText().contains(QStringLiteral("昵称 taken_ 已被占用，改用 taken1")));
-    QCOMPARE(IrcTestAccess::connection(*serverView())->Nick(), std::string("taken1"));
+    QCOMPARE(IrcTestAccess::connection(*serverView())->Nick(), QStringLiteral("taken1"));
     QCOMPARE(IrcTestAccess::connection(*serverView())->Settings().nick, QStringLiteral("taken"));
 
     // An own NICK change moves the nickname in use along.
     IrcTestAccess::connection(*frame()->Irc())->Send("NICK renamed\r\n");
-    QVERIFY(
-        waitUntil([] { return IrcTestAccess::connection(*serverView())->Nick() == "renamed"; }));
+    QVERIFY(waitUntil([] {
+        return IrcTestAccess::connection(*serverView())->Nick() == QLatin1String("renamed");
+    }));
 }
 
 void TestNetworkProgram::ctcpRequestsAreAnswered() {
@@ -234,8 +235,8 @@ void TestNetworkProgram::crashedServerIsRejoined() {
     QVERIFY(openAndConfirm(crashing.port(), QStringLiteral("ornexback")));
     QVERIFY(waitForWelcome());
     QPointer<CIRCView> view = serverView();
-    for (const std::string channel : {"#back", "#again"}) {
-        testsupport::typeLine("/join " + channel);
+    for (const QString& channel : {QStringLiteral("#back"), QStringLiteral("#again")}) {
+        testsupport::typeLine("/join " + channel.toStdString());
         QVERIFY(waitUntil([&] { return frame()->Irc()->FindChannelWindow(channel) != nullptr; }));
     }
     QPointer<CIRCRView> back = frame()->Irc()->FindChannelWindow("#back");

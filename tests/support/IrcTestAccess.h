@@ -43,7 +43,7 @@ struct IrcTestAccess {
     // Lines taken before: they tell what the server supports and who is where; nothing shown.
     static void tookBefore(IrcConnection& connection, const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
-            connection.m_chat.Take(irc::SplitIrcMessage(line), connection.Nick());
+            connection.m_chat.Take(irc::SplitIrcMessage(line), connection.m_strNick);
     }
     static void setEncoding(IrcConnection& connection, irc::TextEncoding encoding) {
         connection.m_settings.encoding = encoding;

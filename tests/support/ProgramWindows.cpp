@@ -31,7 +31,7 @@ CIRCView* serverView() {
 }
 
 CIRCRView* channelWindow(const std::string& channel) {
-    return frame()->Irc()->FindChannelWindow(channel);
+    return frame()->Irc()->FindChannelWindow(QString::fromStdString(channel));
 }
 
 QStringList members(const CIRCRView* window) {
