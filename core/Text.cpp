@@ -45,4 +45,26 @@ std::string_view Trim(std::string_view text, std::string_view chars) {
     return text.substr(first, last - first + 1);
 }
 
+void AppendEscapedHtml(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+            break;
+        }
+    }
+}
+
 } // namespace ornex::text

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ornex::text {
@@ -41,5 +42,11 @@ inline constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
 
 // text without the bytes of chars at either end.
 std::string_view Trim(std::string_view text, std::string_view chars = kWhiteSpace);
+
+// --- Pages ---
+// Appends text with the four bytes that HTML reads as markup (& < > ") as entities, so text
+// and attribute values read literally. No GBK or UTF-8 trail byte is one of those ASCII
+// bytes, so escaping byte by byte keeps every character whole.
+void AppendEscapedHtml(std::string& out, std::string_view text);
 
 } // namespace ornex::text

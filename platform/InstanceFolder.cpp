@@ -1,9 +1,8 @@
 #include "InstanceFolder.h"
 
-#include "core/Limits.h"
+#include "OwnedFolder.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -16,7 +15,6 @@ namespace platform {
 namespace {
 
 const QString kPrefix = QStringLiteral("ornex-");
-const QString kOwnerLock = QStringLiteral(".lock");
 
 struct OpenFolder {
     QString path;
@@ -33,22 +31,12 @@ OpenFolder& Current() {
 // over: no other running process has that id.
 void RemoveLeftFolders(const QDir& parent) {
     const QString own = kPrefix + QString::number(QCoreApplication::applicationPid());
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo& folder :
          parent.entryInfoList({kPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot |
                                                                 QDir::NoSymLinks | QDir::Hidden)) {
         if (folder.fileName() != own) {
-            const QString lockPath = QDir(folder.absoluteFilePath()).filePath(kOwnerLock);
-            if (QFileInfo::exists(lockPath)) {
-                QLockFile lock(lockPath);
-                lock.setStaleLockTime(0); // stale only when its process has ended
-                if (!lock.tryLock(0))
-                    continue; // its program still runs
-                lock.unlock();
-            } else if (folder.lastModified().secsTo(now) <
-                       ornex::limits::kUnlockedFolderAge.count()) {
-                continue; // just made, its lock about to be taken
-            }
+            if (!IsAbandonedFolder(folder))
+                continue;
         }
         QDir(folder.absoluteFilePath()).removeRecursively();
     }
@@ -90,11 +78,8 @@ QString InstanceFolder::Open() {
         return {};
     // Only its owner may read the pages in it.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    auto lock = std::make_unique<QLockFile>(QDir(path).filePath(kOwnerLock));
-    lock->setStaleLockTime(0);
-    lock->tryLock(0); // without it the folder still serves; it is only swept later
     folder.path = QDir(path).canonicalPath();
-    folder.lock = std::move(lock);
+    folder.lock = LockOwnedFolder(path);
     static bool removalArranged = false;
     if (!removalArranged && QCoreApplication::instance()) {
         qAddPostRoutine(RemoveAtQuit);

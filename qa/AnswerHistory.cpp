@@ -1,8 +1,7 @@
 #include "AnswerHistory.h"
 
-#include "core/Limits.h"
+#include "OwnedFolder.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +12,6 @@
 
 namespace {
 
-const QString kOwnerLock = QStringLiteral(".lock");
-
 // Removes the folders of folderTemplate's kind whose owner has ended without removing them:
 // the lock is stale (its process is gone), or there never was one.
 void RemoveAbandonedFolders(const QString& folderTemplate) {
@@ -22,20 +19,10 @@ void RemoveAbandonedFolders(const QString& folderTemplate) {
     QString name = pattern.fileName();
     name.replace(QStringLiteral("XXXXXX"), QStringLiteral("*"));
     const QDir parent = pattern.absoluteDir();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QFileInfo& folder :
          parent.entryInfoList({name}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        const QString lockPath = QDir(folder.absoluteFilePath()).filePath(kOwnerLock);
-        if (QFileInfo::exists(lockPath)) {
-            QLockFile lock(lockPath);
-            lock.setStaleLockTime(0); // stale only when its process has ended
-            if (!lock.tryLock(0))
-                continue; // its program still runs
-            lock.unlock();
-        } else if (folder.lastModified().secsTo(now) < ornex::limits::kUnlockedFolderAge.count()) {
-            continue; // just made, its lock about to be taken
-        }
-        QDir(folder.absoluteFilePath()).removeRecursively();
+        if (platform::IsAbandonedFolder(folder))
+            QDir(folder.absoluteFilePath()).removeRecursively();
     }
 }
 
@@ -62,11 +49,8 @@ QTemporaryDir* AnswerHistory::ReadyFolder() {
         auto folder = std::make_unique<QTemporaryDir>(m_strTemplate);
         if (!folder->isValid())
             return nullptr; // tried again at the next answer
-        auto lock = std::make_unique<QLockFile>(folder->filePath(kOwnerLock));
-        lock->setStaleLockTime(0);
-        lock->tryLock(0); // without it the folder still serves; it is only swept later
+        m_pOwnerLock = platform::LockOwnedFolder(folder->path());
         m_pFolder = std::move(folder);
-        m_pOwnerLock = std::move(lock);
     }
     return m_pFolder.get();
 }

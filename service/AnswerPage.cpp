@@ -2,6 +2,7 @@
 
 #include "core/Codec.h"
 #include "core/QaWire.h"
+#include "core/Text.h"
 
 namespace answerd {
 
@@ -72,24 +73,7 @@ std::string PageText(std::string_view utf8) {
 std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
+    ornex::text::AppendEscapedHtml(out, text);
     return out;
 }
 

@@ -1,44 +1,24 @@
 #include "qa/core/FailurePage.h"
 
+#include "core/Text.h"
+
 namespace qa {
 namespace {
 
-// Text and attribute values as HTML reads them literally. GBK trail bytes are never one of
-// these ASCII characters, so escaping byte by byte keeps every character whole.
-void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-}
+using ornex::text::AppendEscapedHtml;
 
 } // namespace
 
 std::string FailurePage(std::string_view what, std::string_view homeLink,
                         std::string_view homeUrl) {
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\"><title>";
-    AppendEscaped(page, what);
+    AppendEscapedHtml(page, what);
     page += "</title></head>\n<body><p>";
-    AppendEscaped(page, what);
+    AppendEscapedHtml(page, what);
     page += "</p>\n<p><a href=\"";
-    AppendEscaped(page, homeUrl);
+    AppendEscapedHtml(page, homeUrl);
     page += "\">";
-    AppendEscaped(page, homeLink);
+    AppendEscapedHtml(page, homeLink);
     page += "</a></p></body></html>\n";
     return page;
 }

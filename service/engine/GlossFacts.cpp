@@ -39,19 +39,6 @@ bool IsUpper(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// The definition part of a gloss: the examples in quotes dropped.
-std::string DefinitionOf(const std::string& gloss) {
-    std::string out = gloss;
-    const std::size_t quote = out.find("; \"");
-    if (quote != std::string::npos)
-        out.resize(quote);
-    else if (!out.empty() && out.front() == '"')
-        out.clear();
-    while (!out.empty() && (out.back() == ' ' || out.back() == ';'))
-        out.pop_back();
-    return out;
-}
-
 std::string WithoutParentheses(const std::string& text) {
     std::string out;
     int depth = 0;

@@ -53,19 +53,6 @@ bool EndsWith(std::string_view text, std::string_view end) {
     return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The definition part of a gloss: examples (in quotes) dropped.
-std::string DefinitionOf(const std::string& gloss) {
-    std::string out = gloss;
-    const std::size_t quote = out.find("; \"");
-    if (quote != std::string::npos)
-        out.resize(quote);
-    else if (!out.empty() && out.front() == '"')
-        out.clear();
-    while (!out.empty() && (out.back() == ' ' || out.back() == ';'))
-        out.pop_back();
-    return out;
-}
-
 std::string Lowered(std::string text) {
     for (char& c : text)
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -155,6 +142,18 @@ Years YearsOf(const std::string& gloss) {
 }
 
 } // namespace
+
+std::string DefinitionOf(const std::string& gloss) {
+    std::string out = gloss;
+    const std::size_t quote = out.find("; \"");
+    if (quote != std::string::npos)
+        out.resize(quote);
+    else if (!out.empty() && out.front() == '"')
+        out.clear();
+    while (!out.empty() && (out.back() == ' ' || out.back() == ';'))
+        out.pop_back();
+    return out;
+}
 
 bool WordNetSource::Load(const std::string& dir, std::string& error) {
     for (int pos = 0; pos < PosCount; ++pos) {

@@ -15,6 +15,9 @@
 
 namespace answerd {
 
+// The definition part of a WordNet gloss: its examples (in quotes) dropped.
+std::string DefinitionOf(const std::string& gloss);
+
 class WordNetSource {
 public:
     // dir: the folder of data.noun, index.noun and the other dictionary files.

@@ -1,7 +1,7 @@
 // The calculator's answers as the service gives them: exact integers and fractions, decimal
 // commas, signed and compound quantities, one-letter temperature scales, numbers shown as
 // fractions or percentages, and money, which it cannot convert.
-#include "KnowledgeBase.h"
+#include "AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +10,12 @@
 namespace answerd {
 namespace {
 
-struct CalculatorCase {
-    const char* name;
-    std::string question;
-    std::string expected; // part of the answer
-    bool known;
-};
+using CalculatorCase = AnswerCase;
 
 class CalculatorAnswersTest : public testing::TestWithParam<CalculatorCase> {};
 
 TEST_P(CalculatorAnswersTest, Answers) {
-    const Answer answer = AnswerQuestion(GetParam().question, std::tm{});
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    expectAnswer(GetParam(), std::tm{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalculatorCase{"PoundsOfMoney", "how much is 10 pounds in yen", "no exchange rates", false},
         CalculatorCase{"PoundsOfWeight", "10 pounds in kg", "= 4.5359237 kilograms", true},
         CalculatorCase{"NoAmountNoMoney", "who won the world cup in 2018", "don't know", false}),
-    [](const testing::TestParamInfo<CalculatorCase>& info) {
-        return std::string(info.param.name);
-    });
+    rowName);
 
 } // namespace
 } // namespace answerd

@@ -1,7 +1,7 @@
 // The calendar's answers as the service gives them, asked on Tuesday, 14 May 2024 at 09:05
 // UTC: holidays of a year and the moveable feasts, days in a month, weekdays asked after the
 // date, bare leap years, and places asked about another day.
-#include "KnowledgeBase.h"
+#include "AnswerRows.h"
 #include "engine/Holidays.h"
 
 #include <gtest/gtest.h>
@@ -11,30 +11,12 @@
 namespace answerd {
 namespace {
 
-std::tm fixedNow() {
-    std::tm now{};
-    now.tm_year = 124;
-    now.tm_mon = 4;
-    now.tm_mday = 14;
-    now.tm_wday = 2;
-    now.tm_hour = 9;
-    now.tm_min = 5;
-    return now;
-}
-
-struct CalendarCase {
-    const char* name;
-    std::string question;
-    std::string expected; // part of the answer
-    bool known;
-};
+using CalendarCase = AnswerCase;
 
 class CalendarAnswersTest : public testing::TestWithParam<CalendarCase> {};
 
 TEST_P(CalendarAnswersTest, Answers) {
-    const Answer answer = AnswerQuestion(GetParam().question, fixedNow());
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    expectAnswer(GetParam(), tuesdayMorning());
 }
 
 // Dates checked against published calendars of Easter and the US federal holidays.
@@ -105,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         CalendarCase{"TimeNowThere", "time in london now", "it is 10:05", true},
         CalendarCase{"TimeOfAnotherDayIsNoQuestion", "time in tokyo tomorrow", "don't know",
                      false}),
-    [](const testing::TestParamInfo<CalendarCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 // Easter Sunday by the computus against dates the churches publish, over centuries.
 TEST(Computus, EasterSundays) {

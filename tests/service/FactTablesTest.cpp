@@ -2,7 +2,7 @@
 // (data/country-areas.tsv), the largest and smallest countries, common substances'
 // melting and boiling points (data/substances.tsv), the elements' points in three scales, the
 // distances of the Moon and the Sun, and the US states (data/us-states.tsv).
-#include "KnowledgeBase.h"
+#include "AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,19 +11,12 @@
 namespace answerd {
 namespace {
 
-struct FactCase {
-    const char* name;
-    std::string question;
-    std::string expected; // part of the answer
-    bool known;
-};
+using FactCase = AnswerCase;
 
 class FactTablesTest : public testing::TestWithParam<FactCase> {};
 
 TEST_P(FactTablesTest, Answers) {
-    const Answer answer = AnswerQuestion(GetParam().question, std::tm{});
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    expectAnswer(GetParam(), std::tm{});
 }
 
 // Expected answers from reading the data files.
@@ -104,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         // when the city figures are from
         FactCase{"CityPopulationSaysItsData", "population of tokyo",
                  "8,336,599 (GeoNames, data of March 2022)", true}),
-    [](const testing::TestParamInfo<FactCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 } // namespace
 } // namespace answerd

@@ -1,4 +1,4 @@
-#include "KnowledgeBase.h"
+#include "AnswerRows.h"
 #include "engine/Arithmetic.h"
 #include "engine/TimeSource.h"
 
@@ -12,31 +12,10 @@
 namespace answerd {
 namespace {
 
-// Tuesday, 14 May 2024, 09:05 UTC.
-std::tm fixedNow() {
-    std::tm now{};
-    now.tm_year = 124;
-    now.tm_mon = 4;
-    now.tm_mday = 14;
-    now.tm_wday = 2;
-    now.tm_hour = 9;
-    now.tm_min = 5;
-    return now;
-}
-
-struct AnswerCase {
-    const char* name;
-    std::string question;
-    std::string expected; // part of the answer
-    bool known;
-};
-
 class KnowledgeBaseTest : public testing::TestWithParam<AnswerCase> {};
 
 TEST_P(KnowledgeBaseTest, Answers) {
-    const Answer answer = AnswerQuestion(GetParam().question, fixedNow());
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    const Answer answer = expectAnswer(GetParam(), tuesdayMorning());
     // Every answer names its source; "don't know" has none.
     EXPECT_EQ(answer.source.empty(), !answer.known) << answer.source;
 }
@@ -278,12 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         AnswerCase{"InvalidBytes", "what is \xFF\xFE\x80", "don't know", false},
         AnswerCase{"NulBytes", std::string("what is\0 1+1", 12), "= 2", true}),
-    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 // The service's own time zone is the one of the time it is given: 11:05 at UTC+2 is the same
 // moment as 09:05 UTC.
 TEST(KnowledgeTime, OtherZonesFollowTheOffsetOfTheGivenTime) {
-    std::tm now = fixedNow();
+    std::tm now = tuesdayMorning();
     now.tm_hour = 11;
     now.tm_gmtoff = 2 * 3600;
     EXPECT_NE(AnswerQuestion("sydney local time", now).text.find("19:05"), std::string::npos);
@@ -307,7 +286,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
                                                 "what is the symbol of gold"};
     std::vector<std::string> expected;
     for (const std::string& q : questions)
-        expected.push_back(AnswerQuestion(q, fixedNow()).text);
+        expected.push_back(AnswerQuestion(q, tuesdayMorning()).text);
     constexpr int kThreads = 8;
     constexpr int kRounds = 40;
     std::vector<std::vector<std::string>> got(kThreads);
@@ -317,7 +296,7 @@ TEST(KnowledgeConcurrency, ManyThreadsGetTheAnswersOfOne) {
             for (int round = 0; round < kRounds; ++round) {
                 const std::size_t i = static_cast<std::size_t>(t + round) % questions.size();
                 got[static_cast<std::size_t>(t)].push_back(
-                    AnswerQuestion(questions[i] + (round % 2 ? "?" : ""), fixedNow()).text);
+                    AnswerQuestion(questions[i] + (round % 2 ? "?" : ""), tuesdayMorning()).text);
             }
         });
     }

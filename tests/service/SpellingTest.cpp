@@ -1,6 +1,7 @@
 // Spelling tolerance: a misspelt word is read as the nearest word the sources know, with
 // Debian's English dictionary telling everyday words from misspellings; the answer says what
 // it read, and a known word is never changed.
+#include "AnswerRows.h"
 #include "KnowledgeBase.h"
 #include "engine/Speller.h"
 
@@ -53,22 +54,12 @@ TEST(Speller, TheNoteSaysWhatWasRead) {
     EXPECT_EQ(Speller::ReadAsNote(reading), "(read as: captial \xE2\x86\x92 capital)");
 }
 
-struct SpellingCase {
-    const char* name;
-    const char* question;
-    const char* expected;
-    bool known;
-};
+using SpellingCase = AnswerCase;
 
 class SpellingAnswers : public testing::TestWithParam<SpellingCase> {};
 
 TEST_P(SpellingAnswers, Answers) {
-    std::tm now{};
-    now.tm_year = 124;
-    now.tm_mday = 1;
-    const Answer answer = AnswerQuestion(GetParam().question, now);
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    expectAnswer(GetParam(), newYear2024());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a word newer than the dictionaries is no slip for one that starts otherwise
         SpellingCase{"NewWordIsNoSlip", "what is covid", "I don't know", false},
         SpellingCase{"NoNearWord", "what is a flurbogast", "don't know", false}),
-    [](const testing::TestParamInfo<SpellingCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 } // namespace
 } // namespace answerd

@@ -1,6 +1,6 @@
 // Answers from WordNet 3.0 as the service loads it (Debian's wordnet-base): "is a X a Y" by
 // the sense most people mean, people's years, and the facts its glosses state plainly.
-#include "KnowledgeBase.h"
+#include "AnswerRows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +9,12 @@
 namespace answerd {
 namespace {
 
-struct WordNetCase {
-    const char* name;
-    const char* question;
-    const char* expected; // part of the answer
-    bool known;
-};
+using WordNetCase = AnswerCase;
 
 class WordNetAnswers : public testing::TestWithParam<WordNetCase> {};
 
 TEST_P(WordNetAnswers, Answers) {
-    std::tm now{};
-    now.tm_year = 124;
-    now.tm_mday = 1;
-    const Answer answer = AnswerQuestion(GetParam().question, now);
-    EXPECT_NE(answer.text.find(GetParam().expected), std::string::npos) << answer.text;
-    EXPECT_EQ(answer.known, GetParam().known) << answer.text;
+    expectAnswer(GetParam(), newYear2024());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a record of the world holds for the place it lies in, by WordNet's "part of" links
         WordNetCase{"WorldRecordWithinAPlace", "what is the longest river in africa", "Nile", true},
         WordNetCase{"WorldRecordElsewhere", "what is the longest river in europe", "Volga", true}),
-    [](const testing::TestParamInfo<WordNetCase>& info) { return std::string(info.param.name); });
+    rowName);
 
 } // namespace
 } // namespace answerd
