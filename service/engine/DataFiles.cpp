@@ -1,5 +1,7 @@
 #include "DataFiles.h"
 
+#include "core/Codec.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -39,17 +41,14 @@ std::vector<std::vector<std::string>> ReadTable(std::string_view text) {
 
 namespace {
 
-void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// The four hex digits of a "\\u" escape at pos; advances pos past them.
+unsigned ReadHex4(std::string_view text, std::size_t& pos) {
+    unsigned cp = 0;
+    for (int i = 0; i < 4 && pos < text.size(); ++i, ++pos) {
+        const char h = text[pos];
+        cp = cp * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
     }
+    return cp;
 }
 
 // Reads a JSON string starting after its opening quote; pos ends after the closing quote.
@@ -70,12 +69,19 @@ std::string ReadString(std::string_view text, std::size_t& pos) {
             out += '\t';
             break;
         case 'u': {
-            unsigned cp = 0;
-            for (int i = 0; i < 4 && pos < text.size(); ++i, ++pos) {
-                const char h = text[pos];
-                cp = cp * 16 + static_cast<unsigned>(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+            unsigned cp = ReadHex4(text, pos);
+            // A character past U+FFFF is written as a pair of surrogates.
+            if (cp >= 0xD800 && cp < 0xDC00 && text.substr(pos, 2) == "\\u") {
+                std::size_t low = pos + 2;
+                const unsigned second = ReadHex4(text, low);
+                if (second >= 0xDC00 && second < 0xE000) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (second - 0xDC00);
+                    pos = low;
+                }
             }
-            AppendUtf8(out, cp);
+            if (cp >= 0xD800 && cp < 0xE000)
+                cp = ornex::text::kReplacementChar; // a surrogate without its pair
+            ornex::text::AppendUtf8(out, cp);
             break;
         }
         default:
