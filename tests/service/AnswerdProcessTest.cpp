@@ -39,14 +39,18 @@ void applyEnvironment(const Environment& env) {
     }
 }
 
-Child launchProgram(const std::string& program, std::vector<std::string> args,
-                    const Environment& env = {}) {
+// Starts program with args and env; its stdout (and its stderr too, with bothOutputs) is
+// read from the pipe whose end is returned. {-1, -1} when it cannot be started.
+std::pair<pid_t, int> startChild(const std::string& program, std::vector<std::string> args,
+                                 const Environment& env, bool bothOutputs) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
-        return {};
+        return {-1, -1};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], STDOUT_FILENO);
+        if (bothOutputs)
+            ::dup2(pipeFds[1], STDERR_FILENO);
         ::close(pipeFds[0]);
         ::close(pipeFds[1]);
         applyEnvironment(env);
@@ -59,7 +63,15 @@ Child launchProgram(const std::string& program, std::vector<std::string> args,
         ::_exit(127);
     }
     ::close(pipeFds[1]);
-    return {pid, ::fdopen(pipeFds[0], "r")};
+    return {pid, pipeFds[0]};
+}
+
+Child launchProgram(const std::string& program, std::vector<std::string> args,
+                    const Environment& env = {}) {
+    const auto [pid, fd] = startChild(program, std::move(args), env, false);
+    if (pid < 0)
+        return {};
+    return {pid, ::fdopen(fd, "r")};
 }
 
 Child launch(std::vector<std::string> args) {
@@ -176,31 +188,15 @@ struct Finished {
 
 Finished runToEnd(const std::string& program, std::vector<std::string> args,
                   const Environment& env = {}) {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
+    const auto [pid, fd] = startChild(program, std::move(args), env, true);
+    if (pid < 0)
         return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDOUT_FILENO);
-        ::dup2(pipeFds[1], STDERR_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        applyEnvironment(env);
-        std::vector<char*> argv;
-        args.insert(args.begin(), program);
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
     Finished done;
     char buffer[4096];
     ssize_t got = 0;
-    while ((got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
         done.output.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipeFds[0]);
+    ::close(fd);
     done.status = exitStatus(pid);
     return done;
 }
