@@ -18,6 +18,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -39,6 +40,12 @@ struct IrcConnectionSettings {
     bool useSsl = false;
     bool answerQuestions = true;                         // the dialog's "开启ORNEX"
     irc::TextEncoding encoding = irc::TextEncoding::Gbk; // what typed lines are sent in
+    QString email;
+    QStringList alternateNicks; // tried in order when the nick is taken, before the retries
+    QString serverPassword;     // sent as PASS when not empty
+    QString account;            // SASL PLAIN's account; empty: no SASL
+    QString accountPassword;
+    QStringList channels; // joined once registered: "#chan" or "#chan key"
 };
 
 class IrcConnection : public QObject {
