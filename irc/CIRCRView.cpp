@@ -21,6 +21,10 @@ void CIRCRView::SetConnection(IrcConnection* connection) {
     m_connection = connection;
 }
 
+IrcConnection* CIRCRView::Connection() const {
+    return m_connection.data();
+}
+
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
@@ -82,6 +86,7 @@ void CIRCRView::OnSize() {
 
 void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text);
+    emit TextAppended(text);
 }
 
 void CIRCRView::SetTarget(const QString& target) {
