@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "WindowMenu.h"
+#include "WindowPlacement.h"
 
 #include "Attention.h"
 #include "CChildFrame.h"
@@ -72,9 +73,13 @@ bool CMainFrame::LoadFrame(int resourceId) {
     for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/res/icon%1-%2.png").arg(resourceId).arg(size));
     setWindowIcon(icon);
-    if (!OnCreate())
+    if (!OnCreate() || !OnCreateClient())
         return false;
-    return OnCreateClient();
+    // Where the user left it last time; the default size otherwise.
+    const QByteArray geometry = WindowPlacement::MainWindowGeometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    return true;
 }
 
 bool CMainFrame::OnCreate() {
@@ -147,6 +152,12 @@ void CMainFrame::BuildMenu() {
     windows->setObjectName(QStringLiteral("windowMenu"));
     connect(windows, &QMenu::aboutToShow, this,
             [this, windows] { FillWindowMenu(windows, m_wndMDIClient, m_attention); });
+    connect(windows, &QMenu::triggered, this, [](QAction* item) {
+        if (item->objectName() == QLatin1String(kCascadeItem))
+            WindowPlacement::SetLastArrangement(WindowPlacement::Arrangement::Cascade);
+        else if (item->objectName() == QLatin1String(kTileItem))
+            WindowPlacement::SetLastArrangement(WindowPlacement::Arrangement::Tile);
+    });
 
     QMenu* help = bar->addMenu(LoadResString(IDS_MENU_HELP));
     help->addAction(MakeAction(ID_APP_ABOUT));
@@ -341,6 +352,7 @@ void CMainFrame::CloseAllChildren() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    WindowPlacement::SetMainWindowGeometry(saveGeometry());
     CloseAllChildren();
     event->accept();
 }

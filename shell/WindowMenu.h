@@ -6,6 +6,10 @@ class Attention;
 class QMdiArea;
 class QMenu;
 
+// The object names of the "层叠" and "平铺" items.
+inline constexpr char kCascadeItem[] = "cascadeWindows";
+inline constexpr char kTileItem[] = "tileWindows";
+
 // Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
 // active one checked, each with its unread count and mark from attention (when given).
 // Called each time the menu opens.

@@ -1,7 +1,7 @@
 // main() of a widget test: the real application, launched as the program launches, then the
-// QtTest object. Tests reach the windows through AfxGetMainFrame(). Each run has data and
-// settings folders of its own (XDG_DATA_HOME, XDG_CONFIG_HOME): chat logs and settings never
-// go to the user's, nor from one test run to the next.
+// QtTest object. Tests reach the windows through AfxGetMainFrame(). Each run starts as a new
+// user would: its settings (remembered networks, window places) go to a folder of its own,
+// removed at the end; so do its chat logs (XDG_DATA_HOME).
 #pragma once
 
 #include "CMainFrame.h"
@@ -13,10 +13,9 @@
 
 #define ORNEX_GUI_TEST_MAIN(TestObject)                                                            \
     int main(int argc, char** argv) {                                                              \
-        QTemporaryDir userFolders;                                                                 \
-        qputenv("XDG_DATA_HOME", QFile::encodeName(userFolders.filePath(QStringLiteral("data")))); \
-        qputenv("XDG_CONFIG_HOME",                                                                 \
-                QFile::encodeName(userFolders.filePath(QStringLiteral("config"))));                \
+        QTemporaryDir settingsHome;                                                                \
+        qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());                             \
+        qputenv("XDG_DATA_HOME", settingsHome.filePath(QStringLiteral("data")).toLocal8Bit());     \
         PrepareQtProcess();                                                                        \
         CORNEXApp app(argc, argv);                                                                 \
         if (!app.InitInstance())                                                                   \
