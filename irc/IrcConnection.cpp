@@ -5,9 +5,11 @@
 #include "ChatLines.h"
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
+#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
+#include "RememberedJoins.h"
 #include "SendCheck.h"
 #include "core/Codec.h"
 #include "core/Text.h"
@@ -145,6 +147,11 @@ std::string IrcConnection::WireName(const QString& name) const {
     return Encode(name);
 }
 
+QString IrcConnection::Topic(const QString& channel) const {
+    const std::string topic = irc::StripControlCodes(m_chat.Topic(WireName(channel)));
+    return Decode(topic, irc::IncomingEncoding(topic));
+}
+
 void IrcConnection::SetState(State state) {
     if (m_state == state)
         return;
@@ -157,6 +164,7 @@ void IrcConnection::SetState(State state) {
 void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
     DiscardSocket();
     m_socket = std::move(socket);
+    m_readingPaused = false;
     CIRCSocket* raw = m_socket.get();
     connect(raw, &QIODevice::readyRead, this, &IrcConnection::OnReadyRead);
     // Errors and the end of the connection are taken up from the event loop, never inside a
@@ -221,6 +229,8 @@ void IrcConnection::OnConnected() {
     // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
     m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
                                                   m_settings.accountPassword.toStdString());
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                              ornex::limits::kReceiveSystemBytes);
     SetState(State::Connected);
     Apply({});
     // Capabilities first: a server that knows CAP holds registration until CAP END, so the
@@ -282,7 +292,7 @@ void IrcConnection::OnConnectFailed() {
 
 void IrcConnection::OnConnectionClosed() {
     // What was received before the end is still taken.
-    OnReadyRead();
+    TakeReceived(true);
     if (!m_socket)
         return;
     if (m_upkeep)
@@ -335,8 +345,10 @@ void IrcConnection::OnReconnectTimer() {
 
 void IrcConnection::OnRegistered() {
     emit Welcomed();
-    if (!m_reconnecting)
+    if (!m_reconnecting) {
+        JoinRequestedChannels();
         return;
+    }
     m_reconnecting = false;
     const std::vector<std::string> channels = std::move(m_rejoinChannels);
     m_rejoinChannels.clear();
@@ -345,6 +357,22 @@ void IrcConnection::OnRegistered() {
         Send(line);
     emit Notice(FromUtf8(irc::RejoinedText(channels)));
     emit StateChanged();
+}
+
+void IrcConnection::JoinRequestedChannels() {
+    if (m_settings.channels.isEmpty())
+        return;
+    std::vector<std::string> entries;
+    QStringList channels;
+    for (const QString& entry : m_settings.channels) {
+        entries.push_back(Encode(entry));
+        channels << entry.section(u' ', 0, 0);
+    }
+    for (const std::string& line : irc::RememberedJoinLines(entries))
+        Send(line);
+    for (const QString& channel : channels)
+        ExpectJoinReply(channel);
+    emit ChannelsRequested(channels);
 }
 
 void IrcConnection::DiscardSocket() {
@@ -465,8 +493,25 @@ void IrcConnection::ExpectJoinReply(const QString& name) {
 // --- Receiving ---
 
 void IrcConnection::OnReadyRead() {
+    TakeReceived(false);
+}
+
+void IrcConnection::TakeReceived(bool everything) {
     if (!m_socket)
         return;
+    if (!everything && m_queue.size() >= ornex::limits::kReceivedLinesWaiting) {
+        // A flood: what comes next waits outside the program until its turn, rather than
+        // in memory (its PINGs too, but the queue ahead of them is short enough).
+        if (!m_readingPaused) {
+            m_readingPaused = true;
+            m_socket->setReadBufferSize(ornex::limits::kReceivePausedBytes);
+        }
+        return;
+    }
+    if (m_readingPaused) {
+        m_readingPaused = false;
+        m_socket->setReadBufferSize(0);
+    }
     QPointer<IrcConnection> alive(this);
     for (std::string& line : m_socket->ReadLines()) {
         Received received;
@@ -525,6 +570,12 @@ void IrcConnection::ProcessQueue() {
         std::deque<Received>().swap(m_queue);
         malloc_trim(0);
         m_backlogPeak = 0;
+    }
+    // There is room again for what the socket holds back.
+    if (m_readingPaused && m_queue.size() < ornex::limits::kReceivedLinesWaiting) {
+        TakeReceived(false);
+        if (!alive)
+            return;
     }
     ScheduleQueue();
 }
@@ -596,6 +647,11 @@ void IrcConnection::Handle(const Received& received) {
                                          }),
                           m_joinOrder.end());
         m_joinOrder.emplace_back(message.params[0]);
+        emit ChannelJoined(Name(message.params[0]));
+    } else if (message.command == "PART" && !message.params.empty() &&
+               irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
+                             m_chat.Support().Mapping())) {
+        emit ChannelParted(Name(message.params[0]));
     }
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says
@@ -608,6 +664,8 @@ void IrcConnection::Handle(const Received& received) {
     const irc::ServerSupport& support = m_chat.Support();
     for (const std::string& channel : taken.listsChanged)
         emit MembersChanged(Name(channel));
+    for (const std::string& channel : taken.topicsChanged)
+        emit TopicChanged(Name(channel), Topic(Name(channel)));
     if (taken.renamed) {
         const irc::Renamed& renamed = *taken.renamed;
         if (irc::SameName(renamed.from, m_strNick, support.Mapping()))
