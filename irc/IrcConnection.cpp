@@ -685,9 +685,15 @@ void IrcConnection::Handle(const Received& received) {
     }
 }
 
+QString IrcConnection::NetworkName() const {
+    const std::string& network = m_chat.Support().Network();
+    return network.empty() ? m_settings.server : Name(network);
+}
+
 void IrcConnection::ShowTaken(const irc::TakenLine& taken) {
     for (const irc::ShownEvent& event : taken.shown)
-        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n');
+        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n',
+                   event.said);
 }
 
 void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken) {

@@ -90,6 +90,9 @@ public:
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The network's name as the server gives it (NETWORK in its 005 reply), else the host
+    // the connection was asked for: the chat logs are kept under it.
+    QString NetworkName() const;
     // The topic of a joined channel as its window shows it: plain text, without formatting
     // codes; empty when it has none.
     QString Topic(const QString& channel) const;
@@ -145,7 +148,8 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    void Shown(int place, const QString& window, const QString& text);
+    // said: someone else's message (irc::ShownEvent::said).
+    void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);
     // The server sends channel's join on to another channel.
