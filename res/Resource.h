@@ -58,6 +58,10 @@ inline constexpr int IDS_CONNECT_SERVER_PASSWORD = 421;
 inline constexpr int IDS_CONNECT_ACCOUNT = 422;
 inline constexpr int IDS_CONNECT_ACCOUNT_PASSWORD = 423;
 inline constexpr int IDS_IRC_STATUS = 377;
+// A channel window's header: its members (%1) and operators (%2); the topic field when the
+// channel has none.
+inline constexpr int IDS_MEMBER_COUNTS = 530;
+inline constexpr int IDS_NO_TOPIC = 531;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

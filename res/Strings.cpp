@@ -82,6 +82,9 @@ const QHash<int, QString>& StringTable() {
         {IDS_CONNECT_ACCOUNT_PASSWORD, QStringLiteral("账号密码：")},
         // %1 the server, %2 the port.
         {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
+        // %1 the members, %2 the operators among them.
+        {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
+        {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
     };
     return strings;
 }
