@@ -318,6 +318,12 @@ class User:
                 self.closed = self.closed or "closed"
                 return
             data = rest + data
+            if (self.joined.is_set() and not self.watcher and b"PING" not in data
+                    and b"ERROR" not in data):
+                # Nothing here for a user who only asks: a flood costs it no parsing, and
+                # the bench takes no more of the machine than it must.
+                rest = data[data.rfind(b"\n") + 1:]
+                continue
             lines = data.split(b"\n")
             rest = lines.pop()
             for raw in lines:
