@@ -9,6 +9,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTextDocument>
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
@@ -54,6 +55,15 @@ void CIRCRView::OnCreate() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_wndOutput->setPalette(palette);
+    connect(m_wndOutput, &CChatRichEdit::LinkActivated, this, &CIRCRView::LinkActivated);
+    m_wndOutput->SetTimeSource([this] {
+        return m_bReceiving && m_connection ? m_connection->LineTime()
+                                            : QDateTime::currentDateTime();
+    });
+    // Ctrl+F finds in the scrollback wherever the focus is in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_wndOutput, &CChatRichEdit::ShowFindBar);
 
     m_wndMembers = new QListWidget(this);
     m_wndMembers->setObjectName(QStringLiteral("members103"));
@@ -80,8 +90,26 @@ void CIRCRView::OnSize() {
                               kMembersWidth, paneHeight);
 }
 
+PaneMarkup CIRCRView::Markup(bool received) const {
+    PaneMarkup markup;
+    if (const IrcConnection* connection = m_connection.data()) {
+        const irc::ServerSupport& support = connection->Chat().Support();
+        markup.mapping = support.Mapping();
+        markup.channelTypes = QString::fromLatin1(support.ChannelTypes());
+        if (received)
+            markup.ownNick = connection->Nick();
+    }
+    return markup;
+}
+
 void CIRCRView::AppendUnicode(const QString& text) {
-    m_wndOutput->AppendPlain(text);
+    m_wndOutput->AppendPlain(text, QColor(), Markup(false));
+}
+
+void CIRCRView::AppendReceived(const QString& text) {
+    m_bReceiving = true;
+    m_wndOutput->AppendPlain(text, QColor(), Markup(true));
+    m_bReceiving = false;
 }
 
 void CIRCRView::SetTarget(const QString& target) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CView.h"
+#include "PaneMarkup.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,9 +32,11 @@ public:
     // The connection whose channel or nick this window shows (it may go first).
     void SetConnection(IrcConnection* connection);
 
-    // Appends text at the end of the output pane, as plain text in the default colour. Adds
-    // no line break: line ends come only from the text.
+    // Appends text at the end of the output pane, as plain text in the default colour, its
+    // formatting and links shown. Adds no line break: line ends come only from the text.
     void AppendUnicode(const QString& text);
+    // The same for a received line: the own nick in it is bold, its time the line's.
+    void AppendReceived(const QString& text);
 
     // The channel or nick this window talks to (as typed: blanks and a key are dropped); the
     // window's title names it.
@@ -52,6 +55,8 @@ signals:
     void LineTyped(const QString& line);
     // The window's frame is closing (the router leaves the channel with its last window).
     void Closing();
+    // A link in the pane was clicked: an address or a channel.
+    void LinkActivated(const QString& link);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -60,7 +65,9 @@ protected:
 private:
     void OnCreate();
     void OnSize();
+    PaneMarkup Markup(bool received) const;
 
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;
+    bool m_bReceiving = false; // a received line is being appended: its time is the line's
 };

@@ -9,6 +9,7 @@
 #include "OutgoingLines.h"
 #include "Ping.h"
 #include "SendCheck.h"
+#include "ServerTime.h"
 #include "core/Codec.h"
 #include "core/Text.h"
 
@@ -507,8 +508,19 @@ void IrcConnection::ProcessQueue() {
     ScheduleQueue();
 }
 
+QDateTime IrcConnection::LineTime() const {
+    return m_lineServerTime ? QDateTime::fromMSecsSinceEpoch(*m_lineServerTime, Qt::UTC)
+                            : QDateTime::currentDateTime();
+}
+
 void IrcConnection::Handle(const Received& received) {
     const irc::IrcMessage& message = received.message;
+    // Whatever the line shows, it shows at its own time; lines said meanwhile are now.
+    m_lineServerTime = irc::ServerTimeOf(*received.line);
+    struct TimeEnd {
+        std::optional<std::int64_t>& time;
+        ~TimeEnd() { time.reset(); }
+    } timeEnd{m_lineServerTime};
     if (ornex::text::EqualsAsciiNoCase(message.command, "PING")) {
         // Answered when it was read; shown nowhere after the welcome.
         if (received.beforeWelcome)

@@ -16,6 +16,7 @@
 #include "TextEncoding.h"
 #include "core/Limits.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -90,6 +91,9 @@ public:
     const irc::ChatState& Chat() const { return m_chat; }
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
+    // The time of the line being handled (for panes and logs while it is shown): the
+    // server's time tag on it when there is one, else now.
+    QDateTime LineTime() const;
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
@@ -134,6 +138,8 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
+    // The text keeps the line's formatting codes (PlainShownText gives its plain text);
+    // LineTime() is its time while this is emitted.
     void Shown(int place, const QString& window, const QString& text);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);
@@ -231,6 +237,7 @@ private:
     std::vector<Greeting> m_greetings;
     std::vector<std::string> m_joinOrder; // channels as their own JOINs came, for the rejoin
 
+    std::optional<std::int64_t> m_lineServerTime; // of the line being handled, in ms
     std::deque<Received> m_queue;
     std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
     QTimer m_sliceTimer;

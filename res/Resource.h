@@ -18,6 +18,9 @@ inline constexpr int ID_BROWSER_BACK = 32777;
 inline constexpr int ID_BROWSER_HOME = 32778;
 inline constexpr int ID_BROWSER_STOP = 32779;
 inline constexpr int ID_BROWSER_REFRESH = 32780;
+// The settings menu's panes preferences (checkable).
+inline constexpr int ID_VIEW_FORMATTING = 32820;
+inline constexpr int ID_VIEW_TIMESTAMPS = 32821;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -53,6 +56,14 @@ inline constexpr int IDS_CONNECT_NO_NICK = 374;
 inline constexpr int IDS_CONNECT_NO_EMAIL = 375;
 inline constexpr int IDS_CONNECT_NO_NAME = 376;
 inline constexpr int IDS_IRC_STATUS = 377;
+// The panes of the IRC windows: the find bar, and a web link's confirmation (%1 the address).
+inline constexpr int IDS_FIND_PLACEHOLDER = 480;
+inline constexpr int IDS_FIND_PREVIOUS = 481;
+inline constexpr int IDS_FIND_NEXT = 482;
+inline constexpr int IDS_FIND_CASE = 483;
+inline constexpr int IDS_FIND_NOT_FOUND = 484;
+inline constexpr int IDS_OPEN_LINK_TITLE = 485;
+inline constexpr int IDS_OPEN_LINK_QUESTION = 486;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;
@@ -65,6 +76,7 @@ inline constexpr int IDS_MENU_WINDOW = 302;
 inline constexpr int IDS_MENU_HELP = 303;
 inline constexpr int IDS_MENU_CASCADE = 304;
 inline constexpr int IDS_MENU_TILE = 305;
+inline constexpr int IDS_MENU_SETTINGS = 306;
 // The about box.
 inline constexpr int IDS_ABOUT_TITLE = 310;
 inline constexpr int IDS_ABOUT_VERSION = 311;

@@ -33,6 +33,7 @@ const QHash<int, QString>& StringTable() {
         {IDS_MENU_HELP, QStringLiteral("帮助(&H)")},
         {IDS_MENU_CASCADE, QStringLiteral("层叠(&C)")},
         {IDS_MENU_TILE, QStringLiteral("平铺(&T)")},
+        {IDS_MENU_SETTINGS, QStringLiteral("设置(&S)")},
         {IDS_ABOUT_TITLE, QStringLiteral("关于 ORNEX")},
         {IDS_ABOUT_VERSION, QStringLiteral("ORNEX 1.0 版")},
         {IDS_ABOUT_COPYRIGHT, QStringLiteral("版权所有 (C) 2026 ORNEX Team")},
@@ -78,6 +79,13 @@ const QHash<int, QString>& StringTable() {
         {IDS_CONNECT_NO_NAME, QStringLiteral("请输入姓名!")},
         // %1 the server, %2 the port.
         {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
+        {IDS_FIND_PLACEHOLDER, QStringLiteral("查找")},
+        {IDS_FIND_PREVIOUS, QStringLiteral("上一个")},
+        {IDS_FIND_NEXT, QStringLiteral("下一个")},
+        {IDS_FIND_CASE, QStringLiteral("区分大小写")},
+        {IDS_FIND_NOT_FOUND, QStringLiteral("找不到")},
+        {IDS_OPEN_LINK_TITLE, QStringLiteral("打开链接")},
+        {IDS_OPEN_LINK_QUESTION, QStringLiteral("在浏览器中打开 %1 吗？")},
     };
     return strings;
 }
@@ -94,6 +102,8 @@ const QHash<int, QString>& MenuTable() {
         {ID_BROWSER_BACK, QStringLiteral("后退")},
         {ID_BROWSER_STOP, QStringLiteral("停止")},
         {ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")},
+        {ID_VIEW_FORMATTING, QStringLiteral("显示颜色和格式")},
+        {ID_VIEW_TIMESTAMPS, QStringLiteral("显示时间")},
     };
     return texts;
 }

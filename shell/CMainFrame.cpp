@@ -11,6 +11,7 @@
 #include "IrcRouter.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "ViewSettings.h"
 #include "WindowMenu.h"
 
 #include <QAction>
@@ -115,6 +116,22 @@ void CMainFrame::BuildMenu() {
     control->addAction(MakeAction(ID_BROWSER_FORWARD));
     control->addAction(MakeAction(ID_BROWSER_BACK));
     control->addAction(MakeAction(ID_BROWSER_STOP));
+
+    // Preferences, each an item that is checked while it is on.
+    QMenu* settings = bar->addMenu(LoadResString(IDS_MENU_SETTINGS));
+    settings->setObjectName(QStringLiteral("settingsMenu"));
+    const auto addSetting = [this, settings](int id, const QString& name, bool on,
+                                             void (*set)(bool)) {
+        QAction* action = settings->addAction(MenuTextOf(id));
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::toggled, this, [set](bool checked) { set(checked); });
+    };
+    addSetting(ID_VIEW_FORMATTING, QStringLiteral("showFormattingAction"),
+               ViewSettings::ShowFormatting(), &ViewSettings::SetShowFormatting);
+    addSetting(ID_VIEW_TIMESTAMPS, QStringLiteral("timeStampsAction"), ViewSettings::TimeStamps(),
+               &ViewSettings::SetTimeStamps);
 
     QMenu* windows = bar->addMenu(LoadResString(IDS_MENU_WINDOW));
     windows->setObjectName(QStringLiteral("windowMenu"));
