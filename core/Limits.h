@@ -52,8 +52,9 @@ inline constexpr milliseconds kStopCheckStep = milliseconds(50);
 // Waiting places one asker holds at most: one flood of questions cannot fill the pool.
 inline constexpr int kQuestionsWaitingPerAsker = 3;
 // Answers owed to one asker at most (asked, or waiting in the send queue); past that the
-// asker's questions are not asked. Three answers go out in one round of the send queue's
-// burst, and one asker never keeps the others waiting longer than that.
+// asker's questions are not asked. Each answer waits its asker's turn in the send queue, so
+// one asker's flood keeps no one else waiting for more than a line, and a few answers owed
+// are enough to keep a lone asker's lines going at the queue's pace.
 inline constexpr int kAnswersPerAsker = 3;
 // At most one "service busy" notice per asker in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
@@ -95,6 +96,10 @@ inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 inline constexpr int kSendBurstLines = 5;
 // One line per this interval after the burst.
 inline constexpr milliseconds kSendInterval = seconds(2);
+// One asker's bot lines go at least this far apart, even while the burst lasts: the burst
+// then reaches as many askers as it has lines, rather than several answers of whoever asked
+// first, and a lone asker's lines keep the pace the rest of the queue keeps.
+inline constexpr milliseconds kAskerLineInterval = kSendInterval;
 // Bot lines kept waiting, all askers together; past that the oldest line of the asker with
 // the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;
