@@ -26,6 +26,14 @@ inline constexpr std::size_t kInputHistoryLines = 200;
 // enough for a JOIN that waited behind a full send queue (50 lines at one per 2 s).
 inline constexpr seconds kJoinReplyWait = seconds(180);
 
+// --- Remembered networks (the user's settings) ---
+// Networks the connection dialog remembers, the most recently used first; the oldest goes
+// when one more is welcomed. More than anyone keeps in a server list.
+inline constexpr std::size_t kRememberedNetworks = 32;
+// Channels joined again per remembered network; a settings file that lists more (edited by
+// hand, or damaged) is read only this far, so a start never sends a flood of JOINs.
+inline constexpr std::size_t kRememberedChannels = 100;
+
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a
 // silent service never holds more than a handful of sockets.

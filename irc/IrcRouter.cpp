@@ -12,6 +12,7 @@
 #include "EventText.h"
 #include "IrcConnection.h"
 #include "IrcMessage.h"
+#include "NetworkMemory.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
 #include "core/Codec.h"
@@ -51,6 +52,15 @@ void IrcRouter::OpenServerWindow() {
     auto* connection = new IrcConnection(this);
     m_connection = connection;
     new AnswerBot(connection);
+    new NetworkMemory(connection);
+    // The remembered channels joined after the welcome get their windows as typed joins do.
+    connect(connection, &IrcConnection::ChannelsRequested, this,
+            [this](const QStringList& channels) {
+                for (const QString& channel : channels) {
+                    if (!FindChannelWindow(channel))
+                        OpenChannelWindow(channel);
+                }
+            });
     connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
     connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
     connect(connection, &IrcConnection::JoinAnswered, this, &IrcRouter::OnJoinAnswered);
@@ -242,7 +252,12 @@ void IrcRouter::LeaveWithWindow(CIRCRView* window) {
                                                 connection->Chat().Support().Mapping()))
             return; // another window of the channel stays open
     }
-    connection->Leave(window->m_strChannel);
+    if (connection->IsConnected() &&
+        connection->Chat().Lists().IsJoined(channel, connection->Chat().Support())) {
+        connection->Leave(window->m_strChannel); // forgotten once its PART comes back
+    } else if (NetworkMemory* memory = NetworkMemory::Of(connection)) {
+        memory->Forget(window->m_strChannel);
+    }
 }
 
 // --- What the connection shows ---
@@ -400,6 +415,8 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
     }
 
     if (command.kind == irc::ChatCommand::Join) {
+        if (NetworkMemory* memory = NetworkMemory::Of(connection))
+            memory->TypedJoin(command.lines);
         // One window per channel: an open one is raised (and joined again when it has left
         // the channel), a new one opened for the rest.
         for (const std::string& wire : command.openWindows) {
