@@ -5,8 +5,8 @@
 // batch ends every pane writes what waits in one edit, with one layout and one scroll, at
 // most once per ornex::limits::kPaneWriteInterval and at most kPaneWriteLines lines at a time
 // (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
-// lines; the oldest go first, and waiting lines that could only be written to be pushed out
-// again are dropped before they are written.
+// lines; the oldest go first, and of the lines waiting no more than LineLimit() are kept: the
+// older ones could only be written to be pushed out again.
 //
 // Each line is read when it is written: its formatting codes shown as character formats (or
 // only taken out, as the user chooses), its links made clickable (LinkActivated), the own
@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -68,6 +69,8 @@ public:
 
     // Whether the text, with what waits, is empty or ends with a line end.
     bool EndsWithLineEnd() const;
+    // Lines waiting to be written: never more than the line limit.
+    int PendingLines() const { return m_pendingLines; }
 
 signals:
     // A link was clicked: a web or IRC address, or a channel name.
@@ -89,16 +92,19 @@ private:
     void Append(QString text, const QColor& color, const PaneMarkup& markup);
     // text with "[HH:MM] " at the start of each of its lines.
     QString Stamped(const QString& text) const;
-    // Drops waiting lines that the line limit would remove at once anyway.
-    void TrimPending();
+    // Drops the oldest waiting lines past the line limit: writing them would only push them
+    // out again.
+    void DropPendingPastLimit();
+    bool EndsWithLineEndInDocument() const;
     void WriteDue();
     // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
     void Write(int maxLines);
     // Moves the scroll bar without taking it for the user's scrolling.
     void ScrollTo(QScrollBar* bar, int value);
 
-    std::vector<Run> m_pending;
-    int m_pendingLines = 0;
+    std::deque<Run> m_pending; // each run holds at most one line end, at its end
+    int m_pendingLines = 0;    // line ends waiting, at most the line limit
+    bool m_breakFirst = false; // the next write first ends the document's unfinished line
     int m_lineLimit = 0;
     QElapsedTimer m_sinceWrite;
     QTimer m_writeTimer;

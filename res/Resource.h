@@ -69,6 +69,10 @@ inline constexpr int IDS_FIND_CASE = 483;
 inline constexpr int IDS_FIND_NOT_FOUND = 484;
 inline constexpr int IDS_OPEN_LINK_TITLE = 485;
 inline constexpr int IDS_OPEN_LINK_QUESTION = 486;
+// A channel window's header: its members (%1) and operators (%2); the topic field when the
+// channel has none.
+inline constexpr int IDS_MEMBER_COUNTS = 530;
+inline constexpr int IDS_NO_TOPIC = 531;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

@@ -90,6 +90,9 @@ const QHash<int, QString>& StringTable() {
         {IDS_FIND_NOT_FOUND, QStringLiteral("找不到")},
         {IDS_OPEN_LINK_TITLE, QStringLiteral("打开链接")},
         {IDS_OPEN_LINK_QUESTION, QStringLiteral("在浏览器中打开 %1 吗？")},
+        // %1 the members, %2 the operators among them.
+        {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
+        {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
     };
     return strings;
 }
