@@ -75,6 +75,10 @@ void CIRCRView::RefreshHeader() {
     ShowCounts();
 }
 
+IrcConnection* CIRCRView::Connection() const {
+    return m_connection.data();
+}
+
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
@@ -156,13 +160,13 @@ void CIRCRView::OnSize() {
     m_wndMembers->setGeometry(client.left() + paneWidth, top, kMembersWidth, paneHeight);
 }
 
-PaneMarkup CIRCRView::Markup(bool received) const {
+PaneMarkup CIRCRView::Markup(bool withNick) const {
     PaneMarkup markup;
     if (const IrcConnection* connection = m_connection.data()) {
         const irc::ServerSupport& support = connection->Chat().Support();
         markup.mapping = support.Mapping();
         markup.channelTypes = QString::fromLatin1(support.ChannelTypes());
-        if (received)
+        if (withNick)
             markup.ownNick = connection->Nick();
     }
     return markup;
@@ -170,12 +174,14 @@ PaneMarkup CIRCRView::Markup(bool received) const {
 
 void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text, QColor(), Markup(false));
+    emit TextAppended(PlainShownText(text));
 }
 
-void CIRCRView::AppendReceived(const QString& text) {
+void CIRCRView::AppendReceived(const QString& text, bool said) {
     m_bReceiving = true;
-    m_wndOutput->AppendPlain(text, QColor(), Markup(true));
+    m_wndOutput->AppendPlain(text, QColor(), Markup(said));
     m_bReceiving = false;
+    emit TextAppended(PlainShownText(text));
 }
 
 void CIRCRView::SetTarget(const QString& target) {

@@ -36,12 +36,15 @@ public:
 
     // The connection whose channel or nick this window shows (it may go first).
     void SetConnection(IrcConnection* connection);
+    // The connection, or null (none yet, or gone).
+    IrcConnection* Connection() const;
 
     // Appends text at the end of the output pane, as plain text in the default colour, its
     // formatting and links shown. Adds no line break: line ends come only from the text.
     void AppendUnicode(const QString& text);
-    // The same for a received line: the own nick in it is bold, its time the line's.
-    void AppendReceived(const QString& text);
+    // The same for a received line, shown at the line's time; in someone's message (said)
+    // the own nick is bold.
+    void AppendReceived(const QString& text, bool said);
 
     // The channel or nick this window talks to (as typed: blanks and a key are dropped); the
     // window's title names it.
@@ -58,6 +61,8 @@ public:
     QString m_strChannel;       // empty until SetTarget
 
 signals:
+    // text was appended to the output pane (the chat log follows it).
+    void TextAppended(const QString& text);
     // A line ended with Enter in the input line.
     void LineTyped(const QString& line);
     // The window's frame is closing (the router leaves the channel with its last window).
@@ -72,7 +77,8 @@ protected:
 private:
     void OnCreate();
     void OnSize();
-    PaneMarkup Markup(bool received) const;
+    // The markup of this window's lines; withNick: the own nick is shown bold.
+    PaneMarkup Markup(bool withNick) const;
     // Whether name is this window's channel, under its server's case rules.
     bool IsOwnChannel(const QString& name) const;
     void ShowTopic(const QString& topic);

@@ -8,6 +8,7 @@
 // flood never holds the UI thread for long; a PING is answered as soon as it is read.
 #pragma once
 
+#include "CapNegotiation.h"
 #include "ChatState.h"
 #include "ConnectionUpkeep.h"
 #include "JoinWaits.h"
@@ -89,14 +90,20 @@ public:
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The network's name as the server gives it (NETWORK in its 005 reply), else the host
+    // the connection was asked for: the chat logs are kept under it.
+    QString NetworkName() const;
     // The topic of a joined channel as its window shows it: plain text, without formatting
     // codes; empty when it has none.
     QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
-    // The time of the line being handled (for panes and logs while it is shown): the
-    // server's time tag on it when there is one, else now.
+    // When the line being handled was sent: its server-time tag when it has one (the server
+    // grants that capability at registration), else now. Read while a line shows (Shown,
+    // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
     QDateTime LineTime() const;
+    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
+    bool HasCapability(std::string_view cap) const { return m_cap && m_cap->enabled(cap); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
@@ -141,9 +148,9 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    // The text keeps the line's formatting codes (PlainShownText gives its plain text);
-    // LineTime() is its time while this is emitted.
-    void Shown(int place, const QString& window, const QString& text);
+    // said: someone else's message (irc::ShownEvent::said). The text keeps the line's
+    // formatting codes (PlainShownText gives its plain text).
+    void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);
     // The server sends channel's join on to another channel.
@@ -218,6 +225,9 @@ private:
     void ScheduleQueue();
     void ProcessQueue();
     void Handle(const Received& received);
+    // Capability negotiation and the account login take the line when it is theirs.
+    bool Negotiate(const irc::IrcMessage& message);
+    void ApplyNegotiation(const irc::CapOutput& out);
     // SendText for a target and asker already in wire bytes.
     void SendWireText(std::string_view target, std::string_view text,
                       irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
@@ -231,6 +241,9 @@ private:
     State m_state = State::Idle;
     std::unique_ptr<CIRCSocket> m_socket; // null before an attempt and after it ended
     std::unique_ptr<irc::ConnectionUpkeep> m_upkeep;
+    std::unique_ptr<irc::CapNegotiation> m_cap;  // for the connection's whole life
+    QTimer m_capTimer;                           // a negotiation reply overdue: see kCapReplyWait
+    const irc::IrcMessage* m_handling = nullptr; // the line Handle() is at, for LineTime()
     bool m_registered = false;
     irc::ReconnectPlan m_plan;
     bool m_reconnecting = false;
@@ -253,7 +266,6 @@ private:
     std::vector<Greeting> m_greetings;
     std::vector<std::string> m_joinOrder; // channels as their own JOINs came, for the rejoin
 
-    std::optional<std::int64_t> m_lineServerTime; // of the line being handled, in ms
     std::deque<Received> m_queue;
     bool m_readingPaused = false;  // the queue was full: the socket reads no further
     std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty

@@ -164,6 +164,7 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
     connect(window, &CIRCRView::LinkActivated, this,
             [this, window](const QString& link) { OnLinkActivated(link, window); });
+    emit ChannelWindowOpened(window);
 }
 
 std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
@@ -267,7 +268,7 @@ void IrcRouter::ShowInServerWindow(const QString& text) {
         server->AppendColoredUnicode(text);
 }
 
-void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
+void IrcRouter::OnShown(int place, const QString& window, const QString& text, bool said) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
@@ -285,15 +286,18 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
     default:
         break;
     }
-    if (view)
-        view->AppendReceived(text);
-    else
+    if (!view) {
         ShowInServerWindow(text);
+        return;
+    }
+    view->AppendReceived(text, said);
+    if (said)
+        emit MessageShown(view, PlainShownText(text), place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {
     if (CIRCRView* window = FindChannelWindow(channel))
-        window->AppendReceived(text);
+        window->AppendReceived(text, false);
 }
 
 // --- Links ---

@@ -117,6 +117,12 @@ private:
     }
 
     void Message(bool notice);
+    // The last line shown is a message from another user.
+    void MarkSaid() {
+        if (!m_shown.empty() && !IsOwn(m_nick)) {
+            m_shown.back().said = true;
+        }
+    }
 
     const IrcMessage& m_message;
     std::string_view m_ownNick;
@@ -143,6 +149,7 @@ void Describer::Message(bool notice) {
         std::string shown = Say(ChatText::Notice, {sender, body});
         if (!channel.empty() && !fromServer) {
             InChannel(channel, std::move(shown));
+            MarkSaid();
         } else {
             InServer(std::move(shown));
         }
@@ -156,10 +163,14 @@ void Describer::Message(bool notice) {
                                 : " <" + std::string(sender) + ">>> " + std::string(text);
     if (!channel.empty()) {
         InChannel(channel, std::move(shown));
+        if (!fromServer) {
+            MarkSaid();
+        }
     } else if (fromServer) {
         InServer(std::move(shown));
     } else {
         Show(ShownEvent::PrivateWindow, sender, std::move(shown));
+        MarkSaid();
     }
 }
 
