@@ -88,6 +88,12 @@ public:
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The network's name as the server gives it (NETWORK in its 005 reply), else the host
+    // the connection was asked for: the chat logs are kept under it.
+    QString NetworkName() const;
+    // The topic of a joined channel as its window shows it: plain text, without formatting
+    // codes; empty when it has none.
+    QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
 
@@ -134,13 +140,16 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    void Shown(int place, const QString& window, const QString& text);
+    // said: someone else's message (irc::ShownEvent::said).
+    void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);
     // The server sends channel's join on to another channel.
     void JoinForwarded(const QString& channel, const QString& to);
     // The member list of channel is new.
     void MembersChanged(const QString& channel);
+    // The topic of a joined channel is new (see Topic()).
+    void TopicChanged(const QString& channel, const QString& topic);
     // Someone's nickname changed (the own one included).
     void Renamed(const QString& from, const QString& to);
     // A line the user (or the bot) said to target, to show as the own line.
@@ -198,6 +207,9 @@ private:
     std::vector<std::string> JoinedChannels() const;
 
     void OnReadyRead();
+    // Takes what the socket has read into the received-line queue; unless everything, no
+    // further than the queue's bound, and the socket stops reading until there is room.
+    void TakeReceived(bool everything);
     void Apply(const irc::UpkeepOutput& out);
     void OnUpkeepTimer();
     void WriteNow(const std::string& line);
@@ -240,6 +252,7 @@ private:
     std::vector<std::string> m_joinOrder; // channels as their own JOINs came, for the rejoin
 
     std::deque<Received> m_queue;
+    bool m_readingPaused = false;  // the queue was full: the socket reads no further
     std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
     QTimer m_sliceTimer;
 };
