@@ -151,6 +151,10 @@ inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
 // A server that has not welcomed the client (001) by then never will: the attempt is lost.
 inline constexpr milliseconds kRegistrationWait = seconds(60);
+// A reply to the client's capability negotiation (CAP LS, CAP REQ, AUTHENTICATE) that has not
+// come by then will not: servers answer at once, and registration goes on without it (CAP END)
+// well before kRegistrationWait gives the connection up.
+inline constexpr milliseconds kCapReplyWait = seconds(20);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);
