@@ -3,11 +3,13 @@
 // with /part and one by closing its window, tiles its windows, moves and resizes its main
 // window and quits; started again on the same settings folder, its dialog offers the network
 // first with every field, connecting joins the remembered channels (with the key) and not the
-// ones left, and the main window is where it was. No password ever reaches the settings file.
+// ones left, and the main window is where it was. The server asks for a password: without a
+// secret store it is typed again, and no password ever reaches the settings file.
 //
 // One binary plays both parts: run without arguments it drives (the server, a second user
 // watching, the settings file); with "first" or "second" and the server's port it is the
 // program, the whole application started as the program starts.
+#include "CChatRichEdit.h"
 #include "CConnectDlg.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
@@ -87,8 +89,11 @@ void firstRun(int port) {
     dlg->AccountPasswordEdit()->setText(kAccountPassword);
     dlg->OkButton()->click();
     if (!check(waitUntil([] { return !NetworkStore::Networks().empty(); }),
-               "the network is remembered once welcomed"))
+               "the network is remembered once welcomed")) {
+        if (CIRCView* server = testsupport::serverView())
+            std::fprintf(stderr, "%s\n", qPrintable(server->m_wndOutput->toPlainText()));
         return;
+    }
 
     check(testsupport::typeJoin("#kept"), "typed /join #kept");
     check(waitUntil([&] { return remembers(port, QStringLiteral("#kept")); }), "#kept remembered");
@@ -153,6 +158,7 @@ void secondRun(int port) {
     // No secret store answers here: the passwords are typed again.
     check(dlg->ServerPasswordEdit()->text().isEmpty(), "no server password without a store");
     check(dlg->AccountPasswordEdit()->text().isEmpty(), "no account password without a store");
+    dlg->ServerPasswordEdit()->setText(kServerPassword);
     dlg->OkButton()->click();
 
     check(waitUntil([] { return joined("#kept") && joined("#locked"); }),
@@ -216,13 +222,17 @@ QByteArray settingsFile(const QString& configHome) {
 int drive(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    testsupport::NgircdServer server;
+    testsupport::NgircdServer::Options options;
+    options.password = kServerPassword;
+    testsupport::NgircdServer server(options);
     if (!check(home.isValid() && server.start(), "ngircd starts"))
         return 1;
     // A second user holds #locked with its key, and watches who joins.
     testsupport::IrcTestClient watcher;
-    if (!check(watcher.connectTo(server.port()) && watcher.registerAs("watcher") &&
-                   watcher.join("#locked") && watcher.join("#kept"),
+    const bool connected = watcher.connectTo(server.port());
+    watcher.sendLine("PASS " + kServerPassword.toStdString());
+    if (!check(connected && watcher.registerAs("watcher") && watcher.join("#locked") &&
+                   watcher.join("#kept"),
                "the watcher is in its channels"))
         return 1;
     watcher.sendLine("MODE #locked +k sesame");
