@@ -26,6 +26,14 @@ inline constexpr std::size_t kInputHistoryLines = 200;
 // enough for a JOIN that waited behind a full send queue (50 lines at one per 2 s).
 inline constexpr seconds kJoinReplyWait = seconds(180);
 
+// --- Remembered networks (the user's settings) ---
+// Networks the connection dialog remembers, the most recently used first; the oldest goes
+// when one more is welcomed. More than anyone keeps in a server list.
+inline constexpr std::size_t kRememberedNetworks = 32;
+// Channels joined again per remembered network; a settings file that lists more (edited by
+// hand, or damaged) is read only this far, so a start never sends a flood of JOINs.
+inline constexpr std::size_t kRememberedChannels = 100;
+
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a
 // silent service never holds more than a handful of sockets.
@@ -83,9 +91,37 @@ inline constexpr milliseconds kSliceTime = milliseconds(8);
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Received lines waiting to be handled at most: past this the connection reads no further
+// until they are handled, and the server's flood waits in the system's socket buffer. About
+// 0.3 s of handling at the ~300,000 lines a second a flood is handled at, so a PING behind a
+// full queue is still answered well within a second; a 100,000-line flood is read whole, as
+// it comes; and the lines' memory (~300 bytes each, split) stays near 30 MB.
+inline constexpr std::size_t kReceivedLinesWaiting = 100000;
+// While reading waits, the socket's own buffer takes no more than this from the system.
+inline constexpr long long kReceivePausedBytes = 64 * 1024;
+// The system's receive buffer of an IRC connection (the system doubles it for its own use):
+// what waits there while reading waits is read before a PING behind it, so it is bounded
+// (left to itself the system grows it to tens of megabytes on a fast flood), and a flood of
+// 10,000 lines still fits in it whole. IRC's traffic needs far less on any real network.
+inline constexpr int kReceiveSystemBytes = 1024 * 1024;
 // Once this many received lines have waited at once, their memory is handed back to the
 // system when the last is handled (a flood's backlog would otherwise stay with the process).
 inline constexpr std::size_t kBacklogReleaseLines = 5000;
+
+// --- Chat logs and attention ---
+// Log bytes waiting for the writer's thread at most. A 100,000-line flood is about 10 MB of
+// log text, and the thread writes far faster than lines arrive; only a disk that has stalled
+// lets this much gather, and then logging stops with a notice rather than hold the windows
+// or grow without bound.
+inline constexpr std::size_t kLogQueueBytes = 64 * 1024 * 1024;
+// Once this much waits, the writer's thread writes it at once rather than at the interval:
+// a flood's lines go to disk in chunks instead of piling up for a second.
+inline constexpr std::size_t kLogWriteChunkBytes = 256 * 1024;
+// Every logged line is on disk within this time: a crash or a power cut loses at most this.
+inline constexpr milliseconds kLogFlushInterval = seconds(1);
+// One desktop notification per window in this time at most: a flood of mentions or private
+// messages is one event to the user, not a stack of bubbles.
+inline constexpr seconds kNotificationGap = seconds(5);
 
 // --- Diagnostics ---
 // The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.
@@ -121,6 +157,10 @@ inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
 // A server that has not welcomed the client (001) by then never will: the attempt is lost.
 inline constexpr milliseconds kRegistrationWait = seconds(60);
+// A reply to the client's capability negotiation (CAP LS, CAP REQ, AUTHENTICATE) that has not
+// come by then will not: servers answer at once, and registration goes on without it (CAP END)
+// well before kRegistrationWait gives the connection up.
+inline constexpr milliseconds kCapReplyWait = seconds(20);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);

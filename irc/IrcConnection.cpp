@@ -5,9 +5,11 @@
 #include "ChatLines.h"
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
+#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
+#include "RememberedJoins.h"
 #include "SendCheck.h"
 #include "core/Codec.h"
 #include "core/Text.h"
@@ -16,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslError>
 
 #include <algorithm>
@@ -56,6 +59,12 @@ IrcConnection::IrcConnection(QObject* parent) : QObject(parent) {
     m_sliceTimer.setSingleShot(true);
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &IrcConnection::ProcessQueue);
+    m_capTimer.setSingleShot(true);
+    m_capTimer.setInterval(ornex::limits::kCapReplyWait);
+    connect(&m_capTimer, &QTimer::timeout, this, [this] {
+        if (m_cap && m_socket)
+            ApplyNegotiation(m_cap->onDeadline());
+    });
 }
 
 IrcConnection::~IrcConnection() {
@@ -138,6 +147,11 @@ std::string IrcConnection::WireName(const QString& name) const {
     return Encode(name);
 }
 
+QString IrcConnection::Topic(const QString& channel) const {
+    const std::string topic = irc::StripControlCodes(m_chat.Topic(WireName(channel)));
+    return Decode(topic, irc::IncomingEncoding(topic));
+}
+
 void IrcConnection::SetState(State state) {
     if (m_state == state)
         return;
@@ -150,6 +164,7 @@ void IrcConnection::SetState(State state) {
 void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
     DiscardSocket();
     m_socket = std::move(socket);
+    m_readingPaused = false;
     CIRCSocket* raw = m_socket.get();
     connect(raw, &QIODevice::readyRead, this, &IrcConnection::OnReadyRead);
     // Errors and the end of the connection are taken up from the event loop, never inside a
@@ -211,8 +226,23 @@ void IrcConnection::OnConnected() {
     m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
     m_upkeepQueueText.reset();
+    // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
+    m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
+                                                  m_settings.accountPassword.toStdString());
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                              ornex::limits::kReceiveSystemBytes);
     SetState(State::Connected);
     Apply({});
+    // Capabilities first: a server that knows CAP holds registration until CAP END, so the
+    // account can log in before the welcome. Then the server password, the nick and USER.
+    Send(irc::kCapStartLine);
+    m_capTimer.start();
+    if (!m_settings.serverPassword.isEmpty()) {
+        if (auto pass = irc::BuildPassLine(Encode(m_settings.serverPassword)))
+            Send(*pass);
+        else
+            emit Notice(FromUtf8(irc::kPassRefusedText));
+    }
     // Lines that do not fit their buffer are not sent.
     if (auto nick = irc::BuildNickLine(m_wantedNick))
         Send(*nick);
@@ -262,7 +292,7 @@ void IrcConnection::OnConnectFailed() {
 
 void IrcConnection::OnConnectionClosed() {
     // What was received before the end is still taken.
-    OnReadyRead();
+    TakeReceived(true);
     if (!m_socket)
         return;
     if (m_upkeep)
@@ -315,8 +345,10 @@ void IrcConnection::OnReconnectTimer() {
 
 void IrcConnection::OnRegistered() {
     emit Welcomed();
-    if (!m_reconnecting)
+    if (!m_reconnecting) {
+        JoinRequestedChannels();
         return;
+    }
     m_reconnecting = false;
     const std::vector<std::string> channels = std::move(m_rejoinChannels);
     m_rejoinChannels.clear();
@@ -327,9 +359,27 @@ void IrcConnection::OnRegistered() {
     emit StateChanged();
 }
 
+void IrcConnection::JoinRequestedChannels() {
+    if (m_settings.channels.isEmpty())
+        return;
+    std::vector<std::string> entries;
+    QStringList channels;
+    for (const QString& entry : m_settings.channels) {
+        entries.push_back(Encode(entry));
+        channels << entry.section(u' ', 0, 0);
+    }
+    for (const std::string& line : irc::RememberedJoinLines(entries))
+        Send(line);
+    for (const QString& channel : channels)
+        ExpectJoinReply(channel);
+    emit ChannelsRequested(channels);
+}
+
 void IrcConnection::DiscardSocket() {
     m_upkeepTimer.stop();
     m_upkeep.reset();
+    m_capTimer.stop();
+    m_cap.reset();
     if (!m_socket)
         return;
     CIRCSocket* socket = m_socket.release();
@@ -443,8 +493,25 @@ void IrcConnection::ExpectJoinReply(const QString& name) {
 // --- Receiving ---
 
 void IrcConnection::OnReadyRead() {
+    TakeReceived(false);
+}
+
+void IrcConnection::TakeReceived(bool everything) {
     if (!m_socket)
         return;
+    if (!everything && m_queue.size() >= ornex::limits::kReceivedLinesWaiting) {
+        // A flood: what comes next waits outside the program until its turn, rather than
+        // in memory (its PINGs too, but the queue ahead of them is short enough).
+        if (!m_readingPaused) {
+            m_readingPaused = true;
+            m_socket->setReadBufferSize(ornex::limits::kReceivePausedBytes);
+        }
+        return;
+    }
+    if (m_readingPaused) {
+        m_readingPaused = false;
+        m_socket->setReadBufferSize(0);
+    }
     QPointer<IrcConnection> alive(this);
     for (std::string& line : m_socket->ReadLines()) {
         Received received;
@@ -504,17 +571,70 @@ void IrcConnection::ProcessQueue() {
         malloc_trim(0);
         m_backlogPeak = 0;
     }
+    // There is room again for what the socket holds back.
+    if (m_readingPaused && m_queue.size() < ornex::limits::kReceivedLinesWaiting) {
+        TakeReceived(false);
+        if (!alive)
+            return;
+    }
     ScheduleQueue();
+}
+
+QDateTime IrcConnection::LineTime() const {
+    if (m_handling) {
+        if (const std::optional<std::string> time = m_handling->Tag("time")) {
+            // "2026-12-25T19:30:00.125Z", always UTC.
+            const QDateTime sent = QDateTime::fromString(
+                QString::fromLatin1(time->data(), qsizetype(time->size())), Qt::ISODateWithMs);
+            if (sent.isValid())
+                return sent.toLocalTime();
+        }
+    }
+    return QDateTime::currentDateTime();
+}
+
+bool IrcConnection::Negotiate(const irc::IrcMessage& message) {
+    if (!m_cap)
+        return false;
+    const irc::CapOutput out = m_cap->onMessage(message);
+    ApplyNegotiation(out);
+    return out.handled;
+}
+
+void IrcConnection::ApplyNegotiation(const irc::CapOutput& out) {
+    QPointer<IrcConnection> alive(this);
+    for (const std::string& notice : out.notices) {
+        emit Notice(FromUtf8(notice));
+        if (!alive)
+            return;
+    }
+    for (const std::string& line : out.write)
+        Send(line);
+    if (!m_cap || !m_cap->waiting())
+        m_capTimer.stop();
+    else if (!out.write.empty())
+        m_capTimer.start(); // each request gets its own time to be answered
 }
 
 void IrcConnection::Handle(const Received& received) {
     const irc::IrcMessage& message = received.message;
+    QPointer<IrcConnection> alive(this);
+    m_handling = &message;
+    // The line is gone once handled: LineTime() falls back to now.
+    const auto handled = qScopeGuard([alive] {
+        if (alive)
+            alive->m_handling = nullptr;
+    });
     if (ornex::text::EqualsAsciiNoCase(message.command, "PING")) {
         // Answered when it was read; shown nowhere after the welcome.
         if (received.beforeWelcome)
-            emit ServerText(Decode(message.line, irc::IncomingEncoding(message.line)));
+            emit ServerText(Decode(message.untagged, irc::IncomingEncoding(message.untagged)));
         return;
     }
+    // The CAP and AUTHENTICATE traffic is not shown; what it means for the user is said in
+    // words (the account's login, or why it failed).
+    if (Negotiate(message) || !alive)
+        return;
     const irc::TakenLine taken = m_chat.Take(message, m_strNick);
     if (message.command == "JOIN" && !message.params.empty() &&
         irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
@@ -527,11 +647,16 @@ void IrcConnection::Handle(const Received& received) {
                                          }),
                           m_joinOrder.end());
         m_joinOrder.emplace_back(message.params[0]);
+        emit ChannelJoined(Name(message.params[0]));
+    } else if (message.command == "PART" && !message.params.empty() &&
+               irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
+                             m_chat.Support().Mapping())) {
+        emit ChannelParted(Name(message.params[0]));
     }
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says
         // is mostly about the connection itself.
-        emit ServerText(Decode(message.line, taken.encoding));
+        emit ServerText(Decode(message.untagged, taken.encoding));
     } else {
         ShowTaken(taken);
     }
@@ -539,6 +664,8 @@ void IrcConnection::Handle(const Received& received) {
     const irc::ServerSupport& support = m_chat.Support();
     for (const std::string& channel : taken.listsChanged)
         emit MembersChanged(Name(channel));
+    for (const std::string& channel : taken.topicsChanged)
+        emit TopicChanged(Name(channel), Topic(Name(channel)));
     if (taken.renamed) {
         const irc::Renamed& renamed = *taken.renamed;
         if (irc::SameName(renamed.from, m_strNick, support.Mapping()))
@@ -557,9 +684,15 @@ void IrcConnection::Handle(const Received& received) {
     }
 }
 
+QString IrcConnection::NetworkName() const {
+    const std::string& network = m_chat.Support().Network();
+    return network.empty() ? m_settings.server : Name(network);
+}
+
 void IrcConnection::ShowTaken(const irc::TakenLine& taken) {
     for (const irc::ShownEvent& event : taken.shown)
-        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n');
+        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n',
+                   event.said);
 }
 
 void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken) {

@@ -12,6 +12,7 @@
 #include "EventText.h"
 #include "IrcConnection.h"
 #include "IrcMessage.h"
+#include "NetworkMemory.h"
 #include "OutgoingLines.h"
 #include "Resource.h"
 #include "core/Codec.h"
@@ -48,6 +49,15 @@ void IrcRouter::OpenServerWindow() {
     auto* connection = new IrcConnection(this);
     m_connection = connection;
     new AnswerBot(connection);
+    new NetworkMemory(connection);
+    // The remembered channels joined after the welcome get their windows as typed joins do.
+    connect(connection, &IrcConnection::ChannelsRequested, this,
+            [this](const QStringList& channels) {
+                for (const QString& channel : channels) {
+                    if (!FindChannelWindow(channel))
+                        OpenChannelWindow(channel);
+                }
+            });
     connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
     connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
     connect(connection, &IrcConnection::JoinAnswered, this, &IrcRouter::OnJoinAnswered);
@@ -147,6 +157,7 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+    emit ChannelWindowOpened(window);
 }
 
 std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
@@ -235,7 +246,12 @@ void IrcRouter::LeaveWithWindow(CIRCRView* window) {
                                                 connection->Chat().Support().Mapping()))
             return; // another window of the channel stays open
     }
-    connection->Leave(window->m_strChannel);
+    if (connection->IsConnected() &&
+        connection->Chat().Lists().IsJoined(channel, connection->Chat().Support())) {
+        connection->Leave(window->m_strChannel); // forgotten once its PART comes back
+    } else if (NetworkMemory* memory = NetworkMemory::Of(connection)) {
+        memory->Forget(window->m_strChannel);
+    }
 }
 
 // --- What the connection shows ---
@@ -245,7 +261,7 @@ void IrcRouter::ShowInServerWindow(const QString& text) {
         server->AppendColoredUnicode(text);
 }
 
-void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
+void IrcRouter::OnShown(int place, const QString& window, const QString& text, bool said) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
@@ -263,10 +279,13 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
     default:
         break;
     }
-    if (view)
-        view->AppendUnicode(text);
-    else
+    if (!view) {
         ShowInServerWindow(text);
+        return;
+    }
+    view->AppendUnicode(text);
+    if (said)
+        emit MessageShown(view, text, place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {
@@ -335,6 +354,8 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
     }
 
     if (command.kind == irc::ChatCommand::Join) {
+        if (NetworkMemory* memory = NetworkMemory::Of(connection))
+            memory->TypedJoin(command.lines);
         // One window per channel: an open one is raised (and joined again when it has left
         // the channel), a new one opened for the rest.
         for (const std::string& wire : command.openWindows) {

@@ -33,6 +33,17 @@ const QHash<int, QString>& StringTable() {
         {IDS_MENU_HELP, QStringLiteral("帮助(&H)")},
         {IDS_MENU_CASCADE, QStringLiteral("层叠(&C)")},
         {IDS_MENU_TILE, QStringLiteral("平铺(&T)")},
+        {IDS_MENU_SETTINGS, QStringLiteral("设置(&S)")},
+        {ID_SETTINGS_LOGS, QStringLiteral("把频道和私聊记录到日志文件。\n记录聊天日志")},
+        {ID_SETTINGS_NOTIFICATIONS,
+         QStringLiteral("有人提到你或发来私聊时显示桌面通知。\n桌面通知")},
+        {ID_OPEN_LOG_FOLDER, QStringLiteral("打开保存聊天日志的文件夹。\n打开日志文件夹")},
+        {IDS_WINDOW_UNREAD, QStringLiteral("%1 (%2)")},
+        {IDS_WINDOW_HIGHLIGHTED, QStringLiteral("★ %1")},
+        {IDS_NOTIFY_MENTION, QStringLiteral("有人在 %1 提到了你")},
+        {IDS_NOTIFY_PRIVATE, QStringLiteral("%1 发来私聊")},
+        {IDS_LOG_FAILED, QStringLiteral("聊天日志写入失败（%1：%2），已停止记录。")},
+        {IDS_LOG_BEHIND, QStringLiteral("磁盘写入跟不上")},
         {IDS_ABOUT_TITLE, QStringLiteral("关于 ORNEX")},
         {IDS_ABOUT_VERSION, QStringLiteral("ORNEX 1.0 版")},
         {IDS_ABOUT_COPYRIGHT, QStringLiteral("版权所有 (C) 2026 ORNEX Team")},
@@ -76,8 +87,15 @@ const QHash<int, QString>& StringTable() {
         {IDS_CONNECT_NO_NICK, QStringLiteral("请输入有个有效的昵称")},
         {IDS_CONNECT_NO_EMAIL, QStringLiteral("请输入邮件地址!")},
         {IDS_CONNECT_NO_NAME, QStringLiteral("请输入姓名!")},
+        {IDS_CONNECT_ALTERNATE_NICKS, QStringLiteral("备用昵称：")},
+        {IDS_CONNECT_SERVER_PASSWORD, QStringLiteral("服务器密码：")},
+        {IDS_CONNECT_ACCOUNT, QStringLiteral("账号(SASL)：")},
+        {IDS_CONNECT_ACCOUNT_PASSWORD, QStringLiteral("账号密码：")},
         // %1 the server, %2 the port.
         {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
+        // %1 the members, %2 the operators among them.
+        {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
+        {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
     };
     return strings;
 }
@@ -94,6 +112,9 @@ const QHash<int, QString>& MenuTable() {
         {ID_BROWSER_BACK, QStringLiteral("后退")},
         {ID_BROWSER_STOP, QStringLiteral("停止")},
         {ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")},
+        {ID_SETTINGS_LOGS, QStringLiteral("记录聊天日志")},
+        {ID_SETTINGS_NOTIFICATIONS, QStringLiteral("桌面通知")},
+        {ID_OPEN_LOG_FOLDER, QStringLiteral("打开日志文件夹")},
     };
     return texts;
 }
