@@ -1,8 +1,8 @@
 // The answer bot speaks the connection's encoding, both ways, against a real ngircd and a real
 // ornex-answerd: bob, a raw client, asks in #u and the test reads the bytes of the program's
 // reply as the server relays them. A UTF-8 connection answers in UTF-8; a GBK one in GBK, and
-// in UTF-8 for a text GBK cannot hold. A question with a character GBK lacks reaches the
-// service whole, so its answer names the place asked about.
+// in UTF-8 for a text GBK cannot hold, as it sends typed text. A question with a character GBK
+// lacks reaches the service whole, so its answer names the place asked about.
 #include "CChatRichEdit.h"
 #include "CConnectDlg.h"
 #include "CIRCRView.h"
@@ -75,10 +75,14 @@ private slots:
     void answerGoesOutInTheConnectionsEncoding_data();
     void answerGoesOutInTheConnectionsEncoding();
     void busyNoticeGoesOutInTheConnectionsEncoding();
+    void typedTextGbkCannotHoldGoesInUtf8_data();
+    void typedTextGbkCannotHoldGoesInUtf8();
 
 private:
     // The program connected with encoding and joined to the channel (once per encoding).
     bool connectWith(irc::TextEncoding encoding);
+    // Whether the server knows no user "me", asked until it says so (ISON).
+    bool nickIsFree();
     // The text of the program's next message to the channel; nullopt on timeout.
     std::optional<std::string> nextReply(int timeoutMs = 10000);
 
@@ -114,10 +118,8 @@ bool TestAnswerEncoding::connectWith(irc::TextEncoding encoding) {
     if (!testsupport::closeAllWindows())
         return false;
     // The nick is free again once the server has let the last connection go.
-    if (wasConnected && !m_bob->waitForLine([](const std::string& line) {
-            return line.rfind(":me!", 0) == 0 && line.find(" QUIT ") != std::string::npos;
-        }))
-        return false;
+    if (wasConnected && !nickIsFree())
+        return qWarning("the last connection did not quit"), false;
     testsupport::frame()->OnCommand(ID_OPEN_IRC);
     CConnectDlg* dialog = nullptr;
     if (!waitUntil([&] {
@@ -125,19 +127,29 @@ bool TestAnswerEncoding::connectWith(irc::TextEncoding encoding) {
             dialog = view ? view->ConnectDialog() : nullptr;
             return dialog && dialog->isVisible();
         }))
-        return false;
+        return qWarning("no connection dialog"), false;
     dialog->PortEdit()->setText(QString::number(m_server->port()));
     dialog->NickEdit()->setText(QStringLiteral("me"));
     dialog->EncodingBox()->setCurrentIndex(encoding == irc::TextEncoding::Utf8 ? 1 : 0);
     dialog->OkButton()->click();
     if (!waitUntil([] { return testsupport::frame()->Irc()->IsConnected(); }) ||
         !testsupport::typeJoin(kChannel))
-        return false;
+        return qWarning("the program did not connect"), false;
     // Joined once its greeting reaches bob.
     if (!m_bob->waitForText("clever Dick"))
-        return false;
+        return qWarning("the program did not join"), false;
     m_connected = encoding;
     return true;
+}
+
+bool TestAnswerEncoding::nickIsFree() {
+    return waitUntil([&] {
+        m_bob->sendLine("ISON me");
+        const auto reply = m_bob->waitForLine(
+            [](const std::string& line) { return line.find(" 303 bob :") != std::string::npos; });
+        // ":server 303 bob :" with nobody after the colon.
+        return reply && reply->substr(reply->find(" 303 bob :") + 10).find("me") != 0;
+    });
 }
 
 std::optional<std::string> TestAnswerEncoding::nextReply(int timeoutMs) {
@@ -200,6 +212,28 @@ void TestAnswerEncoding::busyNoticeGoesOutInTheConnectionsEncoding() {
     QVERIFY(busy);
     QCOMPARE(QByteArray::fromStdString(*busy), QByteArray::fromStdString(kTextPrefix + kBusyUtf8));
     QVERIFY(busy->find(kBusyGbk) == std::string::npos);
+}
+
+void TestAnswerEncoding::typedTextGbkCannotHoldGoesInUtf8_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("sent"); // the text's bytes after the colour code
+    QTest::newRow("GBK holds it: GBK")
+        << QStringLiteral("你好") << QByteArray::fromStdString(kHelloGbk);
+    QTest::newRow("GBK lacks a character: UTF-8, nothing lost")
+        << QStringLiteral("你好 São Paulo")
+        << QByteArray::fromStdString(kHelloUtf8 + " " + kSaoPauloUtf8);
+}
+
+void TestAnswerEncoding::typedTextGbkCannotHoldGoesInUtf8() {
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, sent);
+    QVERIFY(connectWith(irc::TextEncoding::Gbk));
+    CIRCRView* window = testsupport::channelWindow(kChannel);
+    QVERIFY(testsupport::activate(window));
+    testsupport::typeLine(typed.toStdString());
+    const auto reply = nextReply();
+    QVERIFY(reply);
+    QCOMPARE(QByteArray::fromStdString(*reply), kTextPrefix.c_str() + sent);
 }
 
 ORNEX_GUI_TEST_MAIN(TestAnswerEncoding)
