@@ -394,6 +394,17 @@ async def open_network(display, pid, main, relay, channels):
     return None
 
 
+def schedstat(pid):
+    """The UI thread's CPU time and its time waiting for a CPU while runnable, in ms: the
+    second is the machine's share of a stall, not the program's."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+            run_ns, wait_ns = (int(v) for v in f.read().split()[:2])
+        return run_ns / 1e6, wait_ns / 1e6
+    except (OSError, ValueError):
+        return None
+
+
 def log_size(path):
     try:
         return os.path.getsize(path)
@@ -504,7 +515,8 @@ async def run(args, display, folder):
         # The program, started as a user starts it.
         stall_log = os.path.join(folder, "stalls.log")
         env = {**os.environ, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb",
-               "ORNEX_STALL_LOG": stall_log, "XDG_CONFIG_HOME": os.path.join(folder, "config")}
+               "ORNEX_STALL_LOG": stall_log, "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+               "XDG_DATA_HOME": os.path.join(folder, "data")}  # its settings and chat logs
         program = subprocess.Popen([args.ornex], cwd=args.root, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         main = await wait_window(display, program.pid, "Natural")
@@ -557,6 +569,8 @@ async def run(args, display, folder):
                            for n in range(args.flood_lines)).encode()
             data += f"PRIVMSG {flood_channel} :{FLOOD_END}\r\n".encode()
             flood["start"] = time.monotonic()
+            flood["load"] = os.getloadavg()[0]
+            sched = schedstat(program.pid)
             flood["stall_from"] = log_size(stall_log)
             flooder.writer.write(data)
             await flooder.writer.drain()
@@ -566,6 +580,10 @@ async def run(args, display, folder):
             except asyncio.TimeoutError:
                 return
             note("flood read")
+            after = schedstat(program.pid)
+            if sched and after:
+                flood["ui_cpu"] = after[0] - sched[0]
+                flood["ui_waited"] = after[1] - sched[1]
             flood["stall"] = read_stalls(stall_log, flood["stall_from"],
                                          log_size(stall_log))
 
@@ -641,6 +659,9 @@ def print_report(args, servers, channels, r):
     print(f"network scale UI: longest UI stall {r['stall']:.0f} ms from the channels joined to "
           f"the end"
           + (f", {during:.0f} ms while the flood was read" if during is not None else "")
+          + (f" (load average {r['flood']['load']:.0f} on {os.cpu_count()} cores; the UI "
+             f"thread ran {r['flood']['ui_cpu']:.0f} ms and waited {r['flood']['ui_waited']:.0f}"
+             f" ms for a CPU while the flood was read)" if "ui_cpu" in r["flood"] else "")
           + f" (target <= {STALL_TARGET_MS:.0f} ms): "
           f"{'ok' if r['stall'] <= STALL_TARGET_MS else 'FAILED'}")
     flood_start = r["flood"].get("start")
