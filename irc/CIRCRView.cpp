@@ -147,6 +147,9 @@ void CIRCRView::OnSize() {
 }
 
 void CIRCRView::AppendUnicode(const QString& text) {
+    // Every line this window shows comes through here. In a flood the pane may drop a line
+    // unwritten (it would only be pushed out again): whatever must see every line takes it
+    // here, not from the pane.
     m_wndOutput->AppendPlain(text);
 }
 

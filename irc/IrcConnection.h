@@ -5,7 +5,9 @@
 //
 // Each received line is split once into an irc::IrcMessage, which the PING answer, the
 // upkeep, the join waits and the chat state all read. Lines are taken in slices so that a
-// flood never holds the UI thread for long; a PING is answered as soon as it is read.
+// flood never holds the UI thread for long; a PING is answered as soon as it is read. At most
+// ornex::limits::kReceivedLinesWaiting lines wait to be handled: past that the socket reads
+// no further until they are, and a flood waits in the system's buffer rather than in memory.
 #pragma once
 
 #include "ChatState.h"
