@@ -74,6 +74,10 @@ void CIRCRView::RefreshHeader() {
     ShowCounts();
 }
 
+IrcConnection* CIRCRView::Connection() const {
+    return m_connection.data();
+}
+
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
@@ -151,6 +155,7 @@ void CIRCRView::AppendUnicode(const QString& text) {
     // unwritten (it would only be pushed out again): whatever must see every line takes it
     // here, not from the pane.
     m_wndOutput->AppendPlain(text);
+    emit TextAppended(text);
 }
 
 void CIRCRView::SetTarget(const QString& target) {

@@ -157,6 +157,7 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+    emit ChannelWindowOpened(window);
 }
 
 std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
@@ -260,7 +261,7 @@ void IrcRouter::ShowInServerWindow(const QString& text) {
         server->AppendColoredUnicode(text);
 }
 
-void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
+void IrcRouter::OnShown(int place, const QString& window, const QString& text, bool said) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
@@ -278,10 +279,13 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text) {
     default:
         break;
     }
-    if (view)
-        view->AppendUnicode(text);
-    else
+    if (!view) {
         ShowInServerWindow(text);
+        return;
+    }
+    view->AppendUnicode(text);
+    if (said)
+        emit MessageShown(view, text, place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {

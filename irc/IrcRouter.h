@@ -63,6 +63,10 @@ public:
 
 signals:
     void ConnectionChanged(bool connected);
+    // A channel or private window was opened (the chat log follows its lines).
+    void ChannelWindowOpened(CIRCRView* window);
+    // Someone else's message was shown in window; privateMessage: in a private window.
+    void MessageShown(CIRCRView* window, const QString& text, bool privateMessage);
 
 private:
     friend struct IrcTestAccess; // the widget tests reach the connection
@@ -80,7 +84,7 @@ private:
     std::string WireName(const QString& name) const;
     QString Name(std::string_view wire) const;
 
-    void OnShown(int place, const QString& window, const QString& text);
+    void OnShown(int place, const QString& window, const QString& text, bool said);
     void OnJoinAnswered(const QString& channel, const QString& text);
     void OnJoinForwarded(const QString& channel, const QString& to);
     void OnMembersChanged(const QString& channel);

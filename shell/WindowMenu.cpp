@@ -1,5 +1,6 @@
 #include "WindowMenu.h"
 
+#include "Attention.h"
 #include "Resource.h"
 #include "Strings.h"
 
@@ -9,7 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention) {
     menu->clear();
     QAction* cascade = menu->addAction(LoadResString(IDS_MENU_CASCADE));
     QAction* tile = menu->addAction(LoadResString(IDS_MENU_TILE));
@@ -26,9 +27,12 @@ void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
     menu->addSeparator();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
+        const QString title =
+            attention ? Attention::MarkedTitle(window->windowTitle(), attention->MarkOf(window))
+                      : window->windowTitle();
         // The first nine get a digit to choose them with from the keyboard.
-        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
-                                   : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(title);
         QAction* item = menu->addAction(text);
         item->setCheckable(true);
         item->setChecked(window == workspace->activeSubWindow());

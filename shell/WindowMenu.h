@@ -2,6 +2,7 @@
 // multiple-document program does.
 #pragma once
 
+class Attention;
 class QMdiArea;
 class QMenu;
 
@@ -10,5 +11,6 @@ inline constexpr char kCascadeItem[] = "cascadeWindows";
 inline constexpr char kTileItem[] = "tileWindows";
 
 // Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
-// active one checked. Called each time the menu opens.
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace);
+// active one checked, each with its unread count and mark from attention (when given).
+// Called each time the menu opens.
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention = nullptr);

@@ -163,9 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_TRUE(s.ModeTakesArgument('b', true));
                                    EXPECT_FALSE(s.ModeTakesArgument('k', true));
                                }},
+                    SupportRow{"Network",
+                               {"NETWORK=Example"},
+                               [](const ServerSupport& s) { EXPECT_EQ(s.Network(), "Example"); }},
+                    SupportRow{"NetworkUnset",
+                               {"NETWORK=Example", "-NETWORK"},
+                               [](const ServerSupport& s) { EXPECT_EQ(s.Network(), ""); }},
                     SupportRow{"OtherTokensIgnored",
-                               {"NETWORK=Example", "SAFELIST", "=", "-", ""},
-                               [](const ServerSupport& s) { EXPECT_EQ(s.PrefixModes(), "ov"); }}),
+                               {"SAFELIST", "=", "-", ""},
+                               [](const ServerSupport& s) {
+                                   EXPECT_EQ(s.PrefixModes(), "ov");
+                                   EXPECT_EQ(s.Network(), "");
+                               }}),
     RowName{});
 
 TEST(ServerSupport, ReadsTheTokensOfA005LineOnly) {
