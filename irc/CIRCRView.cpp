@@ -8,11 +8,13 @@
 #include "IrcConnection.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "TopicField.h"
+#include "ViewSettings.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTextDocument>
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
@@ -47,9 +49,9 @@ bool CIRCRView::IsOwnChannel(const QString& name) const {
 }
 
 void CIRCRView::ShowTopic(const QString& topic) {
-    m_wndTopic->setText(topic);
-    // The start of a long topic is what is read first.
-    m_wndTopic->setCursorPosition(0);
+    PaneMarkup markup = Markup(false);
+    markup.showFormatting = ViewSettings::ShowFormatting();
+    m_wndTopic->SetTopic(topic, markup);
 }
 
 void CIRCRView::ShowCounts() {
@@ -111,11 +113,20 @@ void CIRCRView::OnCreate() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_wndOutput->setPalette(palette);
+    connect(m_wndOutput, &CChatRichEdit::LinkActivated, this, &CIRCRView::LinkActivated);
+    m_wndOutput->SetTimeSource([this] {
+        return m_bReceiving && m_connection ? m_connection->LineTime()
+                                            : QDateTime::currentDateTime();
+    });
+    // Ctrl+F finds in the scrollback wherever the focus is in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_wndOutput, &CChatRichEdit::ShowFindBar);
 
-    m_wndTopic = new QLineEdit(this);
+    m_wndTopic = new TopicField(this);
     m_wndTopic->setObjectName(QStringLiteral("topic104"));
-    m_wndTopic->setReadOnly(true);
     m_wndTopic->setPlaceholderText(LoadResString(IDS_NO_TOPIC));
+    connect(m_wndTopic, &TopicField::LinkActivated, this, &CIRCRView::LinkActivated);
     m_wndCounts = new QLabel(this);
     m_wndCounts->setObjectName(QStringLiteral("counts105"));
     m_wndCounts->setAlignment(Qt::AlignCenter);
@@ -150,12 +161,31 @@ void CIRCRView::OnSize() {
     m_wndMembers->setGeometry(client.left() + paneWidth, top, kMembersWidth, paneHeight);
 }
 
+PaneMarkup CIRCRView::Markup(bool withNick) const {
+    PaneMarkup markup;
+    if (const IrcConnection* connection = m_connection.data()) {
+        const irc::ServerSupport& support = connection->Chat().Support();
+        markup.mapping = support.Mapping();
+        markup.channelTypes = QString::fromLatin1(support.ChannelTypes());
+        if (withNick)
+            markup.ownNick = connection->Nick();
+    }
+    return markup;
+}
+
+// Every line this window shows comes through these two. In a flood the pane may drop a line
+// unwritten (it would only be pushed out again): whatever must see every line takes it here,
+// from TextAppended, not from the pane.
 void CIRCRView::AppendUnicode(const QString& text) {
-    // Every line this window shows comes through here. In a flood the pane may drop a line
-    // unwritten (it would only be pushed out again): whatever must see every line takes it
-    // here, not from the pane.
-    m_wndOutput->AppendPlain(text);
-    emit TextAppended(text);
+    m_wndOutput->AppendPlain(text, QColor(), Markup(false));
+    emit TextAppended(PlainShownText(text));
+}
+
+void CIRCRView::AppendReceived(const QString& text, bool said) {
+    m_bReceiving = true;
+    m_wndOutput->AppendPlain(text, QColor(), Markup(said));
+    m_bReceiving = false;
+    emit TextAppended(PlainShownText(text));
 }
 
 void CIRCRView::SetTarget(const QString& target) {

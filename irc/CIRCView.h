@@ -47,6 +47,8 @@ signals:
     void LineTyped(const QString& line);
     // The dialog opened or closed.
     void DialogChanged();
+    // A link in the pane was clicked: an address or a channel.
+    void LinkActivated(const QString& link);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -95,8 +95,8 @@ public:
     // The network's name as the server gives it (NETWORK in its 005 reply), else the host
     // the connection was asked for: the chat logs are kept under it.
     QString NetworkName() const;
-    // The topic of a joined channel as its window shows it: plain text, without formatting
-    // codes; empty when it has none.
+    // The topic of a joined channel, decoded as received text is, its formatting codes kept
+    // for the window to read; empty when it has none.
     QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
@@ -150,7 +150,8 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    // said: someone else's message (irc::ShownEvent::said).
+    // said: someone else's message (irc::ShownEvent::said). The text keeps the line's
+    // formatting codes (PlainShownText gives its plain text).
     void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);

@@ -17,9 +17,12 @@
 #include "Resource.h"
 #include "core/Codec.h"
 
+#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 
 IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("ircRouter"));
@@ -82,6 +85,8 @@ void IrcRouter::OpenServerWindow() {
     connect(view, &CIRCView::LineTyped, this,
             [this](const QString& line) { HandleInputLine(line, nullptr); });
     connect(view, &CIRCView::DialogChanged, this, &IrcRouter::UpdateOpenCommand);
+    connect(view, &CIRCView::LinkActivated, this,
+            [this](const QString& link) { OnLinkActivated(link, nullptr); });
     m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
     UpdateOpenCommand();
@@ -157,6 +162,8 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+    connect(window, &CIRCRView::LinkActivated, this,
+            [this, window](const QString& link) { OnLinkActivated(link, window); });
     emit ChannelWindowOpened(window);
 }
 
@@ -283,14 +290,72 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text, b
         ShowInServerWindow(text);
         return;
     }
-    view->AppendUnicode(text);
+    view->AppendReceived(text, said);
     if (said)
-        emit MessageShown(view, text, place != irc::ShownEvent::ChannelWindow);
+        emit MessageShown(view, PlainShownText(text), place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {
     if (CIRCRView* window = FindChannelWindow(channel))
-        window->AppendUnicode(text);
+        window->AppendReceived(text, false);
+}
+
+// --- Links ---
+
+void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window) {
+    const QString scheme = link.section(QStringLiteral("://"), 0, 0).toLower();
+    if (link.contains(QStringLiteral("://")) &&
+        (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
+        OpenWebLink(QUrl(link, QUrl::TolerantMode));
+        return;
+    }
+    QString channel = link;
+    if (scheme == QStringLiteral("irc") || scheme == QStringLiteral("ircs")) {
+        // irc://host[:port]/channel: the channel is joined when the host is this
+        // connection's (or not named).
+        const QUrl url(link, QUrl::TolerantMode);
+        const IrcConnection* connection = m_connection.data();
+        if (!url.host().isEmpty() && connection &&
+            url.host().compare(connection->Settings().server, Qt::CaseInsensitive) != 0)
+            return;
+        const QString rest = link.section(QStringLiteral("://"), 1);
+        channel = QUrl::fromPercentEncoding(rest.section(u'/', 1).section(u'?', 0, 0).toUtf8())
+                      .section(u',', 0, 0);
+        const QString types = connection
+                                  ? QString::fromLatin1(connection->Chat().Support().ChannelTypes())
+                                  : QStringLiteral("#&");
+        if (!channel.isEmpty() && !types.contains(channel.front()))
+            channel.prepend(u'#');
+    }
+    if (channel.isEmpty() || channel.contains(u' '))
+        return;
+    HandleInputLine(QStringLiteral("/join ") + channel, window);
+}
+
+void IrcRouter::OpenWebLink(const QUrl& url) {
+    if (!url.isValid())
+        return;
+    const QString host = url.host().toLower();
+    if (m_trustedHosts.contains(host)) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    // One question per host and run: the address is shown as it will be opened.
+    auto* box = new QMessageBox(
+        QMessageBox::Question, LoadResString(IDS_OPEN_LINK_TITLE),
+        LoadResString(IDS_OPEN_LINK_QUESTION).arg(url.toDisplayString(QUrl::FullyDecoded)),
+        QMessageBox::Yes | QMessageBox::No, m_frame);
+    box->setObjectName(QStringLiteral("openLinkQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, url, host](int result) {
+        if (result != QMessageBox::Yes)
+            return;
+        m_trustedHosts.insert(host);
+        QDesktopServices::openUrl(url);
+    });
+    box->open();
 }
 
 void IrcRouter::OnJoinForwarded(const QString& channel, const QString& to) {

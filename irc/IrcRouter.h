@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -17,6 +18,7 @@ class CIRCRView;
 class CIRCView;
 class IrcConnection;
 class PaneBatch;
+class QUrl;
 
 namespace platform {
 class CMDIFrameWnd;
@@ -91,9 +93,15 @@ private:
     void OnRenamed(const QString& from, const QString& to);
     void OnOwnLine(const QString& target, const QString& text);
     void ShowInServerWindow(const QString& text);
+    // A link clicked in window (null: the server window): a web address opens in the
+    // desktop's browser once the user has said yes to its host; an IRC address or a channel
+    // is joined on this connection.
+    void OnLinkActivated(const QString& link, CIRCRView* window);
+    void OpenWebLink(const QUrl& url);
 
     platform::CMDIFrameWnd* const m_frame;
     QPointer<IrcConnection> m_connection; // the server window's; a child of this
     bool m_connected = false;
     std::unique_ptr<PaneBatch> m_batch; // while the connection handles a slice
+    QSet<QString> m_trustedHosts;       // web hosts the user let open in this run
 };
