@@ -237,7 +237,12 @@ void IrcConnection::OnConnected() {
     Send(irc::kCapStartLine);
     m_capTimer.start();
     if (!m_settings.serverPassword.isEmpty()) {
-        if (auto pass = irc::BuildPassLine(Encode(m_settings.serverPassword)))
+        // In the connection's encoding when it holds every character, else in UTF-8: a
+        // password is never sent with a character replaced.
+        std::string password = Encode(m_settings.serverPassword);
+        if (Decode(password, m_settings.encoding) != m_settings.serverPassword)
+            password = m_settings.serverPassword.toStdString();
+        if (auto pass = irc::BuildPassLine(password))
             Send(*pass);
         else
             emit Notice(FromUtf8(irc::kPassRefusedText));

@@ -228,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ordered = false;
             }
             const irc::TakenLine taken = state.Take(message, ownNick);
-            const bool utf8 = IsValidUtf8Independent(line);
+            // Read from the message itself: tags are UTF-8 whatever the text is in.
+            const bool utf8 = IsValidUtf8Independent(message.untagged);
             FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
             for (const irc::ShownEvent& event : taken.shown) {
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
