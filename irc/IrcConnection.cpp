@@ -5,7 +5,6 @@
 #include "ChatLines.h"
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
-#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
@@ -148,7 +147,7 @@ std::string IrcConnection::WireName(const QString& name) const {
 }
 
 QString IrcConnection::Topic(const QString& channel) const {
-    const std::string topic = irc::StripControlCodes(m_chat.Topic(WireName(channel)));
+    const std::string topic = m_chat.Topic(WireName(channel));
     return Decode(topic, irc::IncomingEncoding(topic));
 }
 

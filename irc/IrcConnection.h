@@ -5,7 +5,9 @@
 //
 // Each received line is split once into an irc::IrcMessage, which the PING answer, the
 // upkeep, the join waits and the chat state all read. Lines are taken in slices so that a
-// flood never holds the UI thread for long; a PING is answered as soon as it is read.
+// flood never holds the UI thread for long; a PING is answered as soon as it is read. At most
+// ornex::limits::kReceivedLinesWaiting lines wait to be handled: past that the socket reads
+// no further until they are, and a flood waits in the system's buffer rather than in memory.
 #pragma once
 
 #include "CapNegotiation.h"
@@ -93,8 +95,8 @@ public:
     // The network's name as the server gives it (NETWORK in its 005 reply), else the host
     // the connection was asked for: the chat logs are kept under it.
     QString NetworkName() const;
-    // The topic of a joined channel as its window shows it: plain text, without formatting
-    // codes; empty when it has none.
+    // The topic of a joined channel, decoded as received text is, its formatting codes kept
+    // for the window to read; empty when it has none.
     QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
