@@ -572,8 +572,13 @@ async def run(args, display, folder):
             flood["load"] = os.getloadavg()[0]
             sched = schedstat(program.pid)
             flood["stall_from"] = log_size(stall_log)
-            flooder.writer.write(data)
-            await flooder.writer.drain()
+            try:
+                flooder.writer.write(data)
+                await flooder.writer.drain()
+            except ConnectionError as e:
+                print(f"network scale: the flooder's server closed on it ({flooder.closed or e})",
+                      file=sys.stderr)
+                return
             note("flood written")
             try:
                 await asyncio.wait_for(relays[0].flood_read.wait(), 60)
