@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -132,7 +133,7 @@ void firstRun(int port) {
 
 // --- The second run on the same settings ---
 
-void secondRun(int port) {
+void secondRun(int port, bool store) {
     check(frame()->geometry() == kMainWindowPlace, "the main window is where it was left");
     const QList<QMdiSubWindow*> children = frame()->MDIClient()->subWindowList();
     check(children.size() == 1 &&
@@ -155,16 +156,33 @@ void secondRun(int port) {
     check(dlg->EncodingBox()->currentIndex() == 1, "its encoding");
     check(!dlg->AnswerCheck()->isChecked(), "the bot as it was");
     check(dlg->AccountEdit()->text() == QStringLiteral("acct"), "its account");
-    // No secret store answers here: the passwords are typed again.
-    check(dlg->ServerPasswordEdit()->text().isEmpty(), "no server password without a store");
-    check(dlg->AccountPasswordEdit()->text().isEmpty(), "no account password without a store");
-    dlg->ServerPasswordEdit()->setText(kServerPassword);
+    if (store) {
+        // They come when the store answers; the dialog was usable before.
+        check(waitUntil([&] {
+                  return dlg->ServerPasswordEdit()->text() == kServerPassword &&
+                         dlg->AccountPasswordEdit()->text() == kAccountPassword;
+              }),
+              "the passwords come back from the secret store");
+    } else {
+        // No secret store answers: the passwords are typed again.
+        check(dlg->ServerPasswordEdit()->text().isEmpty(), "no server password without a store");
+        check(dlg->AccountPasswordEdit()->text().isEmpty(), "no account password without a store");
+        dlg->ServerPasswordEdit()->setText(kServerPassword);
+    }
     dlg->OkButton()->click();
 
     check(waitUntil([] { return joined("#kept") && joined("#locked"); }),
           "the remembered channels are joined after the welcome, in windows of their own");
     check(!channelWindow("#parted") && !channelWindow("#closed"),
           "the channels left are not joined again");
+    // Tiled as the user last chose: no window over another.
+    const QList<QMdiSubWindow*> all = frame()->MDIClient()->subWindowList();
+    bool overlap = false;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            overlap = overlap || all[i]->geometry().intersects(all[j]->geometry());
+    }
+    check(all.size() == 4 && !overlap, "the windows brought back are tiled");
     frame()->OnCommand(ID_APP_EXIT);
 }
 
@@ -179,7 +197,7 @@ int runProgram(int argc, char** argv) {
         if (role == "first")
             firstRun(port);
         else
-            secondRun(port);
+            secondRun(port, argc >= 4 && QByteArray(argv[3]) == "store");
         if (g_failures)
             app.exit(1);
     });
@@ -189,11 +207,35 @@ int runProgram(int argc, char** argv) {
 
 // --- The driver ---
 
-bool runChild(const QString& role, quint16 port, const QProcessEnvironment& env) {
+// Where the program's runs keep what they keep: one folder per scenario.
+struct Scenario {
+    QString name;
+    QProcessEnvironment env;
+    QString configHome;
+    bool store = false; // a secret store answers on the session bus
+};
+
+bool runChild(const Scenario& scenario, const QString& role, quint16 port) {
     QProcess child;
-    child.setProcessEnvironment(env);
+    child.setProcessEnvironment(scenario.env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {role, QString::number(port)});
+    QStringList arguments{role, QString::number(port)};
+    if (scenario.store)
+        arguments << QStringLiteral("store");
+    if (scenario.store) {
+        // A session bus of its own with the desktop's keyring on it, unlocked as a login
+        // does; the keyring's files stay in the scenario's folder from one run to the next.
+        arguments.prepend(QCoreApplication::applicationFilePath());
+        arguments =
+            QStringList{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral("printf 'test-keyring' | gnome-keyring-daemon --unlock "
+                                       "--components=secrets >/dev/null && exec \"$@\""),
+                        QStringLiteral("sh")} +
+            arguments;
+        child.start(QStringLiteral("dbus-run-session"), arguments);
+    } else {
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    }
     if (!child.waitForStarted())
         return check(false, "the program starts");
     waitUntil([&] { return child.state() == QProcess::NotRunning; }, 120000);
@@ -201,8 +243,8 @@ bool runChild(const QString& role, quint16 port, const QProcessEnvironment& env)
     const bool ok = child.state() == QProcess::NotRunning &&
                     child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     if (!ok) {
-        std::fprintf(stderr, "FAIL: the %s run (status %d):\n%s\n", qPrintable(role),
-                     child.exitCode(), output.constData());
+        std::fprintf(stderr, "FAIL: %s, the %s run (status %d):\n%s\n", qPrintable(scenario.name),
+                     qPrintable(role), child.exitCode(), output.constData());
         child.kill();
         child.waitForFinished();
         ++g_failures;
@@ -217,6 +259,33 @@ QByteArray settingsFile(const QString& configHome) {
         return {};
     QFile file(files.next());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool inSettingsFile(const Scenario& scenario, const QString& text) {
+    return settingsFile(scenario.configHome).contains(text.toUtf8());
+}
+
+void runScenario(const Scenario& scenario, quint16 port, testsupport::IrcTestClient& watcher) {
+    const auto keeperJoinsLocked = [](const std::string& line) {
+        return line.rfind(":keeper!", 0) == 0 && line.find(" JOIN :#locked") != std::string::npos;
+    };
+    if (!runChild(scenario, QStringLiteral("first"), port))
+        return;
+    check(watcher.waitForLine(keeperJoinsLocked).has_value(),
+          "the watcher sees the first run join with the key");
+    const QByteArray file = settingsFile(scenario.configHome);
+    check(file.contains("#kept") && file.contains("#locked") && file.contains("sesame"),
+          "the settings file holds the channels joined, with the key");
+    check(!file.contains("#parted") && !file.contains("#closed"), "and not the channels left");
+    check(!inSettingsFile(scenario, kServerPassword) && !inSettingsFile(scenario, kAccountPassword),
+          "no password in the settings file");
+    check(file.contains("arrangement=tile"), "the arrangement chosen");
+    runChild(scenario, QStringLiteral("second"), port);
+    // The server saw the second run join with the key.
+    check(watcher.waitForLine(keeperJoinsLocked).has_value(),
+          "the watcher sees the second run join with the key");
+    check(!inSettingsFile(scenario, kServerPassword) && !inSettingsFile(scenario, kAccountPassword),
+          "still no password in the settings file");
 }
 
 int drive(int argc, char** argv) {
@@ -238,34 +307,30 @@ int drive(int argc, char** argv) {
     watcher.sendLine("MODE #locked +k sesame");
     check(watcher.waitForText("MODE #locked +k").has_value(), "#locked has its key");
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString configHome = home.filePath(QStringLiteral("config"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    // A session bus that is not there: no secret store answers.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-               QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
-
-    const auto keeperJoinsLocked = [](const std::string& line) {
-        return line.rfind(":keeper!", 0) == 0 && line.find(" JOIN :#locked") != std::string::npos;
+    const auto scenario = [&](const QString& name, bool store) {
+        Scenario made{name, QProcessEnvironment::systemEnvironment(),
+                      home.filePath(name + QStringLiteral("/config")), store};
+        made.env.insert(QStringLiteral("XDG_CONFIG_HOME"), made.configHome);
+        made.env.insert(QStringLiteral("XDG_DATA_HOME"),
+                        home.filePath(name + QStringLiteral("/data")));
+        const QString runtime = home.filePath(name + QStringLiteral("/run"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        made.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        // Without a store: a session bus that is not there.
+        made.env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                        QStringLiteral("unix:path=") +
+                            home.filePath(name + QStringLiteral("/no-bus")));
+        if (store)
+            made.env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        return made;
     };
-    if (runChild(QStringLiteral("first"), server.port(), env)) {
-        check(watcher.waitForLine(keeperJoinsLocked).has_value(),
-              "the watcher sees the first run join with the key");
-        const QByteArray file = settingsFile(configHome);
-        check(file.contains("#kept") && file.contains("#locked") && file.contains("sesame"),
-              "the settings file holds the channels joined, with the key");
-        check(!file.contains("#parted") && !file.contains("#closed"), "and not the channels left");
-        check(!file.contains(kServerPassword.toLatin1()) &&
-                  !file.contains(kAccountPassword.toLatin1()),
-              "no password in the settings file");
-        check(file.contains("arrangement=tile"), "the arrangement chosen");
-        runChild(QStringLiteral("second"), server.port(), env);
-        // The server saw the second run join with the key.
-        check(watcher.waitForLine(keeperJoinsLocked).has_value(),
-              "the watcher sees the second run join with the key");
-        check(!settingsFile(configHome).contains(kServerPassword.toLatin1()),
-              "still no password in the settings file");
-    }
+    runScenario(scenario(QStringLiteral("no store"), false), server.port(), watcher);
+    if (!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() &&
+        !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+        runScenario(scenario(QStringLiteral("secret store"), true), server.port(), watcher);
+    else
+        std::fprintf(stderr, "SKIP: no gnome-keyring-daemon or dbus-run-session\n");
     return g_failures ? 1 : 0;
 }
 
