@@ -72,8 +72,9 @@ void ChatLog::Log(const CIRCRView* window, const QString& text) {
     if (now != m_stampSecond) {
         m_stampSecond = now;
         m_stamp = StampOf(QDateTime::fromSecsSinceEpoch(now));
+        m_prefix = irc::LogPrefix(m_stamp);
     }
-    const std::string lines = irc::LogLines(text.toStdString(), m_stamp);
+    const std::string lines = irc::LogLines(text.toStdString(), m_prefix);
     if (lines.empty())
         return;
     FilePath& file = m_paths[window];
