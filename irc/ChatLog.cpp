@@ -72,11 +72,7 @@ void ChatLog::Log(const CIRCRView* window, const QString& text) {
     if (now != m_stampSecond) {
         m_stampSecond = now;
         m_stamp = StampOf(QDateTime::fromSecsSinceEpoch(now));
-        m_prefix = irc::LogPrefix(m_stamp);
     }
-    const std::string lines = irc::LogLines(text.toStdString(), m_prefix);
-    if (lines.empty())
-        return;
     FilePath& file = m_paths[window];
     // What the network's name comes from, compared as it is: naming it costs a decoding.
     const std::string& announced = connection->Chat().Support().Network();
@@ -94,7 +90,8 @@ void ChatLog::Log(const CIRCRView* window, const QString& text) {
                         connection->Chat().Support().Mapping(), m_stamp));
     }
     m_lastConnection = connection;
-    if (!m_writer->Append(file.path, QByteArray::fromStdString(lines)))
+    // The text is shared, not copied; the writer's thread puts it in its logged form.
+    if (!m_writer->Append(file.path, text, m_stamp))
         m_failed = true; // stopped, or the notice is on its way
 }
 

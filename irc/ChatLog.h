@@ -66,5 +66,4 @@ private:
     QHash<const CIRCRView*, FilePath> m_paths;
     std::time_t m_stampSecond = 0;
     irc::LogStamp m_stamp;
-    std::string m_prefix; // m_stamp as each line begins
 };
