@@ -30,6 +30,7 @@ public:
 
     // The connection whose channel or nick this window shows (it may go first).
     void SetConnection(IrcConnection* connection);
+    IrcConnection* Connection() const;
 
     // Appends text at the end of the output pane, as plain text in the default colour. Adds
     // no line break: line ends come only from the text.
@@ -41,6 +42,14 @@ public:
 
     // Replaces the member list with names, in their order.
     void SetMembers(const QStringList& names);
+
+    // The channel is no longer joined (the connection ended, or the user left it): why is
+    // shown on a line of its own (nothing when empty) and the member list is greyed, as it
+    // tells who was there, not who is. Lines typed for the channel are not sent meanwhile.
+    void SetLeft(const QString& why);
+    // The channel is joined (again): the member list is live.
+    void SetJoined();
+    bool HasLeft() const { return m_left; }
 
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
@@ -63,4 +72,5 @@ private:
 
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;
+    bool m_left = false;
 };

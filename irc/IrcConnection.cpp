@@ -115,6 +115,11 @@ void IrcConnection::Quit() {
     SetState(State::Closed);
 }
 
+QString IrcConnection::NetworkName() const {
+    const std::string& network = m_chat.Support().Network();
+    return network.empty() ? m_settings.server : Name(network);
+}
+
 QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) const {
     if (encoding == irc::TextEncoding::Gbk)
         return QString::fromStdString(ornex::text::GbkToUtf8(text));

@@ -86,6 +86,9 @@ public:
     // The nickname in use: the bot's trigger follows it.
     QString Nick() const { return Name(m_strNick); }
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
+    // The network's name: what the server calls it (its NETWORK), else the host from the
+    // settings.
+    QString NetworkName() const;
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
     // "发送队列：N 行" while the queue is long, else empty.

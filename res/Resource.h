@@ -53,6 +53,10 @@ inline constexpr int IDS_CONNECT_NO_NICK = 374;
 inline constexpr int IDS_CONNECT_NO_EMAIL = 375;
 inline constexpr int IDS_CONNECT_NO_NAME = 376;
 inline constexpr int IDS_IRC_STATUS = 377;
+// The IRC windows' own lines and labels.
+inline constexpr int IDS_IRC_CONNECTION_ENDED = 400;
+inline constexpr int IDS_IRC_NOT_JOINED = 401;
+inline constexpr int IDS_IRC_NETWORK_SUFFIX = 402;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

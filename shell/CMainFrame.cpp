@@ -118,8 +118,11 @@ void CMainFrame::BuildMenu() {
 
     QMenu* windows = bar->addMenu(LoadResString(IDS_MENU_WINDOW));
     windows->setObjectName(QStringLiteral("windowMenu"));
-    connect(windows, &QMenu::aboutToShow, this,
-            [this, windows] { FillWindowMenu(windows, m_wndMDIClient); });
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        FillWindowMenu(windows, m_wndMDIClient, [this](const QMdiSubWindow* window) {
+            return m_pIrc->WindowMenuSuffix(window);
+        });
+    });
 
     QMenu* help = bar->addMenu(LoadResString(IDS_MENU_HELP));
     help->addAction(MakeAction(ID_APP_ABOUT));
@@ -272,10 +275,7 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
-    if (!m_pIrc->IsConnected())
-        ui->SetText(IrcRouter::UnknownStatusText());
-    else if (CIRCView* server = m_pIrc->ServerView())
-        server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
+    m_pIrc->UpdateStatusPane(ui);
 }
 
 void CMainFrame::CloseAllChildren() {

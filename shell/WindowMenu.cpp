@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const WindowSuffix& suffix) {
     menu->clear();
     QAction* cascade = menu->addAction(LoadResString(IDS_MENU_CASCADE));
     QAction* tile = menu->addAction(LoadResString(IDS_MENU_TILE));
@@ -23,9 +23,10 @@ void FillWindowMenu(QMenu* menu, QMdiArea* workspace) {
     menu->addSeparator();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
+        const QString name = window->windowTitle() + (suffix ? suffix(window) : QString());
         // The first nine get a digit to choose them with from the keyboard.
-        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(window->windowTitle())
-                                   : QStringLiteral("%1 %2").arg(i + 1).arg(window->windowTitle());
+        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(name)
+                                   : QStringLiteral("%1 %2").arg(i + 1).arg(name);
         QAction* item = menu->addAction(text);
         item->setCheckable(true);
         item->setChecked(window == workspace->activeSubWindow());

@@ -2,9 +2,18 @@
 // multiple-document program does.
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
+
+// What an entry adds after a window's title (the network of an IRC window whose channel is
+// open on another network too).
+using WindowSuffix = std::function<QString(const QMdiSubWindow*)>;
 
 // Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
 // active one checked. Called each time the menu opens.
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace);
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const WindowSuffix& suffix = {});

@@ -77,6 +77,8 @@ void ServerSupport::ApplyToken(std::string_view token) {
         m_channelTypes = unset ? kDefaultChannelTypes : value;
     } else if (name == "CHANMODES") {
         SetChannelModes(unset ? kDefaultChannelModes : value);
+    } else if (name == "NETWORK") {
+        m_network = unset ? std::string() : std::string(value);
     }
 }
 

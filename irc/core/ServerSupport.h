@@ -36,6 +36,8 @@ public:
     // The longest nickname the server takes; 0 when it has not said.
     std::size_t NickLength() const { return m_nickLength; }
     const std::string& ChannelTypes() const { return m_channelTypes; }
+    // The network's name as the server gives it (NETWORK=); empty when it gives none.
+    const std::string& Network() const { return m_network; }
     // True when name begins with one of the channel types.
     bool IsChannel(std::string_view name) const;
 
@@ -57,6 +59,7 @@ private:
     CaseMapping m_mapping = CaseMapping::Rfc1459;
     std::size_t m_nickLength = 0;
     std::string m_channelTypes;
+    std::string m_network;
     std::string m_listModes;        // CHANMODES A: a list, argument both ways
     std::string m_argumentModes;    // CHANMODES B: argument both ways
     std::string m_setArgumentModes; // CHANMODES C: argument only when set

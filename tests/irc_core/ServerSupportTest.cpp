@@ -163,8 +163,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_TRUE(s.ModeTakesArgument('b', true));
                                    EXPECT_FALSE(s.ModeTakesArgument('k', true));
                                }},
+                    SupportRow{"NetworkName",
+                               {"NETWORK=Example"},
+                               [](const ServerSupport& s) { EXPECT_EQ(s.Network(), "Example"); }},
+                    SupportRow{"NetworkNameNegated",
+                               {"NETWORK=Example", "-NETWORK"},
+                               [](const ServerSupport& s) { EXPECT_EQ(s.Network(), ""); }},
                     SupportRow{"OtherTokensIgnored",
-                               {"NETWORK=Example", "SAFELIST", "=", "-", ""},
+                               {"SAFELIST", "=", "-", ""},
                                [](const ServerSupport& s) { EXPECT_EQ(s.PrefixModes(), "ov"); }}),
     RowName{});
 
