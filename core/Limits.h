@@ -30,6 +30,14 @@ inline constexpr seconds kJoinReplyWait = seconds(180);
 // window.
 inline constexpr std::size_t kWhoisPlacesKept = 32;
 
+// --- Remembered networks (the user's settings) ---
+// Networks the connection dialog remembers, the most recently used first; the oldest goes
+// when one more is welcomed. More than anyone keeps in a server list.
+inline constexpr std::size_t kRememberedNetworks = 32;
+// Channels joined again per remembered network; a settings file that lists more (edited by
+// hand, or damaged) is read only this far, so a start never sends a flood of JOINs.
+inline constexpr std::size_t kRememberedChannels = 100;
+
 // --- Questions to the answer service (browser and channel bot together) ---
 // Questions at the service at once: enough to keep a busy channel moving, few enough that a
 // silent service never holds more than a handful of sockets.
@@ -56,8 +64,9 @@ inline constexpr milliseconds kStopCheckStep = milliseconds(50);
 // Waiting places one asker holds at most: one flood of questions cannot fill the pool.
 inline constexpr int kQuestionsWaitingPerAsker = 3;
 // Answers owed to one asker at most (asked, or waiting in the send queue); past that the
-// asker's questions are not asked. Three answers go out in one round of the send queue's
-// burst, and one asker never keeps the others waiting longer than that.
+// asker's questions are not asked. Each answer waits its asker's turn in the send queue, so
+// one asker's flood keeps no one else waiting for more than a line, and a few answers owed
+// are enough to keep a lone asker's lines going at the queue's pace.
 inline constexpr int kAnswersPerAsker = 3;
 // At most one "service busy" notice per asker in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
@@ -99,6 +108,10 @@ inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
 inline constexpr int kSendBurstLines = 5;
 // One line per this interval after the burst.
 inline constexpr milliseconds kSendInterval = seconds(2);
+// One asker's bot lines go at least this far apart, even while the burst lasts: the burst
+// then reaches as many askers as it has lines, rather than several answers of whoever asked
+// first, and a lone asker's lines keep the pace the rest of the queue keeps.
+inline constexpr milliseconds kAskerLineInterval = kSendInterval;
 // Bot lines kept waiting, all askers together; past that the oldest line of the asker with
 // the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;

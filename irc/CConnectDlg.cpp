@@ -3,6 +3,8 @@
 #include "DialogUnits.h"
 #include "IrcDialogSettings.h"
 #include "MessageBoxes.h"
+#include "NetworkStore.h"
+#include "PasswordStore.h"
 #include "Resource.h"
 #include "Strings.h"
 #include "TlsPort.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <climits>
 
@@ -63,6 +67,18 @@ QLineEdit* MakeEdit(int id, QWidget* parent) {
     return edit;
 }
 
+QLineEdit* MakePasswordEdit(int id, QWidget* parent) {
+    QLineEdit* edit = MakeEdit(id, parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+// The server list's text of a remembered network: the host alone would not tell two
+// networks of one host apart.
+QString RememberedItemText(const IrcConnectionSettings& network) {
+    return QStringLiteral("%1:%2").arg(network.server).arg(network.port);
+}
+
 } // namespace
 
 CConnectDlg::CConnectDlg(QWidget* parent)
@@ -74,13 +90,17 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     const DialogUnits du(this);
-    setFixedSize(du.size(229, 141));
+    // The template's size, grown by the rows below its fields.
+    setFixedSize(du.size(229, 225));
 
     // Controls in template order, which is also the tab order.
     m_wndServer = new QComboBox(this);
     m_wndServer->setObjectName(QStringLiteral("combo%1").arg(IDC_CONNECT_SERVER));
     m_wndServer->setEditable(true);
     m_wndServer->setInsertPolicy(QComboBox::NoInsert); // typed hosts do not join the list
+    m_remembered = NetworkStore::Networks();
+    for (const IrcConnectionSettings& network : m_remembered)
+        m_wndServer->addItem(RememberedItemText(network));
     for (const char* host : irc::kPresetServers)
         m_wndServer->addItem(QString::fromLatin1(host));
     // The template's height includes the drop-down list; the closed box is one line high.
@@ -147,13 +167,94 @@ CConnectDlg::CConnectDlg(QWidget* parent)
                                m_wndEncoding->sizeHint().height());
     MakeLabel(LoadResString(IDS_CONNECT_ENCODING), this)->setGeometry(du.rect(7, 123, 25, 8));
 
-    QWidget* tabOrder[] = {m_wndServer, m_wndPort,   m_wndNick,  m_wndFullName, m_wndAnswer,
-                           m_wndOk,     m_wndCancel, m_wndEmail, m_wndSsl,      m_wndEncoding};
+    // Below the template's fields, one row each.
+    m_wndAlternateNicks = MakeEdit(IDC_CONNECT_ALTERNATE_NICKS, this);
+    m_wndAlternateNicks->setGeometry(du.rect(57, 141, 105, 14));
+    MakeLabel(LoadResString(IDS_CONNECT_ALTERNATE_NICKS), this)
+        ->setGeometry(du.rect(7, 144, 49, 8));
+    m_wndServerPassword = MakePasswordEdit(IDC_CONNECT_SERVER_PASSWORD, this);
+    m_wndServerPassword->setGeometry(du.rect(57, 162, 105, 14));
+    MakeLabel(LoadResString(IDS_CONNECT_SERVER_PASSWORD), this)
+        ->setGeometry(du.rect(7, 165, 49, 8));
+    m_wndAccount = MakeEdit(IDC_CONNECT_ACCOUNT, this);
+    m_wndAccount->setGeometry(du.rect(57, 183, 105, 14));
+    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT), this)->setGeometry(du.rect(7, 186, 49, 8));
+    m_wndAccountPassword = MakePasswordEdit(IDC_CONNECT_ACCOUNT_PASSWORD, this);
+    m_wndAccountPassword->setGeometry(du.rect(57, 204, 105, 14));
+    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT_PASSWORD), this)
+        ->setGeometry(du.rect(7, 207, 49, 8));
+
+    QWidget* tabOrder[] = {m_wndServer,   m_wndPort,           m_wndNick,
+                           m_wndFullName, m_wndAnswer,         m_wndOk,
+                           m_wndCancel,   m_wndEmail,          m_wndSsl,
+                           m_wndEncoding, m_wndAlternateNicks, m_wndServerPassword,
+                           m_wndAccount,  m_wndAccountPassword};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
     m_wndServer->setFocus();
 
     UpdateData(false);
+    // Picked from the list (not typed): a remembered network fills the rest.
+    connect(m_wndServer, &QComboBox::activated, this, &CConnectDlg::OnServerPicked);
+    if (!m_remembered.empty()) {
+        m_wndServer->setCurrentIndex(0);
+        OnServerPicked(0);
+    }
+}
+
+void CConnectDlg::OnServerPicked(int index) {
+    if (index < 0 || index >= RememberedCount())
+        return;
+    IrcConnectionSettings network = m_remembered[static_cast<std::size_t>(index)];
+    Fill(network);
+    // The passwords come when the secret store answers; what the user typed meanwhile stays.
+    const auto fillIfStill = [this, index](QLineEdit* edit) {
+        return [this, index, edit](const QString& password) {
+            if (m_wndServer->currentIndex() == index && edit->text().isEmpty())
+                edit->setText(password);
+        };
+    };
+    PasswordStore::Read(network.server, network.port, PasswordStore::Kind::Server, this,
+                        fillIfStill(m_wndServerPassword));
+    if (!network.account.isEmpty())
+        PasswordStore::Read(network.server, network.port, PasswordStore::Kind::Account, this,
+                            fillIfStill(m_wndAccountPassword));
+}
+
+void CConnectDlg::Fill(const IrcConnectionSettings& settings) {
+    m_strServer = settings.server;
+    m_nPort = settings.port;
+    m_strNick = settings.nick;
+    m_strFullName = settings.fullName;
+    m_strEmail = settings.email;
+    m_bUseSsl = settings.useSsl;
+    m_bAnswerQuestions = settings.answerQuestions;
+    m_encoding = settings.encoding;
+    m_strAlternateNicks = settings.alternateNicks.join(u' ');
+    m_strServerPassword = settings.serverPassword;
+    m_strAccount = settings.account;
+    m_strAccountPassword = settings.accountPassword;
+    // The port follows the network, not the TLS box's swap of the usual ports.
+    const QSignalBlocker noSwap(m_wndSsl);
+    UpdateData(false);
+}
+
+IrcConnectionSettings CConnectDlg::Settings() const {
+    IrcConnectionSettings settings;
+    settings.server = m_strServer;
+    settings.port = m_nPort;
+    settings.nick = m_strNick;
+    settings.fullName = m_strFullName;
+    settings.email = m_strEmail;
+    settings.useSsl = m_bUseSsl;
+    settings.answerQuestions = m_bAnswerQuestions;
+    settings.encoding = m_encoding;
+    static const QRegularExpression kSeparators(QStringLiteral("[\\s,]+"));
+    settings.alternateNicks = m_strAlternateNicks.split(kSeparators, Qt::SkipEmptyParts);
+    settings.serverPassword = m_strServerPassword;
+    settings.account = m_strAccount.trimmed();
+    settings.accountPassword = m_strAccountPassword;
+    return settings;
 }
 
 bool CConnectDlg::UpdateData(bool saveAndValidate) {
@@ -166,6 +267,10 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
         m_wndFullName->setText(m_strFullName);
         m_wndEncoding->setCurrentIndex(m_encoding == irc::TextEncoding::Utf8 ? 1 : 0);
         m_wndSsl->setChecked(m_bUseSsl);
+        m_wndAlternateNicks->setText(m_strAlternateNicks);
+        m_wndServerPassword->setText(m_strServerPassword);
+        m_wndAccount->setText(m_strAccount);
+        m_wndAccountPassword->setText(m_strAccountPassword);
         return true;
     }
     m_bUseSsl = m_wndSsl->isChecked();
@@ -182,6 +287,10 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
         return false;
     }
     m_strFullName = m_wndFullName->text();
+    m_strAlternateNicks = m_wndAlternateNicks->text();
+    m_strServerPassword = m_wndServerPassword->text();
+    m_strAccount = m_wndAccount->text();
+    m_strAccountPassword = m_wndAccountPassword->text();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "ConnectionTexts.h"
 #include "InputComfort.h"
 #include "IrcConnection.h"
+#include "NetworkStore.h"
 #include "Resource.h"
 #include "Strings.h"
 
@@ -34,10 +35,12 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
         connect(connection, &IrcConnection::Notice, this, &CIRCView::AppendNotice);
         connect(connection, &IrcConnection::ServerText, this, &CIRCView::AppendColoredUnicode);
         connect(connection, &IrcConnection::Welcomed, this, &CIRCView::OnWelcomed);
-        // A failed attempt brings a fresh dialog back.
+        // A failed attempt brings the dialog back with what was typed.
         connect(connection, &IrcConnection::ConnectFailed, this, [this] {
-            if (!m_connectDialog)
+            if (!m_connectDialog && m_connection) {
                 ShowConnectDialog();
+                m_connectDialog->Fill(m_connection->Settings());
+            }
         });
     }
     OnSize();
@@ -109,14 +112,9 @@ void CIRCView::OnConnectDialogDone(int result) {
         emit DialogChanged();
         return;
     }
-    IrcConnectionSettings settings;
-    settings.server = dialog->m_strServer;
-    settings.port = dialog->m_nPort;
-    settings.nick = dialog->m_strNick;
-    settings.fullName = dialog->m_strFullName;
-    settings.useSsl = dialog->m_bUseSsl;
-    settings.answerQuestions = dialog->m_bAnswerQuestions;
-    settings.encoding = dialog->m_encoding;
+    IrcConnectionSettings settings = dialog->Settings();
+    // A remembered network's channels are joined again, however its server was chosen.
+    settings.channels = NetworkStore::Channels(settings.server, settings.port);
     connection->Open(settings);
     emit Opened();
     emit DialogChanged();

@@ -8,6 +8,7 @@
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
+#include "RememberedJoins.h"
 #include "SendCheck.h"
 #include "core/Codec.h"
 #include "core/Text.h"
@@ -320,8 +321,10 @@ void IrcConnection::OnReconnectTimer() {
 
 void IrcConnection::OnRegistered() {
     emit Welcomed();
-    if (!m_reconnecting)
+    if (!m_reconnecting) {
+        JoinRequestedChannels();
         return;
+    }
     m_reconnecting = false;
     const std::vector<std::string> channels = std::move(m_rejoinChannels);
     m_rejoinChannels.clear();
@@ -330,6 +333,22 @@ void IrcConnection::OnRegistered() {
         Send(line);
     emit Notice(FromUtf8(irc::RejoinedText(channels)));
     emit StateChanged();
+}
+
+void IrcConnection::JoinRequestedChannels() {
+    if (m_settings.channels.isEmpty())
+        return;
+    std::vector<std::string> entries;
+    QStringList channels;
+    for (const QString& entry : m_settings.channels) {
+        entries.push_back(Encode(entry));
+        channels << entry.section(u' ', 0, 0);
+    }
+    for (const std::string& line : irc::RememberedJoinLines(entries))
+        Send(line);
+    for (const QString& channel : channels)
+        ExpectJoinReply(channel);
+    emit ChannelsRequested(channels);
 }
 
 void IrcConnection::DiscardSocket() {
@@ -532,6 +551,11 @@ void IrcConnection::Handle(const Received& received) {
                                          }),
                           m_joinOrder.end());
         m_joinOrder.emplace_back(message.params[0]);
+        emit ChannelJoined(Name(message.params[0]));
+    } else if (message.command == "PART" && !message.params.empty() &&
+               irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
+                             m_chat.Support().Mapping())) {
+        emit ChannelParted(Name(message.params[0]));
     }
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says

@@ -157,6 +157,12 @@ signals:
     void ConnectFailed();
     // The server welcomed the connection (its window title names it).
     void Welcomed();
+    // The own nick joined channel (its JOIN came back), or left it (its PART came back).
+    void ChannelJoined(const QString& channel);
+    void ChannelParted(const QString& channel);
+    // The channels of the settings were asked for once a new connection (not a reconnect)
+    // was registered; their windows open as a typed /join's do.
+    void ChannelsRequested(const QStringList& channels);
     // A slice of received lines is handled between these two: what it shows can be written
     // to the panes in one go.
     void SliceBegins();
@@ -188,6 +194,8 @@ private:
     void PlanNextAttempt();
     void OnReconnectTimer();
     void OnRegistered();
+    // The channels of the settings, joined once a new connection is registered.
+    void JoinRequestedChannels();
     void DiscardSocket();
     void SetState(State state);
     std::vector<std::string> JoinedChannels() const;

@@ -14,6 +14,7 @@
 #include "EventText.h"
 #include "IrcConnection.h"
 #include "IrcMessage.h"
+#include "NetworkMemory.h"
 #include "OutgoingLines.h"
 #include "Reconnect.h"
 #include "Resource.h"
@@ -109,6 +110,15 @@ void IrcRouter::OpenServerWindow() {
     auto network = std::make_unique<Network>();
     network->connection = connection;
     new AnswerBot(connection);
+    new NetworkMemory(connection);
+    // The remembered channels joined after the welcome get their windows as typed joins do.
+    connect(connection, &IrcConnection::ChannelsRequested, this,
+            [this, connection](const QStringList& channels) {
+                for (const QString& channel : channels) {
+                    if (!FindChannelWindow(channel, connection))
+                        OpenChannelWindow(channel, connection);
+                }
+            });
 
     auto* frame = new CTheChildFrame();
     network->frame = frame;
@@ -288,7 +298,11 @@ void IrcRouter::OnWelcomed(IrcConnection* connection) {
     // A lost connection that comes back joins its channels itself.
     if (connection->IsReconnecting())
         return;
+    // The channels the settings ask for are joined by the connection itself.
     std::vector<std::string> channels;
+    for (const QString& entry : connection->Settings().channels)
+        channels.push_back(connection->WireName(entry.section(u' ', 0, 0)));
+    const std::size_t asked = channels.size();
     for (CIRCRView* window : ChannelWindowsOf(connection)) {
         const std::string channel = connection->WireName(window->m_strChannel);
         if (window->HasLeft() && irc::IsChannelName(channel) &&
@@ -297,6 +311,7 @@ void IrcRouter::OnWelcomed(IrcConnection* connection) {
             }))
             channels.push_back(channel);
     }
+    channels.erase(channels.begin(), channels.begin() + static_cast<std::ptrdiff_t>(asked));
     for (const std::string& line : irc::RejoinLines(channels))
         connection->Send(line);
 }
@@ -462,7 +477,12 @@ void IrcRouter::LeaveWithWindow(CIRCRView* window) {
                                                 MappingOf(connection)))
             return; // another window of the channel stays open
     }
-    connection->Leave(window->m_strChannel);
+    if (connection->IsConnected() &&
+        connection->Chat().Lists().IsJoined(channel, connection->Chat().Support())) {
+        connection->Leave(window->m_strChannel); // forgotten once its PART comes back
+    } else if (NetworkMemory* memory = NetworkMemory::Of(connection)) {
+        memory->Forget(window->m_strChannel);
+    }
 }
 
 // --- What a connection shows ---
@@ -574,6 +594,8 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view, IrcConnec
     }
 
     if (command.kind == irc::ChatCommand::Join) {
+        if (NetworkMemory* memory = NetworkMemory::Of(connection))
+            memory->TypedJoin(command.lines);
         // One window per channel: an open one is raised (and joined again when it has left
         // the channel), a new one opened for the rest.
         for (const std::string& wire : command.openWindows) {

@@ -52,6 +52,11 @@ inline constexpr int IDS_CONNECT_NO_PORT = 373;
 inline constexpr int IDS_CONNECT_NO_NICK = 374;
 inline constexpr int IDS_CONNECT_NO_EMAIL = 375;
 inline constexpr int IDS_CONNECT_NO_NAME = 376;
+// The connection dialog's fields below the template's.
+inline constexpr int IDS_CONNECT_ALTERNATE_NICKS = 420;
+inline constexpr int IDS_CONNECT_SERVER_PASSWORD = 421;
+inline constexpr int IDS_CONNECT_ACCOUNT = 422;
+inline constexpr int IDS_CONNECT_ACCOUNT_PASSWORD = 423;
 inline constexpr int IDS_IRC_STATUS = 377;
 // The IRC windows' own lines and labels.
 inline constexpr int IDS_IRC_CONNECTION_ENDED = 400;

@@ -76,6 +76,10 @@ const QHash<int, QString>& StringTable() {
         {IDS_CONNECT_NO_NICK, QStringLiteral("请输入有个有效的昵称")},
         {IDS_CONNECT_NO_EMAIL, QStringLiteral("请输入邮件地址!")},
         {IDS_CONNECT_NO_NAME, QStringLiteral("请输入姓名!")},
+        {IDS_CONNECT_ALTERNATE_NICKS, QStringLiteral("备用昵称：")},
+        {IDS_CONNECT_SERVER_PASSWORD, QStringLiteral("服务器密码：")},
+        {IDS_CONNECT_ACCOUNT, QStringLiteral("账号(SASL)：")},
+        {IDS_CONNECT_ACCOUNT_PASSWORD, QStringLiteral("账号密码：")},
         // %1 the server, %2 the port.
         {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
         // In a channel window whose connection has ended.

@@ -28,4 +28,7 @@ python3 "$root/bench/installed/installed_bench.py" --build "$release" \
 python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
   --floor "$release/bench/flood/raw_floor_client" --probe "$release/bench/flood/window_probe" \
   --profile "$@" || status=1
+# The answer bot on three networks at once: two ngircd, inspircd with its flood limits.
+python3 "$root/bench/network_scale/network_scale_bench.py" --root "$root" \
+  --ornex "$release/shell/ornex" || status=1
 exit $status

@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6opengl6-dev libgl-dev
   libgtest-dev
+  # passwords of remembered networks in the desktop's secret store (optional at build time)
+  qtkeychain-qt6-dev
   # the answer service's knowledge and libraries
   wordnet-base iso-codes libicu-dev libgeonames-dev libqalculate-dev libqalculate-data
   libgmp-dev

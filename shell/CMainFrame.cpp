@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "WindowMenu.h"
+#include "WindowPlacement.h"
 
 #include "CChildFrame.h"
 #include "CIRCView.h"
@@ -59,9 +60,13 @@ bool CMainFrame::LoadFrame(int resourceId) {
     for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/res/icon%1-%2.png").arg(resourceId).arg(size));
     setWindowIcon(icon);
-    if (!OnCreate())
+    if (!OnCreate() || !OnCreateClient())
         return false;
-    return OnCreateClient();
+    // Where the user left it last time; the default size otherwise.
+    const QByteArray geometry = WindowPlacement::MainWindowGeometry();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    return true;
 }
 
 bool CMainFrame::OnCreate() {
@@ -122,6 +127,12 @@ void CMainFrame::BuildMenu() {
         FillWindowMenu(windows, m_wndMDIClient, [this](const QMdiSubWindow* window) {
             return m_pIrc->WindowMenuSuffix(window);
         });
+    });
+    connect(windows, &QMenu::triggered, this, [](QAction* item) {
+        if (item->objectName() == QLatin1String(kCascadeItem))
+            WindowPlacement::SetLastArrangement(WindowPlacement::Arrangement::Cascade);
+        else if (item->objectName() == QLatin1String(kTileItem))
+            WindowPlacement::SetLastArrangement(WindowPlacement::Arrangement::Tile);
     });
 
     QMenu* help = bar->addMenu(LoadResString(IDS_MENU_HELP));
@@ -291,6 +302,7 @@ void CMainFrame::CloseAllChildren() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    WindowPlacement::SetMainWindowGeometry(saveGeometry());
     CloseAllChildren();
     event->accept();
 }

@@ -12,6 +12,7 @@
 #include "QuestionPool.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "WindowPlacement.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -78,7 +79,8 @@ bool CORNEXApp::InitInstance() {
     // that were killed are removed first.
     platform::InstanceFolder::Open();
 
-    // 2-5. Where the profile lives; nothing is stored in it.
+    // 2-5. Where the profile lives: the user's settings (remembered networks, where the
+    // windows were), in the user's configuration folder.
     setOrganizationName(QStringLiteral("ORNEX for IRC(1.0)") + QLatin1String(kMakerName));
     QSettings::setDefaultFormat(QSettings::NativeFormat);
 
@@ -99,7 +101,11 @@ bool CORNEXApp::InitInstance() {
     QCoreApplication::processEvents();
 
     // 9. The command line takes the new-document path: the launch browser window.
-    return OnFileNew();
+    if (!OnFileNew())
+        return false;
+    // Arranged as the user last chose.
+    WindowPlacement::ApplyLastArrangement(m_pMainWnd->Workspace());
+    return true;
 }
 
 void CORNEXApp::StartLocalAnswerService() {

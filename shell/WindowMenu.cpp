@@ -13,6 +13,9 @@ void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const WindowSuffix& suffix
     menu->clear();
     QAction* cascade = menu->addAction(LoadResString(IDS_MENU_CASCADE));
     QAction* tile = menu->addAction(LoadResString(IDS_MENU_TILE));
+    // Named so that the main window keeps which arrangement was chosen last.
+    cascade->setObjectName(QString::fromLatin1(kCascadeItem));
+    tile->setObjectName(QString::fromLatin1(kTileItem));
     const QList<QMdiSubWindow*> windows = workspace->subWindowList();
     cascade->setEnabled(!windows.isEmpty());
     tile->setEnabled(!windows.isEmpty());

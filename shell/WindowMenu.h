@@ -14,6 +14,10 @@ class QMenu;
 // open on another network too).
 using WindowSuffix = std::function<QString(const QMdiSubWindow*)>;
 
+// The object names of the "层叠" and "平铺" items.
+inline constexpr char kCascadeItem[] = "cascadeWindows";
+inline constexpr char kTileItem[] = "tileWindows";
+
 // Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
 // active one checked. Called each time the menu opens.
 void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const WindowSuffix& suffix = {});

@@ -9,6 +9,7 @@
 namespace irc {
 namespace {
 
+using ornex::limits::kAskerLineInterval;
 using ornex::limits::kSendBurstLines;
 using ornex::limits::kSendInterval;
 
@@ -93,14 +94,30 @@ void SendQueue::dropOneBotLine() {
     }
 }
 
-std::string SendQueue::takeNextBotLine() {
-    // The first asker in turn with an answer waiting; busy notices only when no answer is.
+SendQueue::TimePoint SendQueue::spacedUntil(const std::string& asker) const {
+    const auto found = asker.empty() ? m_lastSent.end() : m_lastSent.find(asker);
+    return found == m_lastSent.end() ? TimePoint::min() : found->second + kAskerLineInterval;
+}
+
+bool SendQueue::answersWait() const {
     // An asker's answers go ahead of its notices, so a lane with an answer has one in front.
-    auto turn = std::find_if(m_turns.begin(), m_turns.end(), [this](const std::string& asker) {
-        return m_lanes.find(asker)->second.front().kind != SendKind::BusyNotice;
+    return std::any_of(m_lanes.begin(), m_lanes.end(), [](const auto& lane) {
+        return lane.second.front().kind != SendKind::BusyNotice;
+    });
+}
+
+bool SendQueue::mayTakeTurn(const std::string& asker, bool answers) const {
+    return !answers || m_lanes.find(asker)->second.front().kind != SendKind::BusyNotice;
+}
+
+std::optional<std::string> SendQueue::takeNextBotLine(TimePoint now) {
+    // The first asker in turn whose line may go now; busy notices only when no answer waits.
+    const bool answers = answersWait();
+    const auto turn = std::find_if(m_turns.begin(), m_turns.end(), [&](const std::string& asker) {
+        return mayTakeTurn(asker, answers) && spacedUntil(asker) <= now;
     });
     if (turn == m_turns.end()) {
-        turn = m_turns.begin();
+        return std::nullopt;
     }
     std::string asker = std::move(*turn);
     m_turns.erase(turn);
@@ -108,6 +125,9 @@ std::string SendQueue::takeNextBotLine() {
     std::string line = std::move(lane->second.front().line);
     lane->second.pop_front();
     --m_botLines;
+    if (!asker.empty()) {
+        m_lastSent[asker] = now;
+    }
     if (lane->second.empty()) {
         m_lanes.erase(lane);
     } else {
@@ -145,10 +165,16 @@ std::vector<std::string> SendQueue::due(TimePoint now) {
         if (!m_commands.empty()) {
             out.push_back(std::move(m_commands.front()));
             m_commands.pop_front();
+        } else if (std::optional<std::string> line = takeNextBotLine(now)) {
+            out.push_back(std::move(*line));
         } else {
-            out.push_back(takeNextBotLine());
+            break; // every asker waiting was answered a moment ago
         }
         --m_tokens;
+    }
+    // Askers whose spacing has run out are forgotten, so the map stays small.
+    for (auto it = m_lastSent.begin(); it != m_lastSent.end();) {
+        it = now - it->second >= kAskerLineInterval ? m_lastSent.erase(it) : std::next(it);
     }
     return out;
 }
@@ -160,10 +186,19 @@ std::optional<SendQueue::TimePoint> SendQueue::nextWakeup() const {
     if (waiting() == 0) {
         return std::nullopt;
     }
-    if (m_tokens > 0) {
-        return m_anchor;
+    const TimePoint token = m_tokens > 0 ? m_anchor : m_anchor + kSendInterval;
+    if (!m_commands.empty()) {
+        return token;
     }
-    return m_anchor + kSendInterval;
+    // The soonest any asker whose line may take its turn is no longer spaced.
+    const bool answers = answersWait();
+    TimePoint soonest = TimePoint::max();
+    for (const std::string& asker : m_turns) {
+        if (mayTakeTurn(asker, answers)) {
+            soonest = std::min(soonest, spacedUntil(asker));
+        }
+    }
+    return std::max(token, soonest);
 }
 
 bool SendQueue::shown() const {
@@ -178,6 +213,7 @@ void SendQueue::reset(TimePoint now) {
     m_commands.clear();
     m_lanes.clear();
     m_turns.clear();
+    m_lastSent.clear();
     m_atOnce.clear();
     m_tokens = kSendBurstLines;
     m_anchor = now;

@@ -3,8 +3,9 @@
 // The user's own lines and the client's commands go first, in order. The bot's lines wait
 // per asker (the nick whose question or request they answer) and take turns, one line of
 // each waiting asker in a round, so one user flooding the bot keeps no one else waiting for
-// more than a line. Plain logic: the caller passes the time, writes what due() gives and
-// calls again at nextWakeup().
+// more than a line. One asker's lines also go kAskerLineInterval apart while the bucket has
+// lines to spare, so the burst goes to as many askers as it has lines. Plain logic: the
+// caller passes the time, writes what due() gives and calls again at nextWakeup().
 #pragma once
 
 #include "SendCheck.h"
@@ -48,13 +49,16 @@ public:
     // Queues one line as CheckOutgoingLine leaves it (cut before a CR, LF or NUL inside it)
     // and returns that check's outcome; a Dropped line, or an empty one, is not queued.
     // Bot, CTCP reply and busy notice lines wait in asker's turn (compared as given: the
-    // caller folds case); other kinds ignore asker. Past kSendQueueBotLines such lines, the
-    // oldest line of the asker with the most waiting is dropped (see takeDropped()).
+    // caller folds case); other kinds ignore asker. Bot lines without an asker share one turn
+    // and are paced by the bucket alone: there is no one to share the burst with. Past
+    // kSendQueueBotLines such lines, the oldest line of the asker with the most waiting is
+    // dropped (see takeDropped()).
     CheckedLine::Outcome push(std::string_view line, SendKind kind, std::string_view asker = {});
 
     // The lines to write now, in order: waiting PONG, PING and QUIT lines first, then as many
     // held lines as the bucket allows: the own lines in order, then one answer per asker in
-    // turn, and busy notices only while no answer waits.
+    // turn (an asker whose last line went less than kAskerLineInterval ago lets the next
+    // one in turn go first), and busy notices only while no answer waits.
     std::vector<std::string> due(TimePoint now);
 
     // When due() will next give a line; nullopt while nothing waits. May lie in the past.
@@ -85,11 +89,21 @@ private:
 
     void refill(TimePoint now);
     void dropOneBotLine();
-    std::string takeNextBotLine();
+    // When asker's next line may go: its last one's time plus kAskerLineInterval, or any
+    // time (the earliest time point).
+    TimePoint spacedUntil(const std::string& asker) const;
+    // Whether asker's front line may take its turn now that answers wait (or not): busy
+    // notices go only when no answer waits.
+    bool mayTakeTurn(const std::string& asker, bool answersWait) const;
+    bool answersWait() const;
+    // The next bot line in turn that may go at now; nullopt when each waiting one is spaced.
+    std::optional<std::string> takeNextBotLine(TimePoint now);
 
     std::deque<std::string> m_commands;
     std::map<std::string, Lane, std::less<>> m_lanes; // only askers with lines waiting
     std::deque<std::string> m_turns; // the askers of m_lanes, the next to send first
+    // When each asker's last line went, kept while it still spaces the next.
+    std::map<std::string, TimePoint, std::less<>> m_lastSent;
     std::vector<std::string> m_atOnce;
     int m_tokens;
     TimePoint m_anchor; // the time the present token count stands for

@@ -2,8 +2,9 @@
 // check leaves them are written, none faster than the bucket allows, PONG, PING and QUIT at
 // once ahead of what waits, the own lines in order and ahead of every bot line, each asker's
 // answers and busy notices in order, busy notices only while no answer waits, no asker given
-// a second answer while another waits for its first, the whole queue's bound kept, and only
-// bot lines ever dropped, each one counted.
+// a second answer while another waits for its first, one asker's lines never closer than the
+// asker spacing, the whole queue's bound kept, and only bot lines ever dropped, each one
+// counted.
 //
 // Input: a run of operations. Each starts with one byte: its low 3 bits pick the kind (0-6)
 // or "let time pass" (7); the rest is a step of that many quarter seconds, or for a push the
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -60,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<long, kAskers> lastNoticeId{-1, -1, -1, -1};
     // servedSince[x][z]: lines of asker z written since asker x last got one, while x waited.
     std::array<std::array<int, kAskers>, kAskers> servedSince{};
+    std::array<std::optional<SendQueue::TimePoint>, kAskers> lastWrittenAt{};
     std::size_t urgentPushed = 0;
     std::size_t commandsPending = 0;
     std::size_t paced = 0; // lines written that took a token
@@ -98,6 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             FUZZ_CHECK(commandsPending == 0); // own lines never wait behind bot lines
             const std::size_t z = pushed.asker;
+            FUZZ_CHECK(!lastWrittenAt[z] ||
+                       at - *lastWrittenAt[z] >= ornex::limits::kAskerLineInterval);
+            lastWrittenAt[z] = at;
             long& last = pushed.kind == SendKind::BusyNotice ? lastNoticeId[z] : lastAnswerId[z];
             FUZZ_CHECK(id > last);
             last = id;

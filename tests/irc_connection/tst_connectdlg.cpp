@@ -3,12 +3,14 @@
 #include "DialogUnits.h"
 #include "GuiTestMain.h"
 #include "IrcDialogSettings.h"
+#include "NetworkStore.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -35,14 +37,17 @@ private slots:
     void enterRunsChecks();
     void sslBoxSwapsUsualPorts_data();
     void sslBoxSwapsUsualPorts();
+    void newFieldsReachTheSettings();
+    void rememberedNetworksComeFirst();
 };
 
 void TestConnectDlg::templateAndDefaults() {
     CConnectDlg dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("连接IRC服务器"));
     const DialogUnits du(&dlg);
-    // The template's size, with one more row for the encoding below the other fields.
-    QCOMPARE(dlg.size(), du.size(229, 141));
+    // The template's size, with rows for the encoding, the alternate nicks, the server
+    // password and the account below the other fields.
+    QCOMPARE(dlg.size(), du.size(229, 225));
 
     QCOMPARE(dlg.ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
     QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("6667"));
@@ -65,6 +70,17 @@ void TestConnectDlg::templateAndDefaults() {
     QCOMPARE(dlg.CancelButton()->geometry(), du.rect(174, 84, 50, 14));
     QCOMPARE(dlg.ServerBox()->geometry().topLeft(), du.rect(57, 6, 105, 99).topLeft());
     QCOMPARE(dlg.EncodingBox()->geometry().topLeft(), du.rect(57, 120, 60, 14).topLeft());
+    QCOMPARE(dlg.AlternateNicksEdit()->geometry(), du.rect(57, 141, 105, 14));
+    QCOMPARE(dlg.ServerPasswordEdit()->geometry(), du.rect(57, 162, 105, 14));
+    QCOMPARE(dlg.AccountEdit()->geometry(), du.rect(57, 183, 105, 14));
+    QCOMPARE(dlg.AccountPasswordEdit()->geometry(), du.rect(57, 204, 105, 14));
+    // The new fields start empty; passwords are not shown as typed.
+    for (QLineEdit* edit : {dlg.AlternateNicksEdit(), dlg.ServerPasswordEdit(), dlg.AccountEdit(),
+                            dlg.AccountPasswordEdit()})
+        QVERIFY(edit->text().isEmpty());
+    QCOMPARE(dlg.ServerPasswordEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(dlg.AccountPasswordEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(dlg.AccountEdit()->echoMode(), QLineEdit::Normal);
 
     // The encoding: a fixed choice of two, GBK first and chosen.
     QVERIFY(!dlg.EncodingBox()->isEditable());
@@ -73,12 +89,14 @@ void TestConnectDlg::templateAndDefaults() {
     QCOMPARE(dlg.EncodingBox()->itemText(1), QStringLiteral("UTF-8"));
     QCOMPARE(dlg.EncodingBox()->currentIndex(), 0);
 
-    // Tab order is template order: the e-mail edit after the buttons, then SSL and the
-    // encoding.
-    const QList<QWidget*> expected = {dlg.ServerBox(),    dlg.PortEdit(),    dlg.NickEdit(),
-                                      dlg.FullNameEdit(), dlg.AnswerCheck(), dlg.OkButton(),
-                                      dlg.CancelButton(), dlg.EmailEdit(),   dlg.SslCheck(),
-                                      dlg.EncodingBox()};
+    // Tab order is template order: the e-mail edit after the buttons, then SSL, the
+    // encoding and the rows below.
+    const QList<QWidget*> expected = {
+        dlg.ServerBox(),    dlg.PortEdit(),           dlg.NickEdit(),
+        dlg.FullNameEdit(), dlg.AnswerCheck(),        dlg.OkButton(),
+        dlg.CancelButton(), dlg.EmailEdit(),          dlg.SslCheck(),
+        dlg.EncodingBox(),  dlg.AlternateNicksEdit(), dlg.ServerPasswordEdit(),
+        dlg.AccountEdit(),  dlg.AccountPasswordEdit()};
     QWidget* w = dlg.ServerBox();
     for (int i = 1; i < expected.size(); ++i) {
         do
@@ -277,6 +295,100 @@ void TestConnectDlg::sslBoxSwapsUsualPorts() {
         QVERIFY(dlg.m_bUseSsl);
         QCOMPARE(dlg.m_nPort, ticked.toInt());
     }
+}
+
+void TestConnectDlg::newFieldsReachTheSettings() {
+    CConnectDlg dlg;
+    dlg.open();
+    dlg.AlternateNicksEdit()->setText(QStringLiteral(" second, third  fourth,,"));
+    dlg.ServerPasswordEdit()->setText(QStringLiteral("server secret"));
+    dlg.AccountEdit()->setText(QStringLiteral(" someone "));
+    dlg.AccountPasswordEdit()->setText(QStringLiteral("account secret"));
+    dlg.EncodingBox()->setCurrentIndex(1);
+    dlg.OkButton()->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const IrcConnectionSettings settings = dlg.Settings();
+    QCOMPARE(
+        settings.alternateNicks,
+        (QStringList{QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("fourth")}));
+    QCOMPARE(settings.serverPassword, QStringLiteral("server secret"));
+    QCOMPARE(settings.account, QStringLiteral("someone"));
+    QCOMPARE(settings.accountPassword, QStringLiteral("account secret"));
+    QCOMPARE(settings.encoding, irc::TextEncoding::Utf8);
+    QVERIFY(settings.channels.isEmpty());
+
+    // What one dialog gave, another shows again field by field (after a refused attempt).
+    CConnectDlg again;
+    again.Fill(settings);
+    QCOMPARE(again.AlternateNicksEdit()->text(), QStringLiteral("second third fourth"));
+    QCOMPARE(again.ServerPasswordEdit()->text(), QStringLiteral("server secret"));
+    QCOMPARE(again.AccountPasswordEdit()->text(), QStringLiteral("account secret"));
+    QCOMPARE(again.EncodingBox()->currentIndex(), 1);
+    again.open();
+    again.OkButton()->click();
+    QCOMPARE(again.Settings().alternateNicks, settings.alternateNicks);
+    QCOMPARE(again.Settings().port, settings.port);
+}
+
+void TestConnectDlg::rememberedNetworksComeFirst() {
+    IrcConnectionSettings older;
+    older.server = QStringLiteral("irc.example.org");
+    older.port = 6697;
+    older.useSsl = true;
+    older.nick = QStringLiteral("olderNick");
+    older.alternateNicks = {QStringLiteral("olderNick_")};
+    older.fullName = QStringLiteral("Older Name");
+    older.email = QStringLiteral("older@example.org");
+    older.encoding = irc::TextEncoding::Utf8;
+    older.account = QStringLiteral("olderAccount");
+    older.answerQuestions = false;
+    IrcConnectionSettings newer;
+    newer.server = QStringLiteral("127.0.0.1");
+    newer.port = 7001;
+    newer.nick = QStringLiteral("newerNick");
+    newer.fullName = QStringLiteral("Newer Name");
+    newer.email = QStringLiteral("newer@example.org");
+    NetworkStore::Remember(older);
+    NetworkStore::Remember(newer);
+
+    CConnectDlg dlg;
+    QComboBox* box = dlg.ServerBox();
+    // The remembered networks, the most recent first, then the presets.
+    QCOMPARE(dlg.RememberedCount(), 2);
+    QCOMPARE(box->count(), 2 + 7);
+    QCOMPARE(box->itemText(0), QStringLiteral("127.0.0.1:7001"));
+    QCOMPARE(box->itemText(1), QStringLiteral("irc.example.org:6697"));
+    QCOMPARE(box->itemText(2), QString::fromLatin1(irc::kPresetServers[0]));
+    // It opens with the most recent one.
+    QCOMPARE(box->currentText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("7001"));
+    QCOMPARE(dlg.NickEdit()->text(), QStringLiteral("newerNick"));
+    QVERIFY(!dlg.SslCheck()->isChecked());
+
+    // Picking the other fills every field from it; the TLS box does not swap its port.
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    QCOMPARE(box->currentText(), QStringLiteral("irc.example.org"));
+    QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("6697"));
+    QVERIFY(dlg.SslCheck()->isChecked());
+    QCOMPARE(dlg.NickEdit()->text(), QStringLiteral("olderNick"));
+    QCOMPARE(dlg.AlternateNicksEdit()->text(), QStringLiteral("olderNick_"));
+    QCOMPARE(dlg.FullNameEdit()->text(), QStringLiteral("Older Name"));
+    QCOMPARE(dlg.EmailEdit()->text(), QStringLiteral("older@example.org"));
+    QCOMPARE(dlg.EncodingBox()->currentIndex(), 1);
+    QCOMPARE(dlg.AccountEdit()->text(), QStringLiteral("olderAccount"));
+    QVERIFY(!dlg.AnswerCheck()->isChecked());
+    QVERIFY(dlg.ServerPasswordEdit()->text().isEmpty());
+
+    // A preset picked after it changes the server only.
+    box->setCurrentIndex(4);
+    emit box->activated(4);
+    QCOMPARE(box->currentText(), QString::fromLatin1(irc::kPresetServers[2]));
+    QCOMPARE(dlg.NickEdit()->text(), QStringLiteral("olderNick"));
+
+    // The next test starts without remembered networks.
+    QSettings().remove(QStringLiteral("networks"));
+    QCOMPARE(CConnectDlg().RememberedCount(), 0);
 }
 
 ORNEX_GUI_TEST_MAIN(TestConnectDlg)

@@ -150,12 +150,12 @@ void TestServerWindow::failedAttemptsThenCancel() {
     QVERIFY(first);
     confirm(first, closedPort, QStringLiteral("nobody1"));
 
-    // The failure message, then a fresh dialog with the defaults, not with what was typed.
+    // The failure message, then the dialog again with what was typed, not the defaults.
     QPointer<CConnectDlg> second = waitForDialog(first);
     QVERIFY(second);
     QCOMPARE(paneText(), kFailure);
-    QCOMPARE(second->PortEdit()->text(), QStringLiteral("6667"));
-    QCOMPARE(second->NickEdit()->text(), QString::fromUtf8(irc::kDefaultNick));
+    QCOMPARE(second->PortEdit()->text(), QString::number(closedPort));
+    QCOMPARE(second->NickEdit()->text(), QStringLiteral("nobody1"));
     QCOMPARE(second->ServerBox()->currentText(), QStringLiteral("127.0.0.1"));
     QVERIFY(!frame()->Irc()->IsConnected());
     QVERIFY(!ircCommandEnabled());

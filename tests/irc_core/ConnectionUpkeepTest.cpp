@@ -90,7 +90,9 @@ TEST_F(Upkeep, CtcpRequestsAreAnsweredThroughTheQueue) {
     welcome();
     EXPECT_EQ(onLine(upkeep, ":you!u@h PRIVMSG ornex :\x01VERSION\x01\r\n", kStart).write,
               std::vector<std::string>{"NOTICE you :\x01VERSION ORNEX 1.0\x01\r\n"});
-    EXPECT_EQ(onLine(upkeep, ":you!u@h PRIVMSG ornex :\x01TIME\x01\r\n", kStart).write,
+    // The next reply to the same nick keeps its askers' pace.
+    EXPECT_TRUE(onLine(upkeep, ":you!u@h PRIVMSG ornex :\x01TIME\x01\r\n", kStart).write.empty());
+    EXPECT_EQ(upkeep.onTimer(kStart + ornex::limits::kAskerLineInterval).write,
               std::vector<std::string>{"NOTICE you :\x01TIME Tue Dec 22 12:00:00 2026\x01\r\n"});
     EXPECT_TRUE(
         onLine(upkeep, ":you!u@h NOTICE ornex :\x01VERSION x\x01\r\n", kStart).write.empty());

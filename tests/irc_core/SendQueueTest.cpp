@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {4500ms, "b1"},
                    {4500ms, "b2"},
                    {6000ms, "b3"}}},
+        // Bot lines without an asker have no one to share the burst with: the bucket alone.
         PacingRow{
             "OwnLinesGoAheadOfBotLines",
             std::vector<Push>{{0ms, "b1", SendKind::Bot},
@@ -174,20 +175,44 @@ INSTANTIATE_TEST_SUITE_P(
                               {0ms, "c2"},
                               {0ms, "b3", SendKind::Bot}},
             {{0ms, "c1"}, {0ms, "c2"}, {0ms, "b1"}, {0ms, "r1"}, {0ms, "b2"}, {2000ms, "b3"}}},
+        // The burst is spent one line per asker, not on whoever's answers came first.
+        PacingRow{"TheBurstGoesOneLinePerAsker",
+                  Answers(0ms, 3, "a") + Answers(0ms, 3, "b") + Answers(0ms, 3, "c"),
+                  {{0ms, "a1"},
+                   {0ms, "b1"},
+                   {0ms, "c1"},
+                   {2000ms, "a2"},
+                   {2000ms, "b2"},
+                   {2000ms, "c2"},
+                   {4000ms, "a3"},
+                   {6000ms, "b3"},
+                   {8000ms, "c3"}}},
+        // A lone asker's lines keep the pace while the bucket has lines to spare; the own
+        // lines and other askers are not held by it.
+        PacingRow{"ALoneAskersLinesGoOneIntervalApart",
+                  Answers(0ms, 3, "a") + Commands(500ms, 1, "c") + Answers(2500ms, 1, "b") +
+                      Answers(5000ms, 1, "a"),
+                  {{0ms, "a1"},
+                   {500ms, "c1"},
+                   {2000ms, "a2"},
+                   {2500ms, "b1"},
+                   {4000ms, "a3"},
+                   {6000ms, "a1"}}},
         // One asker's flood: a second asker's line goes out next, after one of the first.
         PacingRow{"ANewAskerWaitsForOneLineOfEachOther",
-                  Answers(0ms, 8, "a") + Answers(1000ms, 2, "b") + Answers(3000ms, 1, "c"),
-                  {{0ms, "a1"},
-                   {0ms, "a2"},
-                   {0ms, "a3"},
-                   {0ms, "a4"},
-                   {0ms, "a5"},
-                   {2000ms, "a6"},
+                  Commands(0ms, 5, "x") + Answers(0ms, 3, "a") + Answers(1000ms, 2, "b") +
+                      Answers(3000ms, 1, "c"),
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "a1"},
                    {4000ms, "b1"},
-                   {6000ms, "a7"},
+                   {6000ms, "a2"},
                    {8000ms, "c1"},
                    {10000ms, "b2"},
-                   {12000ms, "a8"}}},
+                   {12000ms, "a3"}}},
         PacingRow{"TypedLinesPassTheAskersTurns",
                   Commands(0ms, 5, "x") + Answers(0ms, 2, "a") + Answers(0ms, 2, "b") +
                       Commands(1000ms, 1, "c"),
@@ -228,15 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {4000ms, "b2"},
                    {6000ms, "busy-a"}}},
         PacingRow{"CtcpRepliesTakeTheirAskersTurn",
-                  Answers(0ms, 7, "a", SendKind::CtcpReply) + Answers(0ms, 1, "b"),
-                  {{0ms, "a1"},
-                   {0ms, "b1"},
-                   {0ms, "a2"},
-                   {0ms, "a3"},
-                   {0ms, "a4"},
-                   {2000ms, "a5"},
-                   {4000ms, "a6"},
-                   {6000ms, "a7"}}}),
+                  Answers(0ms, 4, "a", SendKind::CtcpReply) + Answers(0ms, 1, "b"),
+                  {{0ms, "a1"}, {0ms, "b1"}, {2000ms, "a2"}, {4000ms, "a3"}, {6000ms, "a4"}}}),
     RowName());
 
 // Thirty answers at once go out no faster than the burst and the rate allow, none lost.
@@ -305,7 +323,9 @@ TEST(SendQueueBound, TheLongestTurnLosesItsOldestLine) {
     EXPECT_EQ(queue.answersWaitingFor("b"), 1u);
     EXPECT_EQ(queue.waitingFor("c"), 2u);
     const TimePoint later = kStart + ornex::limits::kSendInterval * 4;
-    EXPECT_EQ(queue.due(later), (std::vector<std::string>{"b1\r\n", "c1\r\n", "a5\r\n", "c2\r\n"}));
+    EXPECT_EQ(queue.due(later), (std::vector<std::string>{"b1\r\n", "c1\r\n", "a5\r\n"}));
+    EXPECT_EQ(queue.due(later + ornex::limits::kSendInterval),
+              (std::vector<std::string>{"c2\r\n", "a6\r\n"}));
     EXPECT_EQ(queue.waitingFor("b"), 1u); // its busy notice, behind a's answers
     EXPECT_EQ(queue.waitingFor("c"), 0u);
 }

@@ -154,7 +154,7 @@ void TestNetworkProgram::tlsConnections() {
         QVERIFY(!paneText().contains(kTlsRefused));
         return;
     }
-    // Refused with the reason, and the dialog back, usable, with the box as it opens.
+    // Refused with the reason, and the dialog back, usable, with what was typed.
     QPointer<CConnectDlg> second = waitForDialog(first);
     QVERIFY(second);
     QVERIFY2(paneText().contains(said), qPrintable(paneText()));
@@ -164,7 +164,8 @@ void TestNetworkProgram::tlsConnections() {
         QVERIFY2(!reason.trimmed().isEmpty(), qPrintable(paneText()));
     }
     QVERIFY(!frame()->Irc()->IsConnected());
-    QVERIFY(!second->SslCheck()->isChecked());
+    QVERIFY(second->SslCheck()->isChecked());
+    QCOMPARE(second->PortEdit()->text(), QString::number(port));
     // The same dialog connects to the trusted server.
     confirm(second, m_tlsServers.at(QStringLiteral("trusted"))->sslPort(),
             QStringLiteral("ornextls2"), true);
