@@ -95,6 +95,19 @@ inline constexpr milliseconds kSliceTime = milliseconds(8);
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Received lines waiting to be handled at most: past this the connection reads no further
+// until they are handled, and the server's flood waits in the system's socket buffer. About
+// 0.3 s of handling at the ~300,000 lines a second a flood is handled at, so a PING behind a
+// full queue is still answered well within a second; a 100,000-line flood is read whole, as
+// it comes; and the lines' memory (~300 bytes each, split) stays near 30 MB.
+inline constexpr std::size_t kReceivedLinesWaiting = 100000;
+// While reading waits, the socket's own buffer takes no more than this from the system.
+inline constexpr long long kReceivePausedBytes = 64 * 1024;
+// The system's receive buffer of an IRC connection (the system doubles it for its own use):
+// what waits there while reading waits is read before a PING behind it, so it is bounded
+// (left to itself the system grows it to tens of megabytes on a fast flood), and a flood of
+// 10,000 lines still fits in it whole. IRC's traffic needs far less on any real network.
+inline constexpr int kReceiveSystemBytes = 1024 * 1024;
 // Once this many received lines have waited at once, their memory is handed back to the
 // system when the last is handled (a flood's backlog would otherwise stay with the process).
 inline constexpr std::size_t kBacklogReleaseLines = 5000;

@@ -64,42 +64,46 @@ void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
     text = PaneLineEnds(std::move(text));
     if (text.isEmpty())
         return;
-    m_pendingLines += static_cast<int>(text.count(u'\n'));
-    if (!m_pending.empty() && m_pending.back().color == color)
-        m_pending.back().text += text;
-    else
-        m_pending.push_back(Run{std::move(text), color});
+    // Kept a line to a run, so that the oldest waiting line can go without a walk.
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype lineEnd = text.indexOf(u'\n', from);
+        const qsizetype to = lineEnd < 0 ? text.size() : lineEnd + 1;
+        const QStringView part = QStringView(text).mid(from, to - from);
+        from = to;
+        if (!m_pending.empty() && !m_pending.back().text.endsWith(u'\n') &&
+            m_pending.back().color == color)
+            m_pending.back().text += part;
+        else
+            m_pending.push_back(Run{part.toString(), color});
+        if (lineEnd >= 0)
+            ++m_pendingLines;
+    }
+    DropPendingPastLimit();
     if (!PaneBatch::Active()) {
         Flush();
         return;
     }
     PaneBatch::Enlist(this);
-    if (m_lineLimit > 0 && m_pendingLines > 2 * m_lineLimit)
-        TrimPending();
 }
 
-void CChatRichEdit::TrimPending() {
-    // Walk back over the last m_lineLimit line ends; what comes before them would be pushed
-    // out of the pane by the same edit that writes it.
-    int lineEnds = 0;
-    for (std::size_t i = m_pending.size(); i-- > 0;) {
-        const QString& text = m_pending[i].text;
-        for (qsizetype at = text.size(); at-- > 0;) {
-            if (text[at] != u'\n' || ++lineEnds <= m_lineLimit)
-                continue;
-            m_pending[i].text.remove(0, at + 1);
-            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-            m_pendingLines = m_lineLimit;
-            // The first line kept starts a line of its own.
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            if (!end.block().text().isEmpty()) {
-                m_pending.front().text.prepend(u'\n');
-                ++m_pendingLines;
-            }
-            return;
-        }
+void CChatRichEdit::DropPendingPastLimit() {
+    // The same edit that wrote them would push the oldest waiting lines out of the pane again:
+    // they go before they are kept any longer, however long the flood.
+    if (m_lineLimit <= 0)
+        return;
+    while (m_pendingLines > m_lineLimit) {
+        const bool whole = m_pending.front().text.endsWith(u'\n');
+        m_pending.pop_front();
+        if (whole)
+            --m_pendingLines;
+        // The document's unfinished last line was to be ended by what went: the first line
+        // kept starts a line of its own.
+        m_breakFirst = m_breakFirst || !EndsWithLineEndInDocument();
     }
+}
+
+bool CChatRichEdit::EndsWithLineEndInDocument() const {
+    return document()->lastBlock().text().isEmpty();
 }
 
 void CChatRichEdit::FlushWhenDue() {
@@ -130,33 +134,28 @@ void CChatRichEdit::Write(int maxLines) {
         return;
     m_sinceWrite.start();
 
-    // The runs to write now: all of them, or those up to the maxLines-th line end.
+    // The runs to write now: those up to the maxLines-th line end (all of them for 0).
     std::vector<Run> now;
     int lines = 0;
-    if (maxLines <= 0 || m_pendingLines <= maxLines) {
-        now.swap(m_pending);
-        lines = m_pendingLines;
-    } else {
-        std::size_t taken = 0;
-        for (; taken < m_pending.size() && lines < maxLines; ++taken) {
-            Run& run = m_pending[taken];
-            const int inRun = static_cast<int>(run.text.count(u'\n'));
-            if (lines + inRun <= maxLines) {
-                lines += inRun;
-                now.push_back(std::move(run));
-                continue;
-            }
-            qsizetype at = -1;
-            for (int n = lines; n < maxLines; ++n)
-                at = run.text.indexOf(u'\n', at + 1);
-            now.push_back(Run{run.text.left(at + 1), run.color});
-            run.text.remove(0, at + 1);
-            lines = maxLines;
-            break;
-        }
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (m_breakFirst) {
+        now.push_back(Run{QStringLiteral("\n"), QColor()});
+        m_breakFirst = false;
+        ++lines;
     }
-    m_pendingLines -= lines;
+    while (!m_pending.empty() && (maxLines <= 0 || lines < maxLines)) {
+        Run& run = m_pending.front();
+        const bool whole = run.text.endsWith(u'\n');
+        // Runs of one colour go in one insertion.
+        if (!now.empty() && now.back().color == run.color)
+            now.back().text += run.text;
+        else
+            now.push_back(std::move(run));
+        m_pending.pop_front();
+        if (whole) {
+            ++lines;
+            --m_pendingLines;
+        }
+    }
 
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = m_bFollowEnd;
@@ -188,7 +187,7 @@ bool CChatRichEdit::EndsWithLineEnd() const {
         if (!run->text.isEmpty())
             return run->text.endsWith(u'\n');
     }
-    return document()->lastBlock().text().isEmpty();
+    return m_breakFirst || EndsWithLineEndInDocument();
 }
 
 PaneBatch::PaneBatch() {

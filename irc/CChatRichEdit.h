@@ -5,8 +5,8 @@
 // batch ends every pane writes what waits in one edit, with one layout and one scroll, at
 // most once per ornex::limits::kPaneWriteInterval and at most kPaneWriteLines lines at a time
 // (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
-// lines; the oldest go first, and waiting lines that could only be written to be pushed out
-// again are dropped before they are written.
+// lines; the oldest go first, and of the lines waiting no more than LineLimit() are kept: the
+// older ones could only be written to be pushed out again.
 #pragma once
 
 #include <QColor>
@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
 
     // Whether the text, with what waits, is empty or ends with a line end.
     bool EndsWithLineEnd() const;
+    // Lines waiting to be written: never more than the line limit.
+    int PendingLines() const { return m_pendingLines; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,16 +55,19 @@ private:
         QString text;
         QColor color;
     };
-    // Drops waiting lines that the line limit would remove at once anyway.
-    void TrimPending();
+    // Drops the oldest waiting lines past the line limit: writing them would only push them
+    // out again.
+    void DropPendingPastLimit();
+    bool EndsWithLineEndInDocument() const;
     void WriteDue();
     // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
     void Write(int maxLines);
     // Moves the scroll bar without taking it for the user's scrolling.
     void ScrollTo(QScrollBar* bar, int value);
 
-    std::vector<Run> m_pending;
-    int m_pendingLines = 0;
+    std::deque<Run> m_pending; // each run holds at most one line end, at its end
+    int m_pendingLines = 0;    // line ends waiting, at most the line limit
+    bool m_breakFirst = false; // the next write first ends the document's unfinished line
     int m_lineLimit = 0;
     QElapsedTimer m_sinceWrite;
     QTimer m_writeTimer;

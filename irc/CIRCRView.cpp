@@ -6,8 +6,12 @@
 #include "ChatTexts.h"
 #include "InputComfort.h"
 #include "IrcConnection.h"
+#include "Resource.h"
+#include "Strings.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTextDocument>
 
@@ -18,7 +22,56 @@ CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
 CIRCRView::~CIRCRView() = default;
 
 void CIRCRView::SetConnection(IrcConnection* connection) {
+    if (m_connection)
+        m_connection->disconnect(this);
     m_connection = connection;
+    if (connection) {
+        connect(connection, &IrcConnection::TopicChanged, this,
+                [this](const QString& channel, const QString& topic) {
+                    if (IsOwnChannel(channel))
+                        ShowTopic(topic);
+                });
+        connect(connection, &IrcConnection::MembersChanged, this, [this](const QString& channel) {
+            if (IsOwnChannel(channel))
+                ShowCounts();
+        });
+    }
+    RefreshHeader();
+}
+
+bool CIRCRView::IsOwnChannel(const QString& name) const {
+    if (!m_connection || m_strChannel.isEmpty())
+        return false;
+    return irc::SameChannel(m_connection->WireName(name), m_connection->WireName(m_strChannel),
+                            m_connection->Chat().Support().Mapping());
+}
+
+void CIRCRView::ShowTopic(const QString& topic) {
+    m_wndTopic->setText(topic);
+    // The start of a long topic is what is read first.
+    m_wndTopic->setCursorPosition(0);
+}
+
+void CIRCRView::ShowCounts() {
+    irc::MemberCounts counts;
+    if (m_connection) {
+        const irc::ChatState& chat = m_connection->Chat();
+        counts = chat.Lists().Counts(m_connection->WireName(m_strChannel), chat.Support());
+    }
+    m_wndCounts->setText(LoadResString(IDS_MEMBER_COUNTS)
+                             .arg(static_cast<qulonglong>(counts.members))
+                             .arg(static_cast<qulonglong>(counts.ops)));
+}
+
+void CIRCRView::RefreshHeader() {
+    const bool channel = irc::IsChannelName(m_strChannel.toStdString());
+    m_wndTopic->setVisible(channel);
+    m_wndCounts->setVisible(channel);
+    OnSize();
+    if (!channel)
+        return;
+    ShowTopic(m_connection ? m_connection->Topic(m_strChannel) : QString());
+    ShowCounts();
 }
 
 void CIRCRView::OnCreate() {
@@ -55,6 +108,16 @@ void CIRCRView::OnCreate() {
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_wndOutput->setPalette(palette);
 
+    m_wndTopic = new QLineEdit(this);
+    m_wndTopic->setObjectName(QStringLiteral("topic104"));
+    m_wndTopic->setReadOnly(true);
+    m_wndTopic->setPlaceholderText(LoadResString(IDS_NO_TOPIC));
+    m_wndCounts = new QLabel(this);
+    m_wndCounts->setObjectName(QStringLiteral("counts105"));
+    m_wndCounts->setAlignment(Qt::AlignCenter);
+    // A member count is a number, never markup.
+    m_wndCounts->setTextFormat(Qt::PlainText);
+
     m_wndMembers = new QListWidget(this);
     m_wndMembers->setObjectName(QStringLiteral("members103"));
     m_wndMembers->setFrameShape(QFrame::Box);
@@ -62,7 +125,7 @@ void CIRCRView::OnCreate() {
     // Kept in the order it is given: ops, then voices, then the rest.
     m_wndMembers->setUniformItemSizes(true);
 
-    OnSize();
+    RefreshHeader();
 }
 
 void CIRCRView::resizeEvent(QResizeEvent* event) {
@@ -72,12 +135,15 @@ void CIRCRView::resizeEvent(QResizeEvent* event) {
 
 void CIRCRView::OnSize() {
     const QRect client = rect();
-    const int paneHeight = std::max(0, client.height() - kInputHeight);
-    m_wndInput->setGeometry(client.left(), client.top() + paneHeight, client.width(), kInputHeight);
-    m_wndOutput->setGeometry(client.left(), client.top(),
-                             std::max(0, client.width() - kMembersWidth), paneHeight);
-    m_wndMembers->setGeometry(client.left() + client.width() - kMembersWidth, client.top(),
-                              kMembersWidth, paneHeight);
+    const int header = m_wndTopic->isHidden() ? 0 : kHeaderHeight;
+    const int paneHeight = std::max(0, client.height() - kInputHeight - header);
+    const int paneWidth = std::max(0, client.width() - kMembersWidth);
+    const int top = client.top() + header;
+    m_wndInput->setGeometry(client.left(), top + paneHeight, client.width(), kInputHeight);
+    m_wndTopic->setGeometry(client.left(), client.top(), paneWidth, header);
+    m_wndCounts->setGeometry(client.left() + paneWidth, client.top(), kMembersWidth, header);
+    m_wndOutput->setGeometry(client.left(), top, paneWidth, paneHeight);
+    m_wndMembers->setGeometry(client.left() + paneWidth, top, kMembersWidth, paneHeight);
 }
 
 void CIRCRView::AppendUnicode(const QString& text) {
@@ -88,6 +154,7 @@ void CIRCRView::SetTarget(const QString& target) {
     // Kept parsed: a key typed after the channel and blanks around it are no part of it (the
     // blanks that end it are ASCII, so its UTF-8 is parsed as well as its wire bytes).
     m_strChannel = QString::fromStdString(irc::ChannelOf(target.toStdString()).channel);
+    RefreshHeader();
     QWidget* frame = parentWidget();
     if (!frame)
         return;

@@ -1,6 +1,8 @@
 // A channel window's view: the channel's traffic in a read-only output pane, its members in a
-// list at the right (ops, then voices, then the rest), an input line at the bottom. A private
-// window is the same with a nick in place of the channel and an empty list.
+// list at the right (ops, then voices, then the rest), an input line at the bottom; above the
+// pane the channel's topic, above the list how many members and operators it has, both as the
+// connection keeps them. A private window is the same with a nick in place of the channel, an
+// empty list and no header.
 //
 // The window keeps the channel or nick it talks to (m_strChannel, as text). It only
 // shows and takes input: what is typed goes to the router, the member list is given to it,
@@ -16,6 +18,8 @@
 class CChatRichEdit;
 class CInputEdit;
 class IrcConnection;
+class QLabel;
+class QLineEdit;
 class QListWidget;
 
 class CIRCRView : public CView {
@@ -24,6 +28,7 @@ public:
     // Geometry of the three controls, in pixels.
     static constexpr int kInputHeight = 20;
     static constexpr int kMembersWidth = 110;
+    static constexpr int kHeaderHeight = 20; // the topic and the counts, channels only
 
     explicit CIRCRView(QWidget* parent = nullptr);
     ~CIRCRView() override;
@@ -54,6 +59,8 @@ public:
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
     QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
+    QLineEdit* m_wndTopic;      // id 104, read-only: the channel's topic, selectable
+    QLabel* m_wndCounts;        // id 105: members and operators
     QString m_strChannel;       // empty until SetTarget
 
 signals:
@@ -69,6 +76,12 @@ protected:
 private:
     void OnCreate();
     void OnSize();
+    // Whether name is this window's channel, under its server's case rules.
+    bool IsOwnChannel(const QString& name) const;
+    void ShowTopic(const QString& topic);
+    void ShowCounts();
+    // The header shows the channel's state as the connection has it now.
+    void RefreshHeader();
 
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;

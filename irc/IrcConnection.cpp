@@ -5,6 +5,7 @@
 #include "ChatLines.h"
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
+#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
@@ -144,6 +145,11 @@ std::string IrcConnection::WireName(const QString& name) const {
     return Encode(name);
 }
 
+QString IrcConnection::Topic(const QString& channel) const {
+    const std::string topic = irc::StripControlCodes(m_chat.Topic(WireName(channel)));
+    return Decode(topic, irc::IncomingEncoding(topic));
+}
+
 void IrcConnection::SetState(State state) {
     if (m_state == state)
         return;
@@ -156,6 +162,7 @@ void IrcConnection::SetState(State state) {
 void IrcConnection::Attach(std::unique_ptr<CIRCSocket> socket) {
     DiscardSocket();
     m_socket = std::move(socket);
+    m_readingPaused = false;
     CIRCSocket* raw = m_socket.get();
     connect(raw, &QIODevice::readyRead, this, &IrcConnection::OnReadyRead);
     // Errors and the end of the connection are taken up from the event loop, never inside a
@@ -217,6 +224,8 @@ void IrcConnection::OnConnected() {
     m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
     m_upkeepQueueText.reset();
+    m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
+                              ornex::limits::kReceiveSystemBytes);
     SetState(State::Connected);
     Apply({});
     // Lines that do not fit their buffer are not sent.
@@ -268,7 +277,7 @@ void IrcConnection::OnConnectFailed() {
 
 void IrcConnection::OnConnectionClosed() {
     // What was received before the end is still taken.
-    OnReadyRead();
+    TakeReceived(true);
     if (!m_socket)
         return;
     if (m_upkeep)
@@ -467,8 +476,25 @@ void IrcConnection::ExpectJoinReply(const QString& name) {
 // --- Receiving ---
 
 void IrcConnection::OnReadyRead() {
+    TakeReceived(false);
+}
+
+void IrcConnection::TakeReceived(bool everything) {
     if (!m_socket)
         return;
+    if (!everything && m_queue.size() >= ornex::limits::kReceivedLinesWaiting) {
+        // A flood: what comes next waits outside the program until its turn, rather than
+        // in memory (its PINGs too, but the queue ahead of them is short enough).
+        if (!m_readingPaused) {
+            m_readingPaused = true;
+            m_socket->setReadBufferSize(ornex::limits::kReceivePausedBytes);
+        }
+        return;
+    }
+    if (m_readingPaused) {
+        m_readingPaused = false;
+        m_socket->setReadBufferSize(0);
+    }
     QPointer<IrcConnection> alive(this);
     for (std::string& line : m_socket->ReadLines()) {
         Received received;
@@ -528,6 +554,12 @@ void IrcConnection::ProcessQueue() {
         malloc_trim(0);
         m_backlogPeak = 0;
     }
+    // There is room again for what the socket holds back.
+    if (m_readingPaused && m_queue.size() < ornex::limits::kReceivedLinesWaiting) {
+        TakeReceived(false);
+        if (!alive)
+            return;
+    }
     ScheduleQueue();
 }
 
@@ -568,6 +600,8 @@ void IrcConnection::Handle(const Received& received) {
     const irc::ServerSupport& support = m_chat.Support();
     for (const std::string& channel : taken.listsChanged)
         emit MembersChanged(Name(channel));
+    for (const std::string& channel : taken.topicsChanged)
+        emit TopicChanged(Name(channel), Topic(Name(channel)));
     if (taken.renamed) {
         const irc::Renamed& renamed = *taken.renamed;
         if (irc::SameName(renamed.from, m_strNick, support.Mapping()))

@@ -91,6 +91,9 @@ public:
     QString NetworkName() const;
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The topic of a joined channel as its window shows it: plain text, without formatting
+    // codes; empty when it has none.
+    QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
 
@@ -144,6 +147,8 @@ signals:
     void JoinForwarded(const QString& channel, const QString& to);
     // The member list of channel is new.
     void MembersChanged(const QString& channel);
+    // The topic of a joined channel is new (see Topic()).
+    void TopicChanged(const QString& channel, const QString& topic);
     // Someone's nickname changed (the own one included).
     void Renamed(const QString& from, const QString& to);
     // A line the user (or the bot) said to target, to show as the own line.
@@ -201,6 +206,9 @@ private:
     std::vector<std::string> JoinedChannels() const;
 
     void OnReadyRead();
+    // Takes what the socket has read into the received-line queue; unless everything, no
+    // further than the queue's bound, and the socket stops reading until there is room.
+    void TakeReceived(bool everything);
     void Apply(const irc::UpkeepOutput& out);
     void OnUpkeepTimer();
     void WriteNow(const std::string& line);
@@ -243,6 +251,7 @@ private:
     std::vector<std::string> m_joinOrder; // channels as their own JOINs came, for the rejoin
 
     std::deque<Received> m_queue;
+    bool m_readingPaused = false;  // the queue was full: the socket reads no further
     std::size_t m_backlogPeak = 0; // the most lines waiting since the queue was last empty
     QTimer m_sliceTimer;
 };

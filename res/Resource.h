@@ -62,6 +62,10 @@ inline constexpr int IDS_IRC_STATUS = 377;
 inline constexpr int IDS_IRC_CONNECTION_ENDED = 400;
 inline constexpr int IDS_IRC_NOT_JOINED = 401;
 inline constexpr int IDS_IRC_NETWORK_SUFFIX = 402;
+// A channel window's header: its members (%1) and operators (%2); the topic field when the
+// channel has none.
+inline constexpr int IDS_MEMBER_COUNTS = 530;
+inline constexpr int IDS_NO_TOPIC = 531;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

@@ -88,6 +88,9 @@ const QHash<int, QString>& StringTable() {
         {IDS_IRC_NOT_JOINED, QStringLiteral("未加入该频道")},
         // After a window's name where two networks have it open: %1 the network.
         {IDS_IRC_NETWORK_SUFFIX, QStringLiteral(" (%1)")},
+        // %1 the members, %2 the operators among them.
+        {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
+        {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
     };
     return strings;
 }

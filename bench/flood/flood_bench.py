@@ -33,11 +33,11 @@ FLOODER = ":flood!f@flood.example PRIVMSG #c :"
 PAYLOAD = "the quick brown fox jumps over the lazy dog"
 
 
-def flood_bytes(lines, _cache={}):
-    if lines not in _cache:
-        _cache[lines] = "".join(
-            f"{FLOODER}line {n:06d} {PAYLOAD}\r\n" for n in range(lines)).encode()
-    return _cache[lines]
+def flood_bytes(lines, first=0, _cache={}):
+    if (lines, first) not in _cache:
+        _cache[(lines, first)] = "".join(
+            f"{FLOODER}line {n:07d} {PAYLOAD}\r\n" for n in range(first, first + lines)).encode()
+    return _cache[(lines, first)]
 
 
 class FloodServer:
@@ -134,19 +134,31 @@ class FloodServer:
                     self.registered.set()
         self.closed.set()
 
-    def flood(self, lines, token, timeout=180.0):
-        """Sends the lines and a PING; returns seconds from the PING sent to its PONG."""
-        self._send(flood_bytes(lines))
-        self._send(f"PING :{token}\r\n")
-        sent = time.perf_counter()
-        deadline = sent + timeout
+    def flood(self, lines, token, timeout=180.0, ping_every=0):
+        """Sends the lines and a PING after them (and, with ping_every, one after each
+        ping_every lines of them). Returns the seconds from the last PING sent to its PONG,
+        the slowest of all the PONGs and when the flood's last byte was written."""
+        step = ping_every if 0 < ping_every < lines else lines
+        sent = {}
+        done = 0
+        while done < lines:
+            part = min(step, lines - done)
+            self._send(flood_bytes(part, done))
+            done += part
+            last_byte = time.perf_counter()
+            name = f"{token}-{done}"
+            self._send(f"PING :{name}\r\n")
+            sent[name] = time.perf_counter()
+        deadline = time.perf_counter() + timeout
         with self.pong_seen:
-            while token not in self.pongs:
+            while name not in self.pongs:
                 left = deadline - time.perf_counter()
                 if left <= 0 or self.closed.is_set():
-                    return None
+                    return None, None, last_byte
                 self.pong_seen.wait(min(left, 0.5))
-            return self.pongs[token] - sent
+            # A PONG that never came counts as the whole wait.
+            slowest = max(self.pongs.get(n, self.pongs[name]) - t for n, t in sent.items())
+            return self.pongs[name] - sent[name], slowest, last_byte
 
 
 def note(text):
@@ -158,11 +170,11 @@ def run(cmd, **kw):
     return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, **kw)
 
 
-def resident_kb(pid):
+def resident_kb(pid, field="VmRSS"):
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
@@ -400,7 +412,7 @@ def software_gl_share(data):
     return share
 
 
-def one_run(client, lines, token, profile=None):
+def one_run(client, lines, token, profile=None, ping_every=0):
     """Starts the client, floods it once; returns a dict of figures or None."""
     server = FloodServer()
     try:
@@ -411,6 +423,12 @@ def one_run(client, lines, token, profile=None):
         pid = client.proc.pid
         wait_idle(pid, quiet=0.3, timeout=10)
         before = resident_kb(pid)
+        # The peak is counted from here: what start-up took is no part of the flood's cost.
+        try:
+            with open(f"/proc/{pid}/clear_refs", "w") as f:
+                f.write("5")
+        except OSError:
+            pass
         stall_from = log_size(client.stall_log) if getattr(client, "stall_log", None) else 0
         perf = None
         if profile:
@@ -419,13 +437,16 @@ def one_run(client, lines, token, profile=None):
                                     stderr=subprocess.DEVNULL)
             time.sleep(0.5)
         began = time.monotonic()
-        seconds = server.flood(lines, token)
+        seconds, slowest, last_byte = server.flood(lines, token, ping_every=ping_every)
+        last_byte = time.monotonic() - (time.perf_counter() - last_byte)
         shown_at = wait_idle(pid)
         if perf:
             perf.send_signal(signal.SIGINT)
             perf.wait()
-        result = {"pong": seconds, "rss_before": before, "rss_after": resident_kb(pid),
-                  "shown": (shown_at - began) if shown_at else None}
+        result = {"pong": seconds, "slowest_pong": slowest, "rss_before": before,
+                  "rss_after": resident_kb(pid), "rss_peak": resident_kb(pid, "VmHWM"),
+                  "shown": (shown_at - began) if shown_at else None,
+                  "shown_after_last_byte": (shown_at - last_byte) if shown_at else None}
         if getattr(client, "stall_log", None):
             result["stall"] = read_stalls(client.stall_log, stall_from)
         return result
@@ -472,16 +493,29 @@ def main():
     parser.add_argument("--sizes", default="10000,100000")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--no-hexchat", action="store_true")
+    parser.add_argument("--profile-lines", type=int, default=10000,
+                        help="the flood profiled with --profile")
+    parser.add_argument("--pings-every", type=int, default=100000,
+                        help="in floods of at least --pings-from lines, a PING after each this "
+                             "many lines too, so the PONGs are timed all through the flood")
+    parser.add_argument("--pings-from", type=int, default=1000000)
+    parser.add_argument("--display", help="the Xvfb display number to use (default: a free one)")
     parser.add_argument("--profile", action="store_true",
-                        help="also profile one 10,000-line flood of the program with perf and "
+                        help="also profile one flood of the program with perf and "
                              "print the share of its CPU in software OpenGL")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
 
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, text=True)
-    display = ":" + xvfb.stdout.readline().strip()
+    where = [f":{args.display}"] if args.display else ["-displayfd", "1"]
+    xvfb = subprocess.Popen(["Xvfb", *where, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if args.display:
+        display = f":{args.display}"
+        deadline = time.monotonic() + 10
+        while not os.path.exists(f"/tmp/.X11-unix/X{args.display}") and time.monotonic() < deadline:
+            time.sleep(0.05)
+    else:
+        display = ":" + xvfb.stdout.readline().strip()
     stall_dir = tempfile.mkdtemp(prefix="flood-bench-")
     stall_log = os.path.join(stall_dir, "stalls.log")
     try:
@@ -495,14 +529,16 @@ def main():
             for n in sizes:
                 for client in clients:
                     token += 1
-                    r = one_run(client, n, f"bench{token}")
+                    r = one_run(client, n, f"bench{token}",
+                                ping_every=args.pings_every if n >= args.pings_from else 0)
                     if r:
                         results[(client.name, n)].append(r)
         starts = start_times(args, display, args.rounds * 2)
         gl_share = None
         if args.profile and shutil.which("perf"):
             data = os.environ.get("FLOOD_BENCH_PERF_DATA") or os.path.join(stall_dir, "perf.data")
-            if one_run(OrnexClient(args, display, None), 10000, "profile", profile=data):
+            if one_run(OrnexClient(args, display, None), args.profile_lines, "profile",
+                       profile=data):
                 gl_share = software_gl_share(data)
     finally:
         xvfb.terminate()
@@ -533,13 +569,21 @@ def main():
         shown = median([r["shown"] for r in ornex])
         line = (f"flood of {n} lines: ornex longest UI stall {stall:.0f} ms, "
                 f"RSS {before:.0f} MB before, {grow:+.1f} MB after, all shown in {ms(shown)}")
+        if n >= args.pings_from:
+            peak = median([(r["rss_peak"] - r["rss_before"]) / 1024 for r in ornex])
+            after_last = median([r["shown_after_last_byte"] for r in ornex])
+            slowest = max((r["slowest_pong"] for r in ornex if r["slowest_pong"] is not None),
+                          default=None)
+            line += (f", peak {peak:+.1f} MB, shown {ms(after_last)} after the flood's last "
+                     f"byte, slowest PONG {ms(slowest)}")
         hex_runs = results.get(("hexchat", n))
         if hex_runs:
             hex_grow = median([(r["rss_after"] - r["rss_before"]) / 1024 for r in hex_runs])
             line += f"; hexchat RSS {hex_grow:+.1f} MB"
         print(line)
     if gl_share is not None:
-        print(f"software OpenGL during a 10000-line flood: {gl_share:.1f}% of the program's CPU")
+        print(f"software OpenGL during a {args.profile_lines}-line flood: "
+              f"{gl_share:.1f}% of the program's CPU")
     if starts:
         print(f"start to main window shown: median {statistics.median(starts):.0f} ms, "
               f"min {min(starts):.0f}, max {max(starts):.0f} ({len(starts)} runs)")

@@ -17,9 +17,11 @@ TakenLine ChatState::Take(const IrcMessage& message, std::string_view ownNick) {
     m_support.Apply(message);
     if (m_support.Mapping() != before) {
         m_lists.Refold(m_support);
+        m_topics.Refold(m_support);
     }
     taken.shown = DescribeMessage(message, ownNick, m_support, m_lists, taken.encoding);
     taken.listsChanged = m_lists.Apply(message, ownNick, m_support);
+    taken.topicsChanged = m_topics.Apply(message, ownNick, m_lists, m_support);
     ListMembersIfAsked(message, taken);
     const std::string_view nick = message.prefix.substr(0, message.prefix.find('!'));
     if (message.command == "NICK" && !nick.empty() && !message.params.empty() &&
@@ -65,6 +67,7 @@ void ChatState::ListMembersIfAsked(const IrcMessage& message, TakenLine& taken) 
 void ChatState::Reset() {
     m_support = ServerSupport();
     m_lists.Clear();
+    m_topics.Clear();
     m_namesAsked.clear();
 }
 

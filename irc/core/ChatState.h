@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AddressedQuestion.h"
+#include "ChannelTopics.h"
 #include "EventText.h"
 #include "IrcMessage.h"
 #include "MemberLists.h"
@@ -31,6 +32,7 @@ struct TakenLine {
     // is in the line's encoding.
     std::optional<AnswerRequest> question;
     bool namesReply = false; // a 353 or 366: an answer to a request, no traffic of its own
+    std::vector<std::string> topicsChanged; // joined channels whose topic is new
 };
 
 class ChatState {
@@ -46,6 +48,8 @@ public:
 
     const ServerSupport& Support() const { return m_support; }
     const MemberLists& Lists() const { return m_lists; }
+    // The topic of a joined channel as its bytes came; empty when it has none.
+    std::string Topic(std::string_view channel) const { return m_topics.Topic(channel, m_support); }
     // A new connection: the server may support other things, no channel is joined.
     void Reset();
 
@@ -54,6 +58,7 @@ private:
 
     ServerSupport m_support;
     MemberLists m_lists;
+    ChannelTopics m_topics;
     std::vector<std::string> m_namesAsked; // channels, as asked
 };
 

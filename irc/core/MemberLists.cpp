@@ -304,6 +304,23 @@ std::vector<std::string> MemberLists::Nicks(std::string_view channelName,
     return nicks;
 }
 
+MemberCounts MemberLists::Counts(std::string_view channelName, const ServerSupport& support) const {
+    MemberCounts counts;
+    const Channel* channel = Find(channelName, support);
+    if (!channel) {
+        return counts;
+    }
+    const std::size_t opRank = support.ModeRank('o');
+    for (const auto& entry : channel->members) {
+        ++counts.members;
+        const std::size_t rank = Rank(entry.second.symbols, support);
+        if (opRank != std::string::npos && rank <= opRank) {
+            ++counts.ops;
+        }
+    }
+    return counts;
+}
+
 std::vector<std::string> MemberLists::ChannelsOf(std::string_view nick,
                                                  const ServerSupport& support) const {
     std::vector<std::string> channels;

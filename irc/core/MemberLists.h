@@ -13,6 +13,12 @@
 
 namespace irc {
 
+// How many are in a channel, and how many of them are operators (a prefix at or above "@").
+struct MemberCounts {
+    std::size_t members = 0;
+    std::size_t ops = 0;
+};
+
 class MemberLists {
 public:
     // Takes in one received message. ownNick is the nickname in use when it arrived (before a
@@ -39,6 +45,11 @@ public:
     std::vector<std::string> Names(std::string_view channel, const ServerSupport& support) const;
     // The members of a channel without prefixes, in the same order, "@X" left out.
     std::vector<std::string> Nicks(std::string_view channel, const ServerSupport& support) const;
+
+    // The members of a joined channel and its operators, "@X" not counted: a member holds
+    // op rank when its highest prefix ranks at or above the op mode's ("~", "&" and "@" of
+    // PREFIX=(qaohv)~&@%+). All zero for a channel that is not joined.
+    MemberCounts Counts(std::string_view channel, const ServerSupport& support) const;
 
     // The joined channels that nick is in, as they were joined.
     std::vector<std::string> ChannelsOf(std::string_view nick, const ServerSupport& support) const;

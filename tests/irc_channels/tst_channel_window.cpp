@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "core/Limits.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>
@@ -49,10 +51,20 @@ void TestChannelWindow::layoutAndStyles() {
         QVERIFY(waitUntil([&] { return view->width() > 0; }));
         const int w = view->width();
         const int h = view->height();
+        // The topic above the pane, the counts above the list.
         QCOMPARE(view->m_wndInput->geometry(), QRect(0, h - 20, w, 20));
-        QCOMPARE(view->m_wndOutput->geometry(), QRect(0, 0, w - 110, h - 20));
-        QCOMPARE(view->m_wndMembers->geometry(), QRect(w - 110, 0, 110, h - 20));
+        QCOMPARE(view->m_wndTopic->geometry(), QRect(0, 0, w - 110, 20));
+        QCOMPARE(view->m_wndCounts->geometry(), QRect(w - 110, 0, 110, 20));
+        QCOMPARE(view->m_wndOutput->geometry(), QRect(0, 20, w - 110, h - 40));
+        QCOMPARE(view->m_wndMembers->geometry(), QRect(w - 110, 20, 110, h - 40));
     }
+    QVERIFY(view->m_wndTopic->isReadOnly());
+
+    // A private window has no header: the pane and the list begin at the top.
+    view->SetTarget(QStringLiteral("bob"));
+    QVERIFY(view->m_wndTopic->isHidden());
+    QVERIFY(view->m_wndCounts->isHidden());
+    QCOMPARE(view->m_wndOutput->geometry(), QRect(0, 0, view->width() - 110, view->height() - 20));
 }
 
 void TestChannelWindow::paneTakesPlainText() {
@@ -91,8 +103,11 @@ void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
         if (perBatch > 0)
             batch.emplace();
         const int end = perBatch > 0 ? std::min(lines, next + perBatch) : next + 1;
-        for (; next < end; ++next)
+        for (; next < end; ++next) {
             appendGbk(view, "line " + std::to_string(next) + "\r\n");
+            // Lines the pane would only push out again are not kept waiting.
+            QVERIFY(view->m_wndOutput->PendingLines() <= view->m_wndOutput->LineLimit());
+        }
         if (batch) // nothing is written before the batch ends
             QVERIFY(!paneText(view).contains(QStringLiteral("line %1\n").arg(end - 1)));
     }

@@ -133,9 +133,11 @@ void TestSeveralNetworks::sameChannelOnTwoNetworks() {
     QVERIFY(onAlpha && onBeta && onAlpha != onBeta);
     QCOMPARE(onAlpha->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #same"));
     QCOMPARE(onBeta->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - #same"));
-    QVERIFY(lists(onAlpha, QStringLiteral("alice")));
+    // The names reply follows the own JOIN.
+    QVERIFY(waitUntil([&] { return lists(onAlpha, QStringLiteral("alice")); }));
+    QVERIFY(waitUntil([&] { return lists(onBeta, QStringLiteral("bert")); }));
     QVERIFY(!lists(onAlpha, QStringLiteral("bert")));
-    QVERIFY(lists(onBeta, QStringLiteral("bert")));
+    QVERIFY(!lists(onBeta, QStringLiteral("alice")));
 
     // The 窗口 menu and the status pane name the network where the channel is on both.
     const QStringList entries = windowMenuEntries();
