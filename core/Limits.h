@@ -112,6 +112,21 @@ inline constexpr int kReceiveSystemBytes = 1024 * 1024;
 // system when the last is handled (a flood's backlog would otherwise stay with the process).
 inline constexpr std::size_t kBacklogReleaseLines = 5000;
 
+// --- Chat logs and attention ---
+// Log bytes waiting for the writer's thread at most. A 100,000-line flood is about 10 MB of
+// log text, and the thread writes far faster than lines arrive; only a disk that has stalled
+// lets this much gather, and then logging stops with a notice rather than hold the windows
+// or grow without bound.
+inline constexpr std::size_t kLogQueueBytes = 64 * 1024 * 1024;
+// Once this much waits, the writer's thread writes it at once rather than at the interval:
+// a flood's lines go to disk in chunks instead of piling up for a second.
+inline constexpr std::size_t kLogWriteChunkBytes = 256 * 1024;
+// Every logged line is on disk within this time: a crash or a power cut loses at most this.
+inline constexpr milliseconds kLogFlushInterval = seconds(1);
+// One desktop notification per window in this time at most: a flood of mentions or private
+// messages is one event to the user, not a stack of bubbles.
+inline constexpr seconds kNotificationGap = seconds(5);
+
 // --- Diagnostics ---
 // The stall log's probe timer (ORNEX_STALL_LOG): short enough to see a stall a user feels.
 inline constexpr milliseconds kStallProbeInterval = milliseconds(5);
@@ -140,6 +155,10 @@ inline constexpr milliseconds kKeepAliveIdle = seconds(120);
 inline constexpr milliseconds kKeepAliveReply = seconds(120);
 // A server that has not welcomed the client (001) by then never will: the attempt is lost.
 inline constexpr milliseconds kRegistrationWait = seconds(60);
+// A reply to the client's capability negotiation (CAP LS, CAP REQ, AUTHENTICATE) that has not
+// come by then will not: servers answer at once, and registration goes on without it (CAP END)
+// well before kRegistrationWait gives the connection up.
+inline constexpr milliseconds kCapReplyWait = seconds(20);
 // Reconnect waits 1, 2, 4 ... seconds, at most this long.
 inline constexpr milliseconds kReconnectFirst = seconds(1);
 inline constexpr milliseconds kReconnectCap = seconds(60);

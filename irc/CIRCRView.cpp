@@ -74,6 +74,10 @@ void CIRCRView::RefreshHeader() {
     ShowCounts();
 }
 
+IrcConnection* CIRCRView::Connection() const {
+    return m_connection.data();
+}
+
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
@@ -148,6 +152,7 @@ void CIRCRView::OnSize() {
 
 void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text);
+    emit TextAppended(text);
 }
 
 void CIRCRView::SetTarget(const QString& target) {
@@ -190,8 +195,4 @@ void CIRCRView::SetLeft(const QString& why) {
 void CIRCRView::SetJoined() {
     m_left = false;
     m_wndMembers->setEnabled(true);
-}
-
-IrcConnection* CIRCRView::Connection() const {
-    return m_connection.data();
 }

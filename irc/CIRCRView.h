@@ -35,6 +35,7 @@ public:
 
     // The connection whose channel or nick this window shows (it may go first).
     void SetConnection(IrcConnection* connection);
+    // The connection, or null (none yet, or gone).
     IrcConnection* Connection() const;
 
     // Appends text at the end of the output pane, as plain text in the default colour. Adds
@@ -64,6 +65,8 @@ public:
     QString m_strChannel;       // empty until SetTarget
 
 signals:
+    // text was appended to the output pane (the chat log follows it).
+    void TextAppended(const QString& text);
     // A line ended with Enter in the input line.
     void LineTyped(const QString& line);
     // The window's frame is closing (the router leaves the channel with its last window).

@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslError>
 
 #include <algorithm>
@@ -58,6 +59,12 @@ IrcConnection::IrcConnection(QObject* parent) : QObject(parent) {
     m_sliceTimer.setSingleShot(true);
     m_sliceTimer.setInterval(0);
     connect(&m_sliceTimer, &QTimer::timeout, this, &IrcConnection::ProcessQueue);
+    m_capTimer.setSingleShot(true);
+    m_capTimer.setInterval(ornex::limits::kCapReplyWait);
+    connect(&m_capTimer, &QTimer::timeout, this, [this] {
+        if (m_cap && m_socket)
+            ApplyNegotiation(m_cap->onDeadline());
+    });
 }
 
 IrcConnection::~IrcConnection() {
@@ -115,11 +122,6 @@ void IrcConnection::Quit() {
     m_upkeep.reset();
     m_queue.clear();
     SetState(State::Closed);
-}
-
-QString IrcConnection::NetworkName() const {
-    const std::string& network = m_chat.Support().Network();
-    return network.empty() ? m_settings.server : Name(network);
 }
 
 QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) const {
@@ -224,10 +226,23 @@ void IrcConnection::OnConnected() {
     m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
     m_upkeepQueueText.reset();
+    // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
+    m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
+                                                  m_settings.accountPassword.toStdString());
     m_socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption,
                               ornex::limits::kReceiveSystemBytes);
     SetState(State::Connected);
     Apply({});
+    // Capabilities first: a server that knows CAP holds registration until CAP END, so the
+    // account can log in before the welcome. Then the server password, the nick and USER.
+    Send(irc::kCapStartLine);
+    m_capTimer.start();
+    if (!m_settings.serverPassword.isEmpty()) {
+        if (auto pass = irc::BuildPassLine(Encode(m_settings.serverPassword)))
+            Send(*pass);
+        else
+            emit Notice(FromUtf8(irc::kPassRefusedText));
+    }
     // Lines that do not fit their buffer are not sent.
     if (auto nick = irc::BuildNickLine(m_wantedNick))
         Send(*nick);
@@ -363,6 +378,8 @@ void IrcConnection::JoinRequestedChannels() {
 void IrcConnection::DiscardSocket() {
     m_upkeepTimer.stop();
     m_upkeep.reset();
+    m_capTimer.stop();
+    m_cap.reset();
     if (!m_socket)
         return;
     CIRCSocket* socket = m_socket.release();
@@ -563,14 +580,61 @@ void IrcConnection::ProcessQueue() {
     ScheduleQueue();
 }
 
+QDateTime IrcConnection::LineTime() const {
+    if (m_handling) {
+        if (const std::optional<std::string> time = m_handling->Tag("time")) {
+            // "2026-12-25T19:30:00.125Z", always UTC.
+            const QDateTime sent = QDateTime::fromString(
+                QString::fromLatin1(time->data(), qsizetype(time->size())), Qt::ISODateWithMs);
+            if (sent.isValid())
+                return sent.toLocalTime();
+        }
+    }
+    return QDateTime::currentDateTime();
+}
+
+bool IrcConnection::Negotiate(const irc::IrcMessage& message) {
+    if (!m_cap)
+        return false;
+    const irc::CapOutput out = m_cap->onMessage(message);
+    ApplyNegotiation(out);
+    return out.handled;
+}
+
+void IrcConnection::ApplyNegotiation(const irc::CapOutput& out) {
+    QPointer<IrcConnection> alive(this);
+    for (const std::string& notice : out.notices) {
+        emit Notice(FromUtf8(notice));
+        if (!alive)
+            return;
+    }
+    for (const std::string& line : out.write)
+        Send(line);
+    if (!m_cap || !m_cap->waiting())
+        m_capTimer.stop();
+    else if (!out.write.empty())
+        m_capTimer.start(); // each request gets its own time to be answered
+}
+
 void IrcConnection::Handle(const Received& received) {
     const irc::IrcMessage& message = received.message;
+    QPointer<IrcConnection> alive(this);
+    m_handling = &message;
+    // The line is gone once handled: LineTime() falls back to now.
+    const auto handled = qScopeGuard([alive] {
+        if (alive)
+            alive->m_handling = nullptr;
+    });
     if (ornex::text::EqualsAsciiNoCase(message.command, "PING")) {
         // Answered when it was read; shown nowhere after the welcome.
         if (received.beforeWelcome)
-            emit ServerText(Decode(message.line, irc::IncomingEncoding(message.line)));
+            emit ServerText(Decode(message.untagged, irc::IncomingEncoding(message.untagged)));
         return;
     }
+    // The CAP and AUTHENTICATE traffic is not shown; what it means for the user is said in
+    // words (the account's login, or why it failed).
+    if (Negotiate(message) || !alive)
+        return;
     const irc::TakenLine taken = m_chat.Take(message, m_strNick);
     if (message.command == "JOIN" && !message.params.empty() &&
         irc::SameName(message.prefix.substr(0, message.prefix.find('!')), m_strNick,
@@ -592,7 +656,7 @@ void IrcConnection::Handle(const Received& received) {
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says
         // is mostly about the connection itself.
-        emit ServerText(Decode(message.line, taken.encoding));
+        emit ServerText(Decode(message.untagged, taken.encoding));
     } else {
         ShowTaken(taken);
     }
@@ -621,9 +685,15 @@ void IrcConnection::Handle(const Received& received) {
     }
 }
 
+QString IrcConnection::NetworkName() const {
+    const std::string& network = m_chat.Support().Network();
+    return network.empty() ? m_settings.server : Name(network);
+}
+
 void IrcConnection::ShowTaken(const irc::TakenLine& taken) {
     for (const irc::ShownEvent& event : taken.shown)
-        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n');
+        emit Shown(event.place, Name(event.window), Decode(event.text, taken.encoding) + u'\n',
+                   event.said);
 }
 
 void IrcConnection::HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken) {

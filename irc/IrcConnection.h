@@ -8,6 +8,7 @@
 // flood never holds the UI thread for long; a PING is answered as soon as it is read.
 #pragma once
 
+#include "CapNegotiation.h"
 #include "ChatState.h"
 #include "ConnectionUpkeep.h"
 #include "JoinWaits.h"
@@ -16,6 +17,7 @@
 #include "TextEncoding.h"
 #include "core/Limits.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,16 +88,22 @@ public:
     // The nickname in use: the bot's trigger follows it.
     QString Nick() const { return Name(m_strNick); }
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
-    // The network's name: what the server calls it (its NETWORK), else the host from the
-    // settings.
-    QString NetworkName() const;
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
+    // The network's name as the server gives it (NETWORK in its 005 reply), else the host
+    // the connection was asked for: the chat logs are kept under it.
+    QString NetworkName() const;
     // The topic of a joined channel as its window shows it: plain text, without formatting
     // codes; empty when it has none.
     QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
+    // When the line being handled was sent: its server-time tag when it has one (the server
+    // grants that capability at registration), else now. Read while a line shows (Shown,
+    // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
+    QDateTime LineTime() const;
+    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
+    bool HasCapability(std::string_view cap) const { return m_cap && m_cap->enabled(cap); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
@@ -140,7 +148,8 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    void Shown(int place, const QString& window, const QString& text);
+    // said: someone else's message (irc::ShownEvent::said).
+    void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);
     // The server sends channel's join on to another channel.
@@ -215,6 +224,9 @@ private:
     void ScheduleQueue();
     void ProcessQueue();
     void Handle(const Received& received);
+    // Capability negotiation and the account login take the line when it is theirs.
+    bool Negotiate(const irc::IrcMessage& message);
+    void ApplyNegotiation(const irc::CapOutput& out);
     // SendText for a target and asker already in wire bytes.
     void SendWireText(std::string_view target, std::string_view text,
                       irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
@@ -228,6 +240,9 @@ private:
     State m_state = State::Idle;
     std::unique_ptr<CIRCSocket> m_socket; // null before an attempt and after it ended
     std::unique_ptr<irc::ConnectionUpkeep> m_upkeep;
+    std::unique_ptr<irc::CapNegotiation> m_cap;  // for the connection's whole life
+    QTimer m_capTimer;                           // a negotiation reply overdue: see kCapReplyWait
+    const irc::IrcMessage* m_handling = nullptr; // the line Handle() is at, for LineTime()
     bool m_registered = false;
     irc::ReconnectPlan m_plan;
     bool m_reconnecting = false;

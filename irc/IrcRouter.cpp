@@ -148,8 +148,8 @@ void IrcRouter::WireConnection(IrcConnection* connection) {
     connect(connection, &IrcConnection::Welcomed, this,
             [this, connection] { OnWelcomed(connection); });
     connect(connection, &IrcConnection::Shown, this,
-            [this, connection](int place, const QString& window, const QString& text) {
-                OnShown(connection, place, window, text);
+            [this, connection](int place, const QString& window, const QString& text, bool said) {
+                OnShown(connection, place, window, text, said);
             });
     connect(connection, &IrcConnection::JoinAnswered, this,
             [this, connection](const QString& channel, const QString& text) {
@@ -392,6 +392,7 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+    emit ChannelWindowOpened(window);
 }
 
 std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
@@ -493,7 +494,7 @@ void IrcRouter::ShowInServerWindow(const IrcConnection* connection, const QStrin
 }
 
 void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& window,
-                        const QString& text) {
+                        const QString& text, bool said) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
@@ -511,10 +512,13 @@ void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& win
     default:
         break;
     }
-    if (view)
-        view->AppendUnicode(text);
-    else
+    if (!view) {
         ShowInServerWindow(connection, text);
+        return;
+    }
+    view->AppendUnicode(text);
+    if (said)
+        emit MessageShown(view, text, place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(IrcConnection* connection, const QString& channel,

@@ -92,6 +92,10 @@ public:
 signals:
     // The current connection came up or ended.
     void ConnectionChanged(bool connected);
+    // A channel or private window was opened (the chat log follows its lines).
+    void ChannelWindowOpened(CIRCRView* window);
+    // Someone else's message was shown in window; privateMessage: in a private window.
+    void MessageShown(CIRCRView* window, const QString& text, bool privateMessage);
 
 private:
     friend struct IrcTestAccess; // the widget tests reach the connections
@@ -123,7 +127,8 @@ private:
     // connection's windows of a channel or nick equal to window's.
     bool SameTarget(const CIRCRView* a, const CIRCRView* b) const;
 
-    void OnShown(IrcConnection* connection, int place, const QString& window, const QString& text);
+    void OnShown(IrcConnection* connection, int place, const QString& window, const QString& text,
+                 bool said);
     void OnJoinAnswered(IrcConnection* connection, const QString& channel, const QString& text);
     void OnJoinForwarded(IrcConnection* connection, const QString& channel, const QString& to);
     void OnMembersChanged(IrcConnection* connection, const QString& channel);

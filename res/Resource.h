@@ -18,6 +18,10 @@ inline constexpr int ID_BROWSER_BACK = 32777;
 inline constexpr int ID_BROWSER_HOME = 32778;
 inline constexpr int ID_BROWSER_STOP = 32779;
 inline constexpr int ID_BROWSER_REFRESH = 32780;
+// The settings menu: chat logs, desktop notifications.
+inline constexpr int ID_SETTINGS_LOGS = 32830;
+inline constexpr int ID_SETTINGS_NOTIFICATIONS = 32831;
+inline constexpr int ID_OPEN_LOG_FOLDER = 32832;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -78,6 +82,7 @@ inline constexpr int IDS_MENU_WINDOW = 302;
 inline constexpr int IDS_MENU_HELP = 303;
 inline constexpr int IDS_MENU_CASCADE = 304;
 inline constexpr int IDS_MENU_TILE = 305;
+inline constexpr int IDS_MENU_SETTINGS = 306;
 // The about box.
 inline constexpr int IDS_ABOUT_TITLE = 310;
 inline constexpr int IDS_ABOUT_VERSION = 311;
@@ -104,3 +109,10 @@ inline constexpr int IDS_LOCAL_SERVICE_EXITED = 347; // %1 the exit status
 inline constexpr int IDS_CMDLINE_DESCRIPTION = 350;
 inline constexpr int IDS_CMDLINE_BAD_OPTION = 351;          // %2 the parser's reason
 inline constexpr int IDS_CMDLINE_UNEXPECTED_ARGUMENT = 352; // %2 the argument
+// Attention and chat logs.
+inline constexpr int IDS_WINDOW_UNREAD = 500;      // %1 the window's title, %2 its unread lines
+inline constexpr int IDS_WINDOW_HIGHLIGHTED = 501; // %1 the title: someone said the own nick
+inline constexpr int IDS_NOTIFY_MENTION = 502;     // %1 the channel
+inline constexpr int IDS_NOTIFY_PRIVATE = 503;     // %1 who
+inline constexpr int IDS_LOG_FAILED = 504;         // %1 the file, %2 the system's reason
+inline constexpr int IDS_LOG_BEHIND = 505;         // the disk could not keep up

@@ -33,6 +33,17 @@ const QHash<int, QString>& StringTable() {
         {IDS_MENU_HELP, QStringLiteral("帮助(&H)")},
         {IDS_MENU_CASCADE, QStringLiteral("层叠(&C)")},
         {IDS_MENU_TILE, QStringLiteral("平铺(&T)")},
+        {IDS_MENU_SETTINGS, QStringLiteral("设置(&S)")},
+        {ID_SETTINGS_LOGS, QStringLiteral("把频道和私聊记录到日志文件。\n记录聊天日志")},
+        {ID_SETTINGS_NOTIFICATIONS,
+         QStringLiteral("有人提到你或发来私聊时显示桌面通知。\n桌面通知")},
+        {ID_OPEN_LOG_FOLDER, QStringLiteral("打开保存聊天日志的文件夹。\n打开日志文件夹")},
+        {IDS_WINDOW_UNREAD, QStringLiteral("%1 (%2)")},
+        {IDS_WINDOW_HIGHLIGHTED, QStringLiteral("★ %1")},
+        {IDS_NOTIFY_MENTION, QStringLiteral("有人在 %1 提到了你")},
+        {IDS_NOTIFY_PRIVATE, QStringLiteral("%1 发来私聊")},
+        {IDS_LOG_FAILED, QStringLiteral("聊天日志写入失败（%1：%2），已停止记录。")},
+        {IDS_LOG_BEHIND, QStringLiteral("磁盘写入跟不上")},
         {IDS_ABOUT_TITLE, QStringLiteral("关于 ORNEX")},
         {IDS_ABOUT_VERSION, QStringLiteral("ORNEX 1.0 版")},
         {IDS_ABOUT_COPYRIGHT, QStringLiteral("版权所有 (C) 2026 ORNEX Team")},
@@ -107,6 +118,9 @@ const QHash<int, QString>& MenuTable() {
         {ID_BROWSER_BACK, QStringLiteral("后退")},
         {ID_BROWSER_STOP, QStringLiteral("停止")},
         {ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")},
+        {ID_SETTINGS_LOGS, QStringLiteral("记录聊天日志")},
+        {ID_SETTINGS_NOTIFICATIONS, QStringLiteral("桌面通知")},
+        {ID_OPEN_LOG_FOLDER, QStringLiteral("打开日志文件夹")},
     };
     return texts;
 }

@@ -3,12 +3,16 @@
 #include "WindowMenu.h"
 #include "WindowPlacement.h"
 
+#include "Attention.h"
 #include "CChildFrame.h"
+#include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CMDIClient.h"
 #include "CORNEXApp.h"
 #include "CORNEXDoc.h"
 #include "CORNEXView.h"
+#include "ChatLog.h"
+#include "ChatPreferences.h"
 #include "IrcRouter.h"
 #include "Resource.h"
 #include "Strings.h"
@@ -17,12 +21,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +41,10 @@ const platform::CommandMap<CMainFrame>& MessageMap() {
         Map::OnUpdate(ID_OPEN_IRC, &CMainFrame::OnUpdateOpenIRC),
         Map::OnUpdate(ID_OPEN_BROWSER, &CMainFrame::OnUpdateOpenBrowser),
         Map::OnUpdate(ID_INDICATOR_IRC, &CMainFrame::OnUpdateIndicatorIRC),
+        Map::OnCommand(ID_SETTINGS_LOGS, &CMainFrame::OnToggleLogs),
+        Map::OnCommand(ID_SETTINGS_NOTIFICATIONS, &CMainFrame::OnToggleNotifications),
+        Map::OnCommand(ID_OPEN_LOG_FOLDER, &CMainFrame::OnOpenLogFolder),
+        Map::OnUpdateRange(ID_SETTINGS_LOGS, ID_OPEN_LOG_FOLDER, &CMainFrame::OnUpdateSettings),
     };
     return map;
 }
@@ -46,6 +57,8 @@ CMainFrame* AfxGetMainFrame() {
 
 CMainFrame::CMainFrame() {
     m_pIrc = new IrcRouter(this);
+    m_chatLog = new ChatLog(this);
+    connect(m_pIrc, &IrcRouter::ChannelWindowOpened, m_chatLog, &ChatLog::Watch);
     resize(1024, 740);
 }
 
@@ -89,6 +102,8 @@ bool CMainFrame::OnCreateClient() {
     // of what they depend on (windows opened and closed, the connection, a question under
     // way) is pushed by whoever changes it; nothing polls.
     connect(m_wndMDIClient, &QMdiArea::subWindowActivated, this, &CMainFrame::StateChanged);
+    m_attention = new Attention(m_wndMDIClient);
+    connect(m_pIrc, &IrcRouter::MessageShown, m_attention, &Attention::MessageShown);
     return true;
 }
 
@@ -121,10 +136,22 @@ void CMainFrame::BuildMenu() {
     control->addAction(MakeAction(ID_BROWSER_BACK));
     control->addAction(MakeAction(ID_BROWSER_STOP));
 
+    QMenu* settings = bar->addMenu(LoadResString(IDS_MENU_SETTINGS));
+    settings->setObjectName(QStringLiteral("settingsMenu"));
+    for (int id : {ID_SETTINGS_LOGS, ID_SETTINGS_NOTIFICATIONS}) {
+        QAction* item = MakeAction(id);
+        item->setCheckable(true);
+        settings->addAction(item);
+    }
+    m_actions.value(ID_SETTINGS_LOGS)->setChecked(m_chatLog->Enabled());
+    m_actions.value(ID_SETTINGS_NOTIFICATIONS)->setChecked(chatprefs::NotificationsEnabled());
+    settings->addSeparator();
+    settings->addAction(MakeAction(ID_OPEN_LOG_FOLDER));
+
     QMenu* windows = bar->addMenu(LoadResString(IDS_MENU_WINDOW));
     windows->setObjectName(QStringLiteral("windowMenu"));
     connect(windows, &QMenu::aboutToShow, this, [this, windows] {
-        FillWindowMenu(windows, m_wndMDIClient, [this](const QMdiSubWindow* window) {
+        FillWindowMenu(windows, m_wndMDIClient, m_attention, [this](const QMdiSubWindow* window) {
             return m_pIrc->WindowMenuSuffix(window);
         });
     });
@@ -139,7 +166,7 @@ void CMainFrame::BuildMenu() {
     help->addAction(MakeAction(ID_APP_ABOUT));
 
     // Menus ask for their items' state as they open.
-    for (QMenu* menu : {begin, control, help})
+    for (QMenu* menu : {begin, control, settings, help})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 
     // The accelerator: Ctrl+Z to undo, which no window handles.
@@ -287,6 +314,29 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
     m_pIrc->UpdateStatusPane(ui);
+}
+
+void CMainFrame::OnToggleLogs() {
+    const bool on = m_actions.value(ID_SETTINGS_LOGS)->isChecked();
+    chatprefs::SetLogsEnabled(on);
+    m_chatLog->SetEnabled(on);
+}
+
+void CMainFrame::OnToggleNotifications() {
+    const bool on = m_actions.value(ID_SETTINGS_NOTIFICATIONS)->isChecked();
+    chatprefs::SetNotificationsEnabled(on);
+    if (m_attention)
+        m_attention->SetNotificationsEnabled(on);
+}
+
+void CMainFrame::OnOpenLogFolder() {
+    const QString folder = ChatLog::Folder();
+    QDir().mkpath(folder); // there before the first line is logged
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CMainFrame::OnUpdateSettings(platform::CCmdUI* ui) {
+    ui->Enable(true);
 }
 
 void CMainFrame::CloseAllChildren() {

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+class Attention;
+class ChatLog;
 class CMDIClient;
 class QAction;
 class QLabel;
@@ -34,6 +36,16 @@ public:
     IrcRouter* Irc() const { return m_pIrc; }
 
     CMDIClient* MDIClient() const { return m_wndMDIClient; }
+    // Unread counts and marks of the windows, and the chat log (owned, never null once the
+    // frame is loaded).
+    Attention* WindowAttention() const { return m_attention; }
+    ChatLog* Log() const { return m_chatLog; }
+
+    // The settings menu.
+    void OnToggleLogs();
+    void OnToggleNotifications();
+    void OnOpenLogFolder();
+    void OnUpdateSettings(platform::CCmdUI* ui);
 
     // Command routing: active view, its frame, this frame, the application.
     platform::CmdRoute CurrentRoute() const;
@@ -65,6 +77,8 @@ private:
 
     CMDIClient* m_wndMDIClient = nullptr; // owned by this window (Qt parent)
     IrcRouter* m_pIrc = nullptr;          // owned by this window (Qt parent)
+    Attention* m_attention = nullptr;     // owned by the workspace (Qt parent)
+    ChatLog* m_chatLog = nullptr;         // owned by this window (Qt parent)
     QToolBar* m_wndToolBar = nullptr;
     QLabel* m_messagePane = nullptr;
     QHash<int, QAction*> m_actions;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Attention;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -19,5 +20,7 @@ inline constexpr char kCascadeItem[] = "cascadeWindows";
 inline constexpr char kTileItem[] = "tileWindows";
 
 // Fills menu anew from what is open now: "层叠", "平铺", then one item per open window, the
-// active one checked. Called each time the menu opens.
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const WindowSuffix& suffix = {});
+// active one checked, each with its unread count and mark from attention (when given), and what
+// suffix adds. Called each time the menu opens.
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention = nullptr,
+                    const WindowSuffix& suffix = {});

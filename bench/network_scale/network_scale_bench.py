@@ -318,6 +318,12 @@ class User:
                 self.closed = self.closed or "closed"
                 return
             data = rest + data
+            if (self.joined.is_set() and not self.watcher and b"PING" not in data
+                    and b"ERROR" not in data):
+                # Nothing here for a user who only asks: a flood costs it no parsing, and
+                # the bench takes no more of the machine than it must.
+                rest = data[data.rfind(b"\n") + 1:]
+                continue
             lines = data.split(b"\n")
             rest = lines.pop()
             for raw in lines:
@@ -408,6 +414,45 @@ def read_stalls(path, offset, end=None):
     except OSError:
         pass
     return longest
+
+
+def tally(watchers, asked):
+    """Each question, as its asker sees its channel: answered (its own number's sum), told
+    the bot is busy or that the question failed (the bot names no asker in those, so a
+    notice in the channel after the question tells it), or neither."""
+    figures = {"total": 0, "answered": 0, "busy": 0, "failed": 0, "neither": 0, "wrong": 0,
+               "busy_lines": 0, "latencies": []}
+    for w in watchers:
+        questions = dict(asked.get(w.channel, []))
+        answers = {}
+        busy_times = []
+        failed_times = []
+        for t, text in w.bot_lines:
+            answer = ANSWER.search(text)
+            if BUSY in text:
+                busy_times.append(t)
+            elif FAILED in text:
+                failed_times.append(t)
+            elif answer:
+                n = int(answer.group(1))
+                if n in questions and n not in answers and int(answer.group(2)) == n + 1000:
+                    answers[n] = t
+                else:
+                    figures["wrong"] += 1
+        figures["busy_lines"] += len(busy_times)
+        for n, at in questions.items():
+            figures["total"] += 1
+            if n in answers:
+                figures["answered"] += 1
+                figures["latencies"].append(answers[n] - at)
+            elif any(t >= at for t in busy_times):
+                figures["busy"] += 1
+            elif any(t >= at for t in failed_times):
+                figures["failed"] += 1
+            else:
+                figures["neither"] += 1
+    figures["latencies"].sort()
+    return figures
 
 
 # --- The run ----------------------------------------------------------------------------------
@@ -532,14 +577,7 @@ async def run(args, display, folder):
         watchers = [u for u in users if u.watcher and u.channel in in_use]
 
         def accounted():
-            for w in watchers:
-                numbers = {n for n, _ in asked.get(w.channel, [])}
-                answered = sum(1 for _, t in w.bot_lines
-                               if (a := ANSWER.search(t)) and int(a.group(1)) in numbers)
-                told = sum(1 for _, t in w.bot_lines if BUSY in t or FAILED in t)
-                if answered + told < len(numbers):
-                    return False
-            return True
+            return tally(watchers, asked)["neither"] == 0
 
         def last_bot_line():
             return max([t for w in watchers for t, _ in w.bot_lines] + [start])
@@ -549,36 +587,13 @@ async def run(args, display, folder):
         ended = time.monotonic()
         stall = read_stalls(stall_log, stall_from)
 
-        # The tally, per channel: each number's answer, and the busy and failed notices.
-        answered = busy = failed = wrong = 0
-        latencies = []
-        for w in watchers:
-            mine = dict(asked.get(w.channel, []))
-            seen = set()
-            for t, text in w.bot_lines:
-                answer = ANSWER.search(text)
-                if BUSY in text:
-                    busy += 1
-                elif FAILED in text:
-                    failed += 1
-                elif answer:
-                    n = int(answer.group(1))
-                    if n in mine and n not in seen and int(answer.group(2)) == n + 1000:
-                        seen.add(n)
-                        latencies.append(t - mine[n])
-                    else:
-                        wrong += 1
-            answered += len(seen)
-        total = sum(len(v) for v in asked.values())
-        neither = max(0, total - answered - busy - failed)
+        figures = tally(watchers, asked)
         pongs_report = {}
         for relay in relays:
             pongs_report[relay.network] = await relay.finish()
         flooder_closed = flooder.closed
         user_drops = sum(1 for u in users if u.closed)
-        report.update(total=total, answered=answered, busy=busy, failed=failed,
-                      neither=neither, wrong=wrong, stall=stall, relays=pongs_report,
-                      flood=flood, opened=opened, latencies=sorted(latencies),
+        report.update(figures, stall=stall, relays=pongs_report, flood=flood, opened=opened,
                       took=ended - start, user_drops=user_drops, flooder=flooder_closed)
     finally:
         if program and program.poll() is None:
@@ -607,7 +622,8 @@ def print_report(args, servers, channels, r):
     print(f"network scale: {opened} of {len(servers)} networks ({kinds}), {len(used)} channels, "
           f"{r['total']} questions from as many users in {args.ask_seconds:.0f} s: "
           f"{r['answered']} answered (median {median:.1f} s, last {lat[-1] if lat else 0:.1f} s "
-          f"after asking), {r['busy']} told busy, {r['failed']} failed, {r['neither']} neither, "
+          f"after asking), {r['busy']} told busy ({r['busy_lines']} notices), {r['failed']} "
+          f"failed, {r['neither']} neither, "
           f"{r['wrong']} wrong or repeated (target 0 neither): "
           f"{'ok' if ok_questions else 'FAILED'}")
     down = []

@@ -10,7 +10,7 @@ namespace irc {
 
 TakenLine ChatState::Take(const IrcMessage& message, std::string_view ownNick) {
     TakenLine taken;
-    taken.encoding = IncomingEncoding(message.line);
+    taken.encoding = IncomingEncoding(message.untagged);
     taken.namesReply =
         !message.prefix.empty() && (message.command == "353" || message.command == "366");
     const CaseMapping before = m_support.Mapping();

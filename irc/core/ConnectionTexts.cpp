@@ -60,6 +60,24 @@ std::string KeepAliveLostText() {
     return "服务器 " + Seconds(kKeepAliveIdle + kKeepAliveReply) + " 秒没有回应，连接已断开";
 }
 
+std::string SaslLoggedInText(std::string_view account) {
+    return "已登录账号 " + std::string(account);
+}
+
+std::string SaslUnavailableText(std::string_view account) {
+    return "服务器不提供账号登录（SASL），未用账号 " + std::string(account) + " 登录";
+}
+
+std::string SaslMechanismsText(std::string_view mechanisms) {
+    return "服务器不接受用密码登录账号（SASL PLAIN），它只接受：" + std::string(mechanisms) +
+           "；未登录";
+}
+
+std::string SaslTimeoutText() {
+    return "服务器 " + Seconds(ornex::limits::kCapReplyWait) +
+           " 秒内没有回应账号登录，未登录，继续连接";
+}
+
 std::string NotWelcomedText() {
     return "服务器 " + Seconds(ornex::limits::kRegistrationWait) + " 秒内没有完成登录，连接已断开";
 }

@@ -35,6 +35,25 @@ std::string DroppedBotLinesText(std::size_t lines);
 // "尚未登录，已有 N 行等待发送，丢弃了：" and the line (without its line end)
 std::string DroppedBeforeWelcomeText(std::size_t held, std::string_view line);
 
+// Logging in with an account (SASL) while the connection registers.
+// "已登录账号 name"
+std::string SaslLoggedInText(std::string_view account);
+// "服务器不提供账号登录（SASL），未用账号 name 登录"
+std::string SaslUnavailableText(std::string_view account);
+// "服务器不接受用密码登录账号（SASL PLAIN），它只接受：list；未登录"
+std::string SaslMechanismsText(std::string_view mechanisms);
+// "服务器 N 秒内没有回应账号登录，未登录，继续连接"
+std::string SaslTimeoutText();
+inline constexpr char kSaslSucceededText[] = "账号登录成功";
+inline constexpr char kSaslRefusedCapText[] = "服务器拒绝了账号登录（SASL）的请求，未登录";
+inline constexpr char kSaslFailedText[] = "账号或密码不对，账号登录失败，未登录";
+inline constexpr char kSaslTooLongText[] = "账号或密码过长，服务器不接受，未登录";
+inline constexpr char kSaslAbortedText[] = "账号登录被中止，未登录";
+inline constexpr char kSaslAlreadyText[] = "已经登录了账号，不再重复登录";
+inline constexpr char kSaslLockedText[] = "这个账号已被锁定，或不能用这个昵称登录，未登录";
+// The server password holds a line break or does not fit one line.
+inline constexpr char kPassRefusedText[] = "服务器密码含有换行或过长，未发送。";
+
 // "服务器 N 秒内没有建立连接"
 std::string ConnectTimeoutText(long long seconds);
 // An attempt that failed; said without a line end, so repeated failures follow each other.

@@ -24,6 +24,15 @@ bool GoesBeforeWelcome(std::string_view command) {
     return false;
 }
 
+// Of those, the ones that register the connection (see SendKind::Register).
+bool Registers(std::string_view command) {
+    for (const char* early : {"PASS", "NICK", "USER", "CAP", "AUTHENTICATE"}) {
+        if (ornex::text::EqualsAsciiNoCase(command, early))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ConnectionUpkeep::ConnectionUpkeep(std::string wantedNick, std::size_t nickLen, ReconnectPlan& plan,
@@ -55,6 +64,8 @@ UpkeepOutput ConnectionUpkeep::send(std::string_view line, SendKind kind, TimePo
             out.notices.push_back(DroppedBeforeWelcomeText(m_beforeWelcome.size(), line));
         return out;
     }
+    if (!m_nick.registered() && kind == SendKind::Command && Registers(command))
+        kind = SendKind::Register;
     m_queue.push(line, kind, folded);
     flush(out, now);
     return out;
@@ -68,7 +79,7 @@ UpkeepOutput ConnectionUpkeep::onMessage(const IrcMessage& message, TimePoint no
     case NickEvent::Retry:
         out.notices.push_back(NickRetryText(event.previous, event.nick));
         if (const std::optional<std::string> nickLine = BuildNickLine(event.nick)) {
-            m_queue.push(*nickLine, SendKind::Command);
+            m_queue.push(*nickLine, SendKind::Register);
         }
         break;
     case NickEvent::GaveUp:

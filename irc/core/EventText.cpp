@@ -118,6 +118,12 @@ private:
     }
 
     void Message(bool notice);
+    // The last line shown is a message from another user.
+    void MarkSaid() {
+        if (!m_shown.empty() && !IsOwn(m_nick)) {
+            m_shown.back().said = true;
+        }
+    }
 
     const IrcMessage& m_message;
     std::string_view m_ownNick;
@@ -144,6 +150,7 @@ void Describer::Message(bool notice) {
         std::string shown = Say(ChatText::Notice, {sender, body});
         if (!channel.empty() && !fromServer) {
             InChannel(channel, std::move(shown));
+            MarkSaid();
         } else {
             InServer(std::move(shown));
         }
@@ -158,10 +165,14 @@ void Describer::Message(bool notice) {
                 : StripControlCodes(" <" + std::string(sender) + ">>> " + std::string(text));
     if (!channel.empty()) {
         InChannel(channel, std::move(shown));
+        if (!fromServer) {
+            MarkSaid();
+        }
     } else if (fromServer) {
         InServer(std::move(shown));
     } else {
         Show(ShownEvent::PrivateWindow, sender, std::move(shown));
+        MarkSaid();
     }
 }
 

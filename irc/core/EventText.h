@@ -22,6 +22,7 @@ struct ShownEvent {
     } place = ServerWindow;
     std::string window; // the channel or nick; empty for the server window
     std::string text;   // one line: no CR or LF, control codes stripped
+    bool said = false;  // someone else's message (PRIVMSG, NOTICE, ACTION): it may want the user
 };
 
 // The lines shown for message, which arrived while the own nickname was ownNick. The texts are
@@ -34,6 +35,7 @@ struct ShownEvent {
 //   sent to the own nick; "* nick action" for a CTCP ACTION; other CTCP requests are named in
 //   the server window.
 // - NOTICE: "-nick- text" in the channel window for a channel, else in the server window.
+// - A message or notice from another user (not a server, not the own nick) is "said".
 // - JOIN, PART, QUIT, NICK, KICK, TOPIC, channel MODE, INVITE: in words; a reason in
 //   parentheses after the words, left out when empty.
 // - 332 and 333 (the topic on join) and 331: in the channel window.

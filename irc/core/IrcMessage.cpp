@@ -15,6 +15,17 @@ void SkipSpaces(std::string_view& rest) {
     rest.remove_prefix(start == std::string_view::npos ? rest.size() : start);
 }
 
+// The next tag of a block, taken off its front: key and raw value.
+std::pair<std::string_view, std::string_view> TakeTag(std::string_view& block) {
+    const std::size_t end = block.find(';');
+    std::string_view tag = block.substr(0, end);
+    block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+    const std::size_t equals = tag.find('=');
+    if (equals == std::string_view::npos)
+        return {tag, {}};
+    return {tag.substr(0, equals), tag.substr(equals + 1)};
+}
+
 } // namespace
 
 IrcMessage SplitIrcMessage(std::string_view line) {
@@ -27,6 +38,12 @@ IrcMessage SplitIrcMessage(std::string_view line) {
     message.lineEnd = line.substr(bodyEnd);
     std::string_view rest = line.substr(0, bodyEnd);
 
+    if (!rest.empty() && rest.front() == '@') {
+        rest.remove_prefix(1);
+        message.tags = TakeWord(rest);
+        SkipSpaces(rest);
+    }
+    message.untagged = line.substr(static_cast<std::size_t>(rest.data() - line.data()));
     if (!rest.empty() && rest.front() == ':') {
         rest.remove_prefix(1);
         message.prefix = TakeWord(rest);
@@ -46,6 +63,59 @@ IrcMessage SplitIrcMessage(std::string_view line) {
         message.params.push_back(TakeWord(rest));
     }
     return message;
+}
+
+std::optional<std::string> IrcMessage::Tag(std::string_view key) const {
+    std::optional<std::string_view> found;
+    for (std::string_view block = tags; !block.empty();) {
+        const auto [name, value] = TakeTag(block);
+        if (!name.empty() && name == key)
+            found = value;
+    }
+    if (!found)
+        return std::nullopt;
+    return UnescapeTagValue(*found);
+}
+
+std::vector<MessageTag> SplitTags(std::string_view tags) {
+    std::vector<MessageTag> split;
+    while (!tags.empty()) {
+        const auto [key, value] = TakeTag(tags);
+        if (!key.empty()) // ";;" or a block that ends in ";"
+            split.push_back(MessageTag{key, UnescapeTagValue(value)});
+    }
+    return split;
+}
+
+std::string UnescapeTagValue(std::string_view raw) {
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\\') {
+            value += raw[i];
+            continue;
+        }
+        if (++i == raw.size())
+            break;
+        switch (raw[i]) {
+        case ':':
+            value += ';';
+            break;
+        case 's':
+            value += ' ';
+            break;
+        case 'r':
+            value += '\r';
+            break;
+        case 'n':
+            value += '\n';
+            break;
+        default:
+            value += raw[i]; // "\\" and any character that needed no escape
+            break;
+        }
+    }
+    return value;
 }
 
 } // namespace irc

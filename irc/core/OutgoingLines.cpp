@@ -69,6 +69,15 @@ std::optional<std::string> BuildUserLine(std::string_view nick, std::string_view
     return Finish(std::move(line), kRegisterLineBuffer);
 }
 
+std::optional<std::string> BuildPassLine(std::string_view password) {
+    if (!IsOneLine(password)) {
+        return std::nullopt;
+    }
+    std::string line = "PASS :";
+    line += password;
+    return Finish(std::move(line), kMaxWireLine + 1);
+}
+
 std::optional<std::string> BuildJoinLine(std::string_view argument) {
     if (!IsOneLine(argument)) {
         return std::nullopt;

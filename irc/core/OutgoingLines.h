@@ -42,6 +42,9 @@ void AppendCRLF(std::string& line);
 // does not fit its buffer or when a value holds CR, LF or NUL (it would not be one line).
 std::optional<std::string> BuildNickLine(std::string_view nick);
 std::optional<std::string> BuildUserLine(std::string_view nick, std::string_view fullName);
+// The server password, as one trailing parameter so that spaces in it stay part of it; any
+// password that fits one wire line.
+std::optional<std::string> BuildPassLine(std::string_view password);
 std::optional<std::string> BuildJoinLine(std::string_view argument); // argument unchanged
 std::optional<std::string> BuildNamesLine(std::string_view channel);
 

@@ -14,11 +14,13 @@ bool EndsWord(char c) {
 // The position just after the command word of line, or npos when the command is not PING.
 std::size_t AfterPing(std::string_view line) {
     std::size_t pos = 0;
-    if (!line.empty() && line.front() == ':') {
-        const std::size_t space = line.find(' ');
-        if (space == std::string_view::npos)
+    // Message tags, then a prefix, each up to the spaces that follow it.
+    for (const char opens : {'@', ':'}) {
+        if (pos >= line.size() || line[pos] != opens)
+            continue;
+        pos = line.find(' ', pos);
+        if (pos == std::string_view::npos)
             return std::string_view::npos;
-        pos = space;
         while (pos < line.size() && line[pos] == ' ')
             ++pos;
     }

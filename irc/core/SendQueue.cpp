@@ -27,6 +27,7 @@ CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind, std::s
     case SendKind::Pong:
     case SendKind::Ping:
     case SendKind::Quit:
+    case SendKind::Register:
         m_atOnce.push_back(std::move(line));
         return checked.outcome;
     case SendKind::Command:

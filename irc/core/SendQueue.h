@@ -37,6 +37,9 @@ enum class SendKind {
                 // too late and a live connection would be counted lost
     Quit,       // ahead of every line held, and at once: the window waits only kQuitWait
                 // for the server to close, and quitting must not wait for the bucket
+    Register,   // before the welcome, the few lines that register (CAP, AUTHENTICATE, PASS,
+                // NICK, USER), at once: servers take them from every client as they come,
+                // and the burst stays for what the user does once welcomed
 };
 
 class SendQueue {

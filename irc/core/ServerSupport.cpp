@@ -78,7 +78,7 @@ void ServerSupport::ApplyToken(std::string_view token) {
     } else if (name == "CHANMODES") {
         SetChannelModes(unset ? kDefaultChannelModes : value);
     } else if (name == "NETWORK") {
-        m_network = unset ? std::string() : std::string(value);
+        m_network = unset ? std::string_view{} : value;
     }
 }
 

@@ -36,7 +36,7 @@ public:
     // The longest nickname the server takes; 0 when it has not said.
     std::size_t NickLength() const { return m_nickLength; }
     const std::string& ChannelTypes() const { return m_channelTypes; }
-    // The network's name as the server gives it (NETWORK=); empty when it gives none.
+    // The network's name (NETWORK); empty when the server has not said.
     const std::string& Network() const { return m_network; }
     // True when name begins with one of the channel types.
     bool IsChannel(std::string_view name) const;

@@ -170,11 +170,35 @@ void CheckSplit(std::string_view line, const irc::IrcMessage& message) {
     const std::string_view body = line.substr(0, line.size() - message.lineEnd.size());
     FUZZ_CHECK(body.empty() || (body.back() != '\r' && body.back() != '\n'));
 
+    // The tag block: after a leading "@" up to the first space; the untagged rest follows
+    // the spaces after it and runs to the line's end.
+    FUZZ_CHECK(inside(message.tags) && inside(message.untagged));
+    FUZZ_CHECK(message.tags.find(' ') == std::string_view::npos);
+    if (!body.empty() && body.front() == '@') {
+        FUZZ_CHECK(body.substr(1, message.tags.size()) == message.tags);
+        FUZZ_CHECK(message.untagged.empty() || message.untagged.front() != ' ');
+    } else {
+        FUZZ_CHECK(message.tags.empty() && message.untagged == line);
+    }
+    FUZZ_CHECK(message.untagged.data() + message.untagged.size() == end);
+    for (const irc::MessageTag& tag : irc::SplitTags(message.tags)) {
+        // Keys end at "=" or ";"; an unescaped value is never longer than its escaped form,
+        // and the last of a repeated key is the one asked for by name.
+        FUZZ_CHECK(!tag.key.empty() && inside(tag.key));
+        FUZZ_CHECK(tag.key.find_first_of("=; ") == std::string_view::npos);
+        FUZZ_CHECK(tag.value.size() < message.tags.size());
+    }
+    const std::vector<irc::MessageTag> tags = irc::SplitTags(message.tags);
+    if (!tags.empty())
+        FUZZ_CHECK(message.Tag(tags.back().key) == tags.back().value);
+
+    const std::string_view untaggedBody =
+        message.untagged.substr(0, message.untagged.size() - message.lineEnd.size());
     FUZZ_CHECK(inside(message.prefix) && inside(message.command));
     FUZZ_CHECK(message.prefix.find(' ') == std::string_view::npos);
     FUZZ_CHECK(message.command.find(' ') == std::string_view::npos);
-    if (!body.empty() && body.front() == ':') {
-        FUZZ_CHECK(body.substr(1, message.prefix.size()) == message.prefix);
+    if (!untaggedBody.empty() && untaggedBody.front() == ':') {
+        FUZZ_CHECK(untaggedBody.substr(1, message.prefix.size()) == message.prefix);
     } else {
         FUZZ_CHECK(message.prefix.empty());
     }

@@ -36,7 +36,8 @@ constexpr std::size_t kAskers = 4;
 const std::array<std::string, kAskers> kAskerNames{"a", "b", "c", "d"};
 
 bool Urgent(SendKind kind) {
-    return kind == SendKind::Pong || kind == SendKind::Ping || kind == SendKind::Quit;
+    return kind == SendKind::Pong || kind == SendKind::Ping || kind == SendKind::Quit ||
+           kind == SendKind::Register;
 }
 bool HeldAsBot(SendKind kind) {
     return kind == SendKind::Bot || kind == SendKind::CtcpReply || kind == SendKind::BusyNotice;

@@ -152,6 +152,23 @@ TEST_F(Upkeep, LinesTypedBeforeTheWelcomeWaitForIt) {
               std::vector<std::string>{"JOIN #b\r\n"});
 }
 
+// Registering with capabilities and an account takes more lines than the burst holds; none
+// of them waits, and the whole burst is left for the joins after the welcome.
+TEST_F(Upkeep, RegistrationLeavesTheBurstForAfterTheWelcome) {
+    for (const char* line : {"CAP LS 302\r\n", "PASS :door\r\n", "NICK :ornex\r\n",
+                             "USER ornex 0 * :O\r\n", "CAP REQ :sasl\r\n", "AUTHENTICATE PLAIN\r\n",
+                             "AUTHENTICATE b3JuZXgA\r\n", "CAP END\r\n"}) {
+        EXPECT_EQ(upkeep.send(line, SendKind::Command, kStart).write,
+                  std::vector<std::string>{line});
+    }
+    welcome();
+    for (int i = 0; i < ornex::limits::kSendBurstLines; ++i) {
+        EXPECT_EQ(upkeep.send("JOIN #a\r\n", SendKind::Command, kStart).write.size(), 1u);
+    }
+    // A NICK after the welcome is the user's, paced as any command.
+    EXPECT_TRUE(upkeep.send("NICK :other\r\n", SendKind::Command, kStart).write.empty());
+}
+
 TEST_F(Upkeep, LinesHeldBeforeTheWelcomeAreBoundedAndGoWithAQuit) {
     for (std::size_t i = 0; i < ornex::limits::kLinesHeldBeforeWelcome; ++i) {
         EXPECT_TRUE(upkeep.send("JOIN #a\r\n", SendKind::Command, kStart).notices.empty());

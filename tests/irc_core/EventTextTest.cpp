@@ -184,6 +184,28 @@ public:
 };
 const auto* const kEnvironment = testing::AddGlobalTestEnvironment(new EventTextEnvironment);
 
+// What may want the user: other users' messages, never events, servers or the own lines.
+TEST(EventText, MessagesOfOtherUsersAreSaid) {
+    const std::vector<std::pair<std::string, bool>> lines = {
+        {":bob!u@h PRIVMSG #c :hi\r\n", true},
+        {":bob!u@h PRIVMSG me :psst\r\n", true},
+        {":bob!u@h PRIVMSG #c :\x01"
+         "ACTION waves\x01\r\n",
+         true},
+        {":bob!u@h NOTICE #c :heads up\r\n", true},
+        {":me!u@h PRIVMSG #c :my own echo\r\n", false},
+        {":irc.example PRIVMSG #c :from the server\r\n", false},
+        {":eve!u@h JOIN :#c\r\n", false},
+        {":bob!u@h PART #c :me\r\n", false},
+    };
+    for (const auto& [line, said] : lines) {
+        ChatState state = Joined();
+        const TakenLine taken = state.Take(SplitIrcMessage(line), "me");
+        ASSERT_EQ(taken.shown.size(), 1u) << line;
+        EXPECT_EQ(taken.shown[0].said, said) << line;
+    }
+}
+
 TEST(EventText, GbkLineGivesGbkWords) {
     ChatState state = Joined();
     // "再见" (goodbye) in GBK: the line is no UTF-8, so the words around it are GBK too.

@@ -72,6 +72,42 @@ INSTANTIATE_TEST_SUITE_P(
                  true}),
     RowName{});
 
+TEST(SplitIrcMessage, TagsStandBeforeTheMessageAsBefore) {
+    const std::string line = "@time=2026-12-25T19:30:00.125Z;+example.com/reply=a\\sb;msgid=x  "
+                             ":bob!u@h PRIVMSG #a :ornex, hi\r\n";
+    const IrcMessage message = SplitIrcMessage(line);
+    EXPECT_EQ(message.untagged, ":bob!u@h PRIVMSG #a :ornex, hi\r\n");
+    EXPECT_EQ(message.prefix, "bob!u@h");
+    EXPECT_EQ(message.command, "PRIVMSG");
+    EXPECT_EQ(std::vector<std::string>(message.params.begin(), message.params.end()),
+              (std::vector<std::string>{"#a", "ornex, hi"}));
+    EXPECT_EQ(message.Tag("time"), "2026-12-25T19:30:00.125Z");
+    // The client-only "+" and a vendor's prefix belong to the key.
+    EXPECT_EQ(message.Tag("+example.com/reply"), "a b");
+    EXPECT_EQ(message.Tag("example.com/reply"), std::nullopt);
+    EXPECT_EQ(message.Tag("reply"), std::nullopt);
+    EXPECT_EQ(message.Tag("account"), std::nullopt);
+}
+
+TEST(SplitIrcMessage, OddTagBlocks) {
+    // Nothing but tags: no command.
+    const IrcMessage alone = SplitIrcMessage("@a=b\r\n");
+    EXPECT_EQ(alone.tags, "a=b");
+    EXPECT_EQ(alone.command, "");
+    EXPECT_EQ(alone.untagged, "\r\n");
+    // Empty tags between ";" are no tags; an "=" inside a value belongs to it.
+    const IrcMessage odd = SplitIrcMessage("@;a==b;;c; PING :x\r\n");
+    EXPECT_EQ(odd.Tag("a"), "=b");
+    EXPECT_EQ(odd.Tag("c"), "");
+    EXPECT_EQ(odd.Tag(""), std::nullopt);
+    EXPECT_EQ(SplitTags(odd.tags).size(), 2u);
+    EXPECT_EQ(odd.command, "PING");
+    // Without "@" a line has no tags, and its untagged part is all of it.
+    const IrcMessage plain = SplitIrcMessage(":srv 001 me :hi @a=b\r\n");
+    EXPECT_EQ(plain.tags, "");
+    EXPECT_EQ(plain.untagged, plain.line);
+}
+
 TEST(SplitIrcMessage, PartsAreViewsIntoTheLine) {
     const std::string line = ":bob!u@h PRIVMSG #a :hi\r\n";
     const IrcMessage message = SplitIrcMessage(line);

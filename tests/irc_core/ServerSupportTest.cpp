@@ -163,15 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
                                    EXPECT_TRUE(s.ModeTakesArgument('b', true));
                                    EXPECT_FALSE(s.ModeTakesArgument('k', true));
                                }},
-                    SupportRow{"NetworkName",
+                    SupportRow{"Network",
                                {"NETWORK=Example"},
                                [](const ServerSupport& s) { EXPECT_EQ(s.Network(), "Example"); }},
-                    SupportRow{"NetworkNameNegated",
+                    SupportRow{"NetworkUnset",
                                {"NETWORK=Example", "-NETWORK"},
                                [](const ServerSupport& s) { EXPECT_EQ(s.Network(), ""); }},
                     SupportRow{"OtherTokensIgnored",
                                {"SAFELIST", "=", "-", ""},
-                               [](const ServerSupport& s) { EXPECT_EQ(s.PrefixModes(), "ov"); }}),
+                               [](const ServerSupport& s) {
+                                   EXPECT_EQ(s.PrefixModes(), "ov");
+                                   EXPECT_EQ(s.Network(), "");
+                               }}),
     RowName{});
 
 TEST(ServerSupport, ReadsTheTokensOfA005LineOnly) {

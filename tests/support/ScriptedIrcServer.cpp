@@ -1,5 +1,8 @@
 #include "ScriptedIrcServer.h"
 
+#include <QByteArray>
+
+#include <sstream>
 #include <utility>
 
 namespace testsupport {
@@ -19,6 +22,25 @@ std::string argumentOf(const std::string& line) {
 
 std::string commandOf(const std::string& line) {
     return line.substr(0, line.find_first_of(" \r\n"));
+}
+
+// The words of line, a trailing parameter (after " :") as one.
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::string body = line.substr(0, line.find_first_of("\r\n"));
+    std::string trailing;
+    const std::size_t colon = body.find(" :");
+    const bool hasTrailing = colon != std::string::npos;
+    if (hasTrailing) {
+        trailing = body.substr(colon + 2);
+        body.erase(colon);
+    }
+    std::vector<std::string> words;
+    std::istringstream in(body);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    if (hasTrailing)
+        words.push_back(trailing);
+    return words;
 }
 
 } // namespace
@@ -102,7 +124,11 @@ void ScriptedIrcServer::onReadyRead() {
 void ScriptedIrcServer::onLine(const std::string& line) {
     const std::string command = commandOf(line);
     const std::string server = std::string(":") + kServerName;
-    if (command == "NICK") {
+    if (command == "CAP") {
+        onCap(line);
+    } else if (command == "AUTHENTICATE") {
+        onAuthenticate(line);
+    } else if (command == "NICK") {
         m_nick = argumentOf(line);
     } else if (command == "USER") {
         m_gotUser = true;
@@ -120,18 +146,97 @@ void ScriptedIrcServer::onLine(const std::string& line) {
     welcomeWhenRegistered();
 }
 
+void ScriptedIrcServer::speakCap(CapScript script) {
+    m_cap = std::move(script);
+}
+
+void ScriptedIrcServer::onCap(const std::string& line) {
+    const std::string server = std::string(":") + kServerName;
+    const std::string nick = m_nick.empty() ? "*" : m_nick;
+    if (m_refuseCap) {
+        send(server + " 421 " + nick + " CAP :Unknown command\r\n");
+        return;
+    }
+    if (!m_cap)
+        return;
+    const std::vector<std::string> words = wordsOf(line);
+    const std::string sub = words.size() > 1 ? words[1] : std::string();
+    if (sub == "LS") {
+        const std::string& list = m_cap->offered;
+        const std::size_t half = list.find(' ', list.size() / 2);
+        if (m_cap->splitList && half != std::string::npos)
+            send(server + " CAP " + nick + " LS * :" + list.substr(0, half) + "\r\n" + server +
+                 " CAP " + nick + " LS :" + list.substr(half + 1) + "\r\n");
+        else
+            send(server + " CAP " + nick + " LS :" + list + "\r\n");
+    } else if (sub == "REQ" && words.size() > 2) {
+        std::istringstream asked(words.back());
+        bool all = true;
+        bool serverTime = false;
+        for (std::string cap; asked >> cap;) {
+            bool known = false;
+            std::istringstream list(m_cap->offered);
+            for (std::string entry; list >> entry;)
+                known = known || entry.substr(0, entry.find('=')) == cap;
+            all = all && known;
+            serverTime = serverTime || cap == "server-time";
+        }
+        m_serverTime = all && serverTime;
+        send(server + " CAP " + nick + (all ? " ACK :" : " NAK :") + words.back() + "\r\n");
+    } else if (sub == "END") {
+        m_capEnded = true;
+    }
+}
+
+void ScriptedIrcServer::onAuthenticate(const std::string& line) {
+    const std::string server = std::string(":") + kServerName;
+    const std::string nick = m_nick.empty() ? "*" : m_nick;
+    const std::string argument = argumentOf(line);
+    if (!m_cap)
+        return;
+    if (argument == "PLAIN") {
+        m_payload.clear();
+        if (m_cap->answerAuthenticate)
+            send("AUTHENTICATE +\r\n");
+        return;
+    }
+    if (argument == "*") {
+        send(server + " 906 " + nick + " :SASL authentication aborted\r\n");
+        return;
+    }
+    if (argument != "+")
+        m_payload += argument;
+    // A chunk of 400 says more follows.
+    if (argument.size() == 400)
+        return;
+    const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(m_payload),
+                                                      QByteArray::AbortOnBase64DecodingErrors);
+    m_credentials = decoded.toStdString();
+    const std::string expected = m_cap->account + '\0' + m_cap->account + '\0' + m_cap->password;
+    if (!m_cap->saslReply.empty()) {
+        send(server + " " + m_cap->saslReply + " " + nick + " :SASL says no\r\n");
+    } else if (m_credentials == expected) {
+        send(server + " 900 " + nick + " " + nick + "!u@127.0.0.1 " + m_cap->account +
+             " :You are now logged in as " + m_cap->account + "\r\n" + server + " 903 " + nick +
+             " :SASL authentication successful\r\n");
+    } else {
+        send(server + " 904 " + nick + " :SASL authentication failed\r\n");
+    }
+}
+
 void ScriptedIrcServer::welcome() {
     m_holdWelcome = false;
     welcomeWhenRegistered();
 }
 
 void ScriptedIrcServer::welcomeWhenRegistered() {
-    if (m_welcomed || m_holdWelcome || m_nick.empty() || !m_gotUser)
+    if (m_welcomed || m_holdWelcome || m_nick.empty() || !m_gotUser || (m_cap && !m_capEnded))
         return;
     m_welcomed = true;
     const std::string server = std::string(":") + kServerName;
-    send(server + " 001 " + m_nick + " :Welcome to the scripted IRC server " + m_nick + "\r\n" +
-         server + " 376 " + m_nick + " :End of MOTD command\r\n");
+    send(std::string(m_serverTime ? "@time=2026-12-25T08:00:00.000Z " : "") + server + " 001 " +
+         m_nick + " :Welcome to the scripted IRC server " + m_nick + "\r\n" + server + " 376 " +
+         m_nick + " :End of MOTD command\r\n");
 }
 
 std::optional<std::string> ScriptedIrcServer::waitForLine(const LinePredicate& matches,

@@ -1,8 +1,9 @@
 // An IRC server that plays scripted bytes to the program, on 127.0.0.1 and a free port. It
 // does just enough of IRC to let the program in: a welcome after NICK and USER, the join
 // reply after JOIN (451 before the welcome, as servers refuse it), a names reply after
-// NAMES. Everything else it sends is what the test tells it to, byte for byte, however
-// malformed. It runs on the UI thread's event loop, so tests wait for it with
+// NAMES. It ignores CAP, as a server that does not know it, unless told to speak it (with
+// SASL PLAIN) or to refuse it with 421. Everything else it sends is what the test tells it to, byte
+// for byte, however malformed. It runs on the UI thread's event loop, so tests wait for it with
 // testsupport::waitUntil, as for the program itself.
 #pragma once
 
@@ -53,6 +54,30 @@ public:
     // JOINs that came before the welcome.
     int joinsBeforeWelcome() const { return m_joinsBeforeWelcome; }
 
+    // How the server answers capability negotiation and the SASL login inside it.
+    struct CapScript {
+        // What CAP LS lists; sent on two lines ("*" on the first) when splitList.
+        std::string offered = "multi-prefix server-time message-tags sasl=PLAIN,EXTERNAL";
+        bool splitList = false;
+        // The credentials taken (900 and 903); others get 904.
+        std::string account;
+        std::string password;
+        // The numeric for any credentials instead ("906": the server aborts the login).
+        std::string saslReply;
+        // false: AUTHENTICATE PLAIN is never answered.
+        bool answerAuthenticate = true;
+    };
+    // The server knows CAP: it lists script.offered, grants a REQ of what it offers (NAK
+    // otherwise), takes SASL PLAIN, and welcomes only once CAP END has come. The welcome
+    // carries a server-time tag when that was granted.
+    void speakCap(CapScript script);
+    // CAP gets 421, as from a server that does not know the command.
+    void refuseCap() { m_refuseCap = true; }
+    // CAP END came.
+    bool capEnded() const { return m_capEnded; }
+    // The SASL credentials the client sent, its AUTHENTICATE payload joined and decoded.
+    const std::string& saslCredentials() const { return m_credentials; }
+
     // Bytes to the client exactly as given, in one write.
     void send(const std::string& bytes);
     // Ends the client's connection in order (after what was sent).
@@ -68,6 +93,8 @@ private:
     void onReadyRead();
     void onLine(const std::string& line);
     void welcomeWhenRegistered();
+    void onCap(const std::string& line);
+    void onAuthenticate(const std::string& line);
 
     QTcpServer m_server;
     std::unique_ptr<QTcpSocket> m_client;
@@ -80,6 +107,12 @@ private:
     int m_joinsBeforeWelcome = 0;
     std::map<std::string, std::vector<std::string>> m_names;
     std::string m_afterJoinReply;
+    std::optional<CapScript> m_cap;
+    bool m_refuseCap = false;
+    bool m_capEnded = false;
+    bool m_serverTime = false; // granted
+    std::string m_payload;     // base64 AUTHENTICATE chunks so far
+    std::string m_credentials;
 };
 
 } // namespace testsupport
