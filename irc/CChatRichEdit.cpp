@@ -1,7 +1,15 @@
 #include "CChatRichEdit.h"
 
+#include "FindBar.h"
+#include "ViewSettings.h"
 #include "core/Codec.h"
 #include "core/Limits.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -13,6 +21,7 @@
 namespace {
 
 int g_batchDepth = 0;
+const PaneMarkup kNoMarkup;
 std::vector<CChatRichEdit*>& EnlistedPanes() {
     static std::vector<CChatRichEdit*> panes;
     return panes;
@@ -61,9 +70,49 @@ void CChatRichEdit::SetLineLimit(int lines) {
 }
 
 void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
+    Append(std::move(text), color, PaneMarkup{});
+}
+
+void CChatRichEdit::AppendPlain(QString text, const QColor& color, const PaneMarkup& markup) {
+    Append(std::move(text), color, markup);
+}
+
+QString CChatRichEdit::Stamped(const QString& text) const {
+    const QDateTime when = m_timeSource ? m_timeSource() : QDateTime::currentDateTime();
+    // A stamp changes once a minute: made again only then, not for every line of a flood.
+    const qint64 minute = when.toMSecsSinceEpoch() / 60000;
+    if (minute != m_stampMinute) {
+        m_stampMinute = minute;
+        m_stamp = when.toLocalTime().toString(QStringLiteral("[HH:mm] "));
+    }
+    QString stamped;
+    stamped.reserve(text.size() + m_stamp.size());
+    bool lineStart = EndsWithLineEnd();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf(u'\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        if (lineStart)
+            stamped += m_stamp;
+        stamped += QStringView(text).mid(at, end - at);
+        lineStart = true;
+        at = end;
+    }
+    return stamped;
+}
+
+void CChatRichEdit::Append(QString text, const QColor& color, const PaneMarkup& markup) {
     text = PaneLineEnds(std::move(text));
     if (text.isEmpty())
         return;
+    if (ViewSettings::TimeStamps())
+        text = Stamped(text);
+    const bool showFormatting = ViewSettings::ShowFormatting();
+    if (!m_markup || *m_markup != markup || m_markup->showFormatting != showFormatting) {
+        auto effective = std::make_shared<PaneMarkup>(markup);
+        effective->showFormatting = showFormatting;
+        if (!m_markup || *m_markup != *effective)
+            m_markup = std::move(effective);
+    }
     // Kept a line to a run, so that the oldest waiting line can go without a walk.
     for (qsizetype from = 0; from < text.size();) {
         const qsizetype lineEnd = text.indexOf(u'\n', from);
@@ -71,10 +120,10 @@ void CChatRichEdit::AppendPlain(QString text, const QColor& color) {
         const QStringView part = QStringView(text).mid(from, to - from);
         from = to;
         if (!m_pending.empty() && !m_pending.back().text.endsWith(u'\n') &&
-            m_pending.back().color == color)
+            m_pending.back().color == color && m_pending.back().markup == m_markup)
             m_pending.back().text += part;
         else
-            m_pending.push_back(Run{part.toString(), color});
+            m_pending.push_back(Run{part.toString(), color, m_markup});
         if (lineEnd >= 0)
             ++m_pendingLines;
     }
@@ -138,15 +187,15 @@ void CChatRichEdit::Write(int maxLines) {
     std::vector<Run> now;
     int lines = 0;
     if (m_breakFirst) {
-        now.push_back(Run{QStringLiteral("\n"), QColor()});
+        now.push_back(Run{QStringLiteral("\n"), QColor(), m_markup});
         m_breakFirst = false;
         ++lines;
     }
     while (!m_pending.empty() && (maxLines <= 0 || lines < maxLines)) {
         Run& run = m_pending.front();
         const bool whole = run.text.endsWith(u'\n');
-        // Runs of one colour go in one insertion.
-        if (!now.empty() && now.back().color == run.color)
+        // Runs of one colour and markup are read and written together.
+        if (!now.empty() && now.back().color == run.color && now.back().markup == run.markup)
             now.back().text += run.text;
         else
             now.push_back(std::move(run));
@@ -167,11 +216,27 @@ void CChatRichEdit::Write(int maxLines) {
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    for (const Run& run : now) {
-        QTextCharFormat format;
-        if (run.color.isValid())
-            format.setForeground(run.color);
-        cursor.insertText(run.text, format);
+    {
+        const QPalette colours = palette();
+        const PaneColours paneColours{colours.color(QPalette::Text), colours.color(QPalette::Base),
+                                      colours.color(QPalette::Link)};
+        MarkedTextWriter writer(cursor, paneColours);
+        for (const Run& run : now) {
+            QTextCharFormat format;
+            if (run.color.isValid())
+                format.setForeground(run.color);
+            const QStringView text(run.text);
+            for (qsizetype at = 0; at < text.size();) {
+                const qsizetype lineEnd = text.indexOf(u'\n', at);
+                const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
+                writer.AddLine(text.mid(at, end - at), format,
+                               run.markup ? *run.markup : kNoMarkup);
+                if (lineEnd < 0)
+                    break;
+                writer.AddPlain(QStringLiteral("\n"), format);
+                at = lineEnd + 1;
+            }
+        }
     }
     cursor.endEditBlock();
     const int removed = blocksBefore + lines - document->blockCount();
@@ -180,6 +245,76 @@ void CChatRichEdit::Write(int maxLines) {
         ScrollTo(bar, bar->maximum());
     else
         ScrollTo(bar, std::max(0, oldValue - std::max(0, removed)));
+}
+
+QString CChatRichEdit::AnchorAt(const QPoint& point) const {
+    const QTextCursor at = cursorForPosition(point);
+    const QTextBlock block = at.block();
+    const QTextLayout* layout = block.layout();
+    if (!block.isValid() || !layout)
+        return {};
+    const QPointF inBlock =
+        QPointF(point) - blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inBlock.y() < line.y() || inBlock.y() >= line.y() + line.height())
+            continue;
+        // Past the end of the line's text is no link, though the nearest character may be.
+        if (inBlock.x() < line.x() || inBlock.x() > line.x() + line.naturalTextWidth())
+            return {};
+        const int position = line.xToCursor(inBlock.x(), QTextLine::CursorOnCharacter);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int begin = fragment.position() - block.position();
+            if (position >= begin && position < begin + fragment.length())
+                return fragment.charFormat().isAnchor() ? fragment.charFormat().anchorHref()
+                                                        : QString();
+        }
+        return {};
+    }
+    return {};
+}
+
+void CChatRichEdit::mousePressEvent(QMouseEvent* event) {
+    m_pressedAt = event->position().toPoint();
+    m_bPressedOnLink = event->button() == Qt::LeftButton && !AnchorAt(m_pressedAt).isEmpty();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void CChatRichEdit::mouseMoveEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseMoveEvent(event);
+    const bool overLink = !AnchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+void CChatRichEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    // A click, not the end of a selection made by dragging over the link.
+    if (event->button() != Qt::LeftButton || !m_bPressedOnLink ||
+        (at - m_pressedAt).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    m_bPressedOnLink = false;
+    const QString link = AnchorAt(at);
+    if (!link.isEmpty())
+        emit LinkActivated(link);
+}
+
+QMimeData* CChatRichEdit::createMimeDataFromSelection() const {
+    // Plain text only: the formats and links stay in the pane.
+    auto* data = new QMimeData();
+    data->setText(textCursor().selection().toPlainText());
+    return data;
+}
+
+FindBar* CChatRichEdit::GetFindBar() const {
+    return m_findBar.data();
+}
+
+void CChatRichEdit::ShowFindBar() {
+    if (!m_findBar)
+        m_findBar = new FindBar(this);
+    m_findBar->Open();
 }
 
 bool CChatRichEdit::EndsWithLineEnd() const {

@@ -7,17 +7,29 @@
 // (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
 // lines; the oldest go first, and of the lines waiting no more than LineLimit() are kept: the
 // older ones could only be written to be pushed out again.
+//
+// Each line is read when it is written: its formatting codes shown as character formats (or
+// only taken out, as the user chooses), its links made clickable (LinkActivated), the own
+// nick in bold (PaneMarkup); with time stamps on, each line begins with the time it came.
+// What is copied from the pane is its plain text.
 #pragma once
 
+#include "PaneMarkup.h"
+
 #include <QColor>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
+class FindBar;
 class QScrollBar;
 
 class CChatRichEdit : public QPlainTextEdit {
@@ -35,6 +47,19 @@ public:
     // by the next. The user's cursor and selection stay; a pane scrolled to its end follows
     // the new text, a pane the user has scrolled up stays where it is.
     void AppendPlain(QString text, const QColor& color = QColor());
+    // The same, with markup for the text's lines (what shows formatting is the user's
+    // setting, not markup's).
+    void AppendPlain(QString text, const QColor& color, const PaneMarkup& markup);
+
+    // Where time stamps take the time of a line being appended; unset: the current time.
+    void SetTimeSource(std::function<QDateTime()> source) { m_timeSource = std::move(source); }
+
+    // The find bar over the pane, shown and given the focus.
+    void ShowFindBar();
+    FindBar* GetFindBar() const;
+
+    // The link under a point of the viewport: its address or channel, empty when none.
+    QString AnchorAt(const QPoint& point) const;
 
     // Writes all the text that waits.
     void Flush();
@@ -47,14 +72,26 @@ public:
     // Lines waiting to be written: never more than the line limit.
     int PendingLines() const { return m_pendingLines; }
 
+signals:
+    // A link was clicked: a web or IRC address, or a channel name.
+    void LinkActivated(const QString& link);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     struct Run {
         QString text;
         QColor color;
+        std::shared_ptr<const PaneMarkup> markup;
     };
+    void Append(QString text, const QColor& color, const PaneMarkup& markup);
+    // text with "[HH:MM] " at the start of each of its lines.
+    QString Stamped(const QString& text) const;
     // Drops the oldest waiting lines past the line limit: writing them would only push them
     // out again.
     void DropPendingPastLimit();
@@ -75,6 +112,14 @@ private:
     // kept through new text and through resizes that wrap the lines anew.
     bool m_bFollowEnd = true;
     bool m_bScrolling = false; // the pane itself is moving the scroll bar
+
+    std::shared_ptr<const PaneMarkup> m_markup; // the markup of the newest run
+    std::function<QDateTime()> m_timeSource;
+    mutable qint64 m_stampMinute = -1; // the minute m_stamp was made for
+    mutable QString m_stamp;
+    QPointer<FindBar> m_findBar;
+    QPoint m_pressedAt;
+    bool m_bPressedOnLink = false;
 };
 
 // While one is alive, text appended to any pane waits; when the outermost ends, every pane

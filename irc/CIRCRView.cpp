@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QTextDocument>
 
 CIRCRView::CIRCRView(QWidget* parent) : CView(parent) {
@@ -111,6 +112,15 @@ void CIRCRView::OnCreate() {
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     m_wndOutput->setPalette(palette);
+    connect(m_wndOutput, &CChatRichEdit::LinkActivated, this, &CIRCRView::LinkActivated);
+    m_wndOutput->SetTimeSource([this] {
+        return m_bReceiving && m_connection ? m_connection->LineTime()
+                                            : QDateTime::currentDateTime();
+    });
+    // Ctrl+F finds in the scrollback wherever the focus is in the window.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_wndOutput, &CChatRichEdit::ShowFindBar);
 
     m_wndTopic = new QLineEdit(this);
     m_wndTopic->setObjectName(QStringLiteral("topic104"));
@@ -150,9 +160,28 @@ void CIRCRView::OnSize() {
     m_wndMembers->setGeometry(client.left() + paneWidth, top, kMembersWidth, paneHeight);
 }
 
+PaneMarkup CIRCRView::Markup(bool withNick) const {
+    PaneMarkup markup;
+    if (const IrcConnection* connection = m_connection.data()) {
+        const irc::ServerSupport& support = connection->Chat().Support();
+        markup.mapping = support.Mapping();
+        markup.channelTypes = QString::fromLatin1(support.ChannelTypes());
+        if (withNick)
+            markup.ownNick = connection->Nick();
+    }
+    return markup;
+}
+
 void CIRCRView::AppendUnicode(const QString& text) {
-    m_wndOutput->AppendPlain(text);
-    emit TextAppended(text);
+    m_wndOutput->AppendPlain(text, QColor(), Markup(false));
+    emit TextAppended(PlainShownText(text));
+}
+
+void CIRCRView::AppendReceived(const QString& text, bool said) {
+    m_bReceiving = true;
+    m_wndOutput->AppendPlain(text, QColor(), Markup(said));
+    m_bReceiving = false;
+    emit TextAppended(PlainShownText(text));
 }
 
 void CIRCRView::SetTarget(const QString& target) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CView.h"
+#include "PaneMarkup.h"
 
 #include <QPointer>
 #include <QString>
@@ -38,9 +39,12 @@ public:
     // The connection, or null (none yet, or gone).
     IrcConnection* Connection() const;
 
-    // Appends text at the end of the output pane, as plain text in the default colour. Adds
-    // no line break: line ends come only from the text.
+    // Appends text at the end of the output pane, as plain text in the default colour, its
+    // formatting and links shown. Adds no line break: line ends come only from the text.
     void AppendUnicode(const QString& text);
+    // The same for a received line, shown at the line's time; in someone's message (said)
+    // the own nick is bold.
+    void AppendReceived(const QString& text, bool said);
 
     // The channel or nick this window talks to (as typed: blanks and a key are dropped); the
     // window's title names it.
@@ -71,6 +75,8 @@ signals:
     void LineTyped(const QString& line);
     // The window's frame is closing (the router leaves the channel with its last window).
     void Closing();
+    // A link in the pane was clicked: an address or a channel.
+    void LinkActivated(const QString& link);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +85,8 @@ protected:
 private:
     void OnCreate();
     void OnSize();
+    // The markup of this window's lines; withNick: the own nick is shown bold.
+    PaneMarkup Markup(bool withNick) const;
     // Whether name is this window's channel, under its server's case rules.
     bool IsOwnChannel(const QString& name) const;
     void ShowTopic(const QString& topic);
@@ -89,4 +97,5 @@ private:
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;
     bool m_left = false;
+    bool m_bReceiving = false; // a received line is being appended: its time is the line's
 };

@@ -11,6 +11,8 @@
 #include "Resource.h"
 #include "Strings.h"
 
+#include <QShortcut>
+
 namespace {
 
 constexpr int kInputHeight = 20;
@@ -31,6 +33,13 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(m_wndOutput, &CChatRichEdit::LinkActivated, this, &CIRCView::LinkActivated);
+    // What the server says is shown at the time of its line (its own, when it stamps it).
+    m_wndOutput->SetTimeSource(
+        [this] { return m_connection ? m_connection->LineTime() : QDateTime::currentDateTime(); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, m_wndOutput, &CChatRichEdit::ShowFindBar);
     if (connection) {
         connect(connection, &IrcConnection::Notice, this, &CIRCView::AppendNotice);
         connect(connection, &IrcConnection::ServerText, this, &CIRCView::AppendColoredUnicode);
@@ -75,7 +84,12 @@ void CIRCView::OnSize() {
 }
 
 void CIRCView::AppendColoredUnicode(const QString& text) {
-    m_wndOutput->AppendPlain(text, kServerTextColor);
+    PaneMarkup markup;
+    if (const IrcConnection* connection = m_connection.data()) {
+        markup.mapping = connection->Chat().Support().Mapping();
+        markup.channelTypes = QString::fromLatin1(connection->Chat().Support().ChannelTypes());
+    }
+    m_wndOutput->AppendPlain(text, kServerTextColor, markup);
 }
 
 void CIRCView::AppendNotice(const QString& text) {

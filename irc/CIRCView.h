@@ -49,6 +49,8 @@ signals:
     void DialogChanged();
     // The dialog's answer opened the connection.
     void Opened();
+    // A link in the pane was clicked: an address or a channel.
+    void LinkActivated(const QString& link);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -148,7 +148,8 @@ signals:
     void ServerText(const QString& text);
     // Channels and nicks are named as Name() reads them.
     // A received line in words for a place (irc::ShownEvent::Place) and its channel or nick.
-    // said: someone else's message (irc::ShownEvent::said).
+    // said: someone else's message (irc::ShownEvent::said). The text keeps the line's
+    // formatting codes (PlainShownText gives its plain text).
     void Shown(int place, const QString& window, const QString& text, bool said);
     // A join's refusal (or forward) for the window that waits for channel, in words.
     void JoinAnswered(const QString& channel, const QString& text);

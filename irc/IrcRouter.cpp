@@ -22,9 +22,12 @@
 #include "core/Codec.h"
 #include "core/Limits.h"
 
+#include <QDesktopServices>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -136,6 +139,9 @@ void IrcRouter::OpenServerWindow() {
     });
     connect(view, &CIRCView::DialogChanged, this, &IrcRouter::UpdateOpenCommand);
     connect(view, &CIRCView::Opened, this, [this, connection] { OnOpened(connection); });
+    connect(view, &CIRCView::LinkActivated, this, [this, connection](const QString& link) {
+        OnLinkActivated(link, nullptr, connection);
+    });
     m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
     UpdateOpenCommand();
@@ -392,6 +398,9 @@ void IrcRouter::WireChannelWindow(CIRCRView* window) {
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
+    connect(window, &CIRCRView::LinkActivated, this, [this, window](const QString& link) {
+        OnLinkActivated(link, window, window->Connection());
+    });
     emit ChannelWindowOpened(window);
 }
 
@@ -516,15 +525,80 @@ void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& win
         ShowInServerWindow(connection, text);
         return;
     }
-    view->AppendUnicode(text);
+    view->AppendReceived(text, said);
     if (said)
-        emit MessageShown(view, text, place != irc::ShownEvent::ChannelWindow);
+        emit MessageShown(view, PlainShownText(text), place != irc::ShownEvent::ChannelWindow);
 }
 
 void IrcRouter::OnJoinAnswered(IrcConnection* connection, const QString& channel,
                                const QString& text) {
     if (CIRCRView* window = FindChannelWindow(channel, connection))
-        window->AppendUnicode(text);
+        window->AppendReceived(text, false);
+}
+
+// --- Links ---
+
+void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection) {
+    const QString scheme = link.section(QStringLiteral("://"), 0, 0).toLower();
+    if (link.contains(QStringLiteral("://")) &&
+        (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
+        OpenWebLink(QUrl(link, QUrl::TolerantMode));
+        return;
+    }
+    QString channel = link;
+    if (scheme == QStringLiteral("irc") || scheme == QStringLiteral("ircs")) {
+        // irc://host[:port]/channel: the channel is joined on the connection to that host
+        // (this one when the host is not named), never on another network.
+        const QUrl url(link, QUrl::TolerantMode);
+        if (!url.host().isEmpty() && connection &&
+            url.host().compare(connection->Settings().server, Qt::CaseInsensitive) != 0) {
+            const std::vector<IrcConnection*> all = Connections();
+            const auto other = std::find_if(all.begin(), all.end(), [&](IrcConnection* c) {
+                return url.host().compare(c->Settings().server, Qt::CaseInsensitive) == 0;
+            });
+            if (other == all.end())
+                return;
+            connection = *other;
+            window = nullptr;
+        }
+        const QString rest = link.section(QStringLiteral("://"), 1);
+        channel = QUrl::fromPercentEncoding(rest.section(u'/', 1).section(u'?', 0, 0).toUtf8())
+                      .section(u',', 0, 0);
+        const QString types = connection
+                                  ? QString::fromLatin1(connection->Chat().Support().ChannelTypes())
+                                  : QStringLiteral("#&");
+        if (!channel.isEmpty() && !types.contains(channel.front()))
+            channel.prepend(u'#');
+    }
+    if (channel.isEmpty() || channel.contains(u' '))
+        return;
+    HandleInputLine(QStringLiteral("/join ") + channel, window, connection);
+}
+
+void IrcRouter::OpenWebLink(const QUrl& url) {
+    if (!url.isValid())
+        return;
+    const QString host = url.host().toLower();
+    if (m_trustedHosts.contains(host)) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    // One question per host and run: the address is shown as it will be opened.
+    auto* box = new QMessageBox(
+        QMessageBox::Question, LoadResString(IDS_OPEN_LINK_TITLE),
+        LoadResString(IDS_OPEN_LINK_QUESTION).arg(url.toDisplayString(QUrl::FullyDecoded)),
+        QMessageBox::Yes | QMessageBox::No, m_frame);
+    box->setObjectName(QStringLiteral("openLinkQuestion"));
+    box->setTextFormat(Qt::PlainText);
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, url, host](int result) {
+        if (result != QMessageBox::Yes)
+            return;
+        m_trustedHosts.insert(host);
+        QDesktopServices::openUrl(url);
+    });
+    box->open();
 }
 
 void IrcRouter::OnJoinForwarded(IrcConnection* connection, const QString& channel,
@@ -543,7 +617,9 @@ void IrcRouter::OnMembersChanged(IrcConnection* connection, const QString& chann
     for (const std::string& name : chat.Lists().Names(wire, chat.Support()))
         names.push_back(connection->Name(name));
     window->SetMembers(names);
-    if (chat.Lists().IsJoined(wire, chat.Support()))
+    // Lines that were read before a connection ended are still shown after it; they never
+    // make its channels joined again.
+    if (connection->IsConnected() && chat.Lists().IsJoined(wire, chat.Support()))
         window->SetJoined();
     else
         window->SetLeft(QString()); // parted or kicked: the line that says so is shown

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -23,6 +24,11 @@ class CTheChildFrame;
 class IrcConnection;
 class PaneBatch;
 class QMdiSubWindow;
+// A link clicked in window (null: the server window of connection): a web address opens
+// in the desktop's browser once the user has said yes to its host; an IRC address or a
+// channel is joined on the window's connection.
+void OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection);
+void OpenWebLink(const QUrl& url);
 
 namespace platform {
 class CCmdUI;
@@ -142,4 +148,10 @@ private:
     platform::CMDIFrameWnd* const m_frame;
     std::vector<std::unique_ptr<Network>> m_networks; // oldest first
     bool m_connected = false;                         // as last told by ConnectionChanged
+    QSet<QString> m_trustedHosts;                     // web hosts the user let open in this run
+    // A link clicked in window (null: the server window of connection): a web address opens
+    // in the desktop's browser once the user has said yes to its host; an IRC address or a
+    // channel is joined on the window's connection.
+    void OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection);
+    void OpenWebLink(const QUrl& url);
 };

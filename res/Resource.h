@@ -18,6 +18,9 @@ inline constexpr int ID_BROWSER_BACK = 32777;
 inline constexpr int ID_BROWSER_HOME = 32778;
 inline constexpr int ID_BROWSER_STOP = 32779;
 inline constexpr int ID_BROWSER_REFRESH = 32780;
+// The settings menu's panes preferences (checkable).
+inline constexpr int ID_VIEW_FORMATTING = 32820;
+inline constexpr int ID_VIEW_TIMESTAMPS = 32821;
 // The settings menu: chat logs, desktop notifications.
 inline constexpr int ID_SETTINGS_LOGS = 32830;
 inline constexpr int ID_SETTINGS_NOTIFICATIONS = 32831;
@@ -66,6 +69,14 @@ inline constexpr int IDS_IRC_STATUS = 377;
 inline constexpr int IDS_IRC_CONNECTION_ENDED = 400;
 inline constexpr int IDS_IRC_NOT_JOINED = 401;
 inline constexpr int IDS_IRC_NETWORK_SUFFIX = 402;
+// The panes of the IRC windows: the find bar, and a web link's confirmation (%1 the address).
+inline constexpr int IDS_FIND_PLACEHOLDER = 480;
+inline constexpr int IDS_FIND_PREVIOUS = 481;
+inline constexpr int IDS_FIND_NEXT = 482;
+inline constexpr int IDS_FIND_CASE = 483;
+inline constexpr int IDS_FIND_NOT_FOUND = 484;
+inline constexpr int IDS_OPEN_LINK_TITLE = 485;
+inline constexpr int IDS_OPEN_LINK_QUESTION = 486;
 // A channel window's header: its members (%1) and operators (%2); the topic field when the
 // channel has none.
 inline constexpr int IDS_MEMBER_COUNTS = 530;

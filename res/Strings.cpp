@@ -99,6 +99,13 @@ const QHash<int, QString>& StringTable() {
         {IDS_IRC_NOT_JOINED, QStringLiteral("未加入该频道")},
         // After a window's name where two networks have it open: %1 the network.
         {IDS_IRC_NETWORK_SUFFIX, QStringLiteral(" (%1)")},
+        {IDS_FIND_PLACEHOLDER, QStringLiteral("查找")},
+        {IDS_FIND_PREVIOUS, QStringLiteral("上一个")},
+        {IDS_FIND_NEXT, QStringLiteral("下一个")},
+        {IDS_FIND_CASE, QStringLiteral("区分大小写")},
+        {IDS_FIND_NOT_FOUND, QStringLiteral("找不到")},
+        {IDS_OPEN_LINK_TITLE, QStringLiteral("打开链接")},
+        {IDS_OPEN_LINK_QUESTION, QStringLiteral("在浏览器中打开 %1 吗？")},
         // %1 the members, %2 the operators among them.
         {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
         {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
@@ -118,6 +125,8 @@ const QHash<int, QString>& MenuTable() {
         {ID_BROWSER_BACK, QStringLiteral("后退")},
         {ID_BROWSER_STOP, QStringLiteral("停止")},
         {ID_APP_ABOUT, QStringLiteral("关于 ORNEX(&A)...")},
+        {ID_VIEW_FORMATTING, QStringLiteral("显示颜色和格式")},
+        {ID_VIEW_TIMESTAMPS, QStringLiteral("显示时间")},
         {ID_SETTINGS_LOGS, QStringLiteral("记录聊天日志")},
         {ID_SETTINGS_NOTIFICATIONS, QStringLiteral("桌面通知")},
         {ID_OPEN_LOG_FOLDER, QStringLiteral("打开日志文件夹")},

@@ -31,11 +31,11 @@ cmake --build "$build" --target ornex_fuzzers --parallel "$(nproc)"
 # goes into variety rather than size.
 declare -A max_len=(
   [irc_lines]=4096 [irc_outgoing]=8192
-  [irc_chat]=8192 [irc_commands]=4096 [irc_connection]=8192 [send_queue]=8192
+  [irc_chat]=8192 [irc_commands]=4096 [irc_connection]=8192 [irc_cap]=4096 [send_queue]=8192
   [http_framer]=8192 [http_built]=8192 [browser_page]=16384 [answer_extractor]=8192
   [qa_request]=2048 [answerd_request]=16384 [answerd_roundtrip]=4096 [question]=512 [text_codec]=4096
 )
-all=(irc_lines irc_outgoing irc_chat irc_commands irc_connection send_queue
+all=(irc_lines irc_outgoing irc_chat irc_commands irc_connection irc_cap send_queue
   http_framer http_built browser_page answer_extractor qa_request answerd_request answerd_roundtrip
   question text_codec)
 targets=("$@")

@@ -16,6 +16,7 @@
 #include "IrcRouter.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "ViewSettings.h"
 #include "WindowMenu.h"
 
 #include <QAction>
@@ -136,8 +137,21 @@ void CMainFrame::BuildMenu() {
     control->addAction(MakeAction(ID_BROWSER_BACK));
     control->addAction(MakeAction(ID_BROWSER_STOP));
 
+    // Preferences, each an item that is checked while it is on.
     QMenu* settings = bar->addMenu(LoadResString(IDS_MENU_SETTINGS));
     settings->setObjectName(QStringLiteral("settingsMenu"));
+    const auto addViewSetting = [this, settings](int id, const QString& name, bool on,
+                                                 void (*set)(bool)) {
+        QAction* action = settings->addAction(MenuTextOf(id));
+        action->setObjectName(name);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::toggled, this, [set](bool checked) { set(checked); });
+    };
+    addViewSetting(ID_VIEW_FORMATTING, QStringLiteral("showFormattingAction"),
+                   ViewSettings::ShowFormatting(), &ViewSettings::SetShowFormatting);
+    addViewSetting(ID_VIEW_TIMESTAMPS, QStringLiteral("timeStampsAction"),
+                   ViewSettings::TimeStamps(), &ViewSettings::SetTimeStamps);
     for (int id : {ID_SETTINGS_LOGS, ID_SETTINGS_NOTIFICATIONS}) {
         QAction* item = MakeAction(id);
         item->setCheckable(true);

@@ -504,7 +504,8 @@ async def run(args, display, folder):
         # The program, started as a user starts it.
         stall_log = os.path.join(folder, "stalls.log")
         env = {**os.environ, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb",
-               "ORNEX_STALL_LOG": stall_log, "XDG_CONFIG_HOME": os.path.join(folder, "config")}
+               "ORNEX_STALL_LOG": stall_log, "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+               "XDG_DATA_HOME": os.path.join(folder, "data")}  # its settings and chat logs
         program = subprocess.Popen([args.ornex], cwd=args.root, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         main = await wait_window(display, program.pid, "Natural")
@@ -557,6 +558,7 @@ async def run(args, display, folder):
                            for n in range(args.flood_lines)).encode()
             data += f"PRIVMSG {flood_channel} :{FLOOD_END}\r\n".encode()
             flood["start"] = time.monotonic()
+            flood["load"] = os.getloadavg()[0]
             flood["stall_from"] = log_size(stall_log)
             flooder.writer.write(data)
             await flooder.writer.drain()
@@ -641,6 +643,8 @@ def print_report(args, servers, channels, r):
     print(f"network scale UI: longest UI stall {r['stall']:.0f} ms from the channels joined to "
           f"the end"
           + (f", {during:.0f} ms while the flood was read" if during is not None else "")
+          + (f" (load average {r['flood']['load']:.0f} on {os.cpu_count()} cores)"
+             if "load" in r["flood"] else "")
           + f" (target <= {STALL_TARGET_MS:.0f} ms): "
           f"{'ok' if r['stall'] <= STALL_TARGET_MS else 'FAILED'}")
     flood_start = r["flood"].get("start")

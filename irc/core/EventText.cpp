@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "ChatTexts.h"
-#include "ControlCodes.h"
 
 namespace irc {
 namespace {
@@ -19,7 +18,7 @@ std::string_view Param(const IrcMessage& message, std::size_t index) {
     return index < message.params.size() ? message.params[index] : std::string_view{};
 }
 
-// The raw line as the server window shows it: without line end and control codes.
+// The raw line as the server window shows it: without line end.
 std::string RawText(const IrcMessage& message) {
     std::string raw;
     if (!message.prefix.empty()) {
@@ -30,7 +29,7 @@ std::string RawText(const IrcMessage& message) {
         const bool trailing = message.hasTrailing && i + 1 == message.params.size();
         raw.append(trailing ? " :" : " ").append(message.params[i]);
     }
-    return StripControlCodes(raw);
+    return raw;
 }
 
 // A CTCP message: "\1COMMAND rest\1" (the closing byte may be missing).
@@ -77,7 +76,7 @@ public:
 
 private:
     std::string Say(ChatText text, std::initializer_list<std::string_view> arguments) const {
-        return StripControlCodes(Text(text, m_encoding, arguments));
+        return Text(text, m_encoding, arguments);
     }
     void Show(ShownEvent::Place place, std::string_view window, std::string text) {
         // A CR inside a received line (only LF ends one) must not break the shown line.
@@ -160,9 +159,8 @@ void Describer::Message(bool notice) {
         InServer(Say(ChatText::CtcpRequest, {sender, ctcp.command}));
         return;
     }
-    std::string shown =
-        ctcp.is ? Say(ChatText::Action, {sender, ctcp.rest})
-                : StripControlCodes(" <" + std::string(sender) + ">>> " + std::string(text));
+    std::string shown = ctcp.is ? Say(ChatText::Action, {sender, ctcp.rest})
+                                : " <" + std::string(sender) + ">>> " + std::string(text);
     if (!channel.empty()) {
         InChannel(channel, std::move(shown));
         if (!fromServer) {

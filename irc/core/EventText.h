@@ -21,8 +21,10 @@ struct ShownEvent {
         PrivateWindowIfOpen, // the private window of nick `window`, only when it is open
     } place = ServerWindow;
     std::string window; // the channel or nick; empty for the server window
-    std::string text;   // one line: no CR or LF, control codes stripped
-    bool said = false;  // someone else's message (PRIVMSG, NOTICE, ACTION): it may want the user
+    // One line: no CR or LF. Its formatting codes are kept for the pane to show or strip
+    // (StripControlCodes gives the plain text).
+    std::string text;
+    bool said = false; // someone else's message (PRIVMSG, NOTICE, ACTION): it may want the user
 };
 
 // The lines shown for message, which arrived while the own nickname was ownNick. The texts are

@@ -16,6 +16,8 @@
 #include "TestSupport.h"
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextFragment>
 
 #include <memory>
 
@@ -103,12 +105,20 @@ void TestFaultIrcNgircd::markupShownLiterally() {
     const QString expected = QStringLiteral(" <bob>>> %1\n").arg(text);
     QVERIFY(waitUntil([&] { return pane->toPlainText().endsWith(expected); }));
 
-    // Taken as text: no picture, no link, no formatting came of it.
+    // Taken as text: no picture, no table, no formatting came of it, and the only links are
+    // addresses written out in the text (never a markup link's other text).
     QVERIFY(!hasImage(pane->document()));
     const QString html = pane->document()->toHtml();
-    for (const char* tag : {"<img", "<b>", "<a ", "<table", "<td"})
+    for (const char* tag : {"<img", "<b>", "<table", "<td"})
         QVERIFY2(!html.contains(QLatin1String(tag)), tag);
-    QVERIFY(!html.contains(QStringLiteral("font-weight:700")));
+    const QTextBlock line = pane->document()->lastBlock().previous();
+    QCOMPARE(line.text() + u'\n', expected);
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        QCOMPARE(format.fontWeight(), int(QFont::Normal));
+        if (format.isAnchor())
+            QCOMPARE(it.fragment().text(), format.anchorHref());
+    }
 }
 
 void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
@@ -158,7 +168,9 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     // joined.
     window->m_wndInput->setText(QStringLiteral("anyone there?"));
     QTest::keyClick(window->m_wndInput, Qt::Key_Return);
-    QVERIFY(channelPane(window).endsWith(QStringLiteral("未加入该频道\n")));
+    // (The pane may still be writing the flood's last part.)
+    QVERIFY(
+        waitUntil([&] { return channelPane(window).endsWith(QStringLiteral("未加入该频道\n")); }));
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 

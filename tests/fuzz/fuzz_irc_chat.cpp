@@ -3,11 +3,12 @@
 // their reply.
 //
 // Input: the bytes the server sends, cut into lines by the line framer. Every shown text is
-// one line without control codes and goes to a window that is named; the member lists stay
-// sound (each member once under the case rules, ops first, "@X" once, every member's
-// channels known) and bounded; stripping removes only code bytes and is done in one pass;
-// UTF-8 is chosen exactly for valid UTF-8; a prefix never ends inside a character. A join
-// reply's channel is part of its line; a wait ends once, at a line that answers its channel.
+// one line and goes to a window that is named; the member lists stay sound (each member once
+// under the case rules, ops first, "@X" once, every member's channels known) and bounded;
+// stripping removes only code bytes and is done in one pass, the formatted reading's spans
+// cover the same plain text and its links stay inside it; UTF-8 is chosen exactly for valid
+// UTF-8; a prefix never ends inside a character. A join reply's channel is part of its line;
+// a wait ends once, at a line that answers its channel.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include "JoinReply.h"
 #include "JoinWaits.h"
 #include "LineFramer.h"
+#include "LinkFinder.h"
 #include "TextEncoding.h"
 #include "core/Limits.h"
 
@@ -54,20 +56,44 @@ void CheckStrip(std::string_view text) {
         FUZZ_CHECK(at != std::string_view::npos);
         ++at;
     }
-    // Bytes that are neither codes nor digits or commas (which may follow a code) all stay.
+    // Bytes that are neither codes nor (hex) digits or commas (which may follow a code) all
+    // stay.
+    const auto mayFollowCode = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ||
+               c == ',';
+    };
     std::size_t kept = 0;
     for (char c : text) {
-        if (kCodes.find(c) == std::string_view::npos && !(c >= '0' && c <= '9') && c != ',') {
+        if (kCodes.find(c) == std::string_view::npos && !mayFollowCode(c)) {
             ++kept;
         }
     }
     std::size_t keptShown = 0;
     for (char c : shown) {
-        if (!(c >= '0' && c <= '9') && c != ',') {
+        if (!mayFollowCode(c)) {
             ++keptShown;
         }
     }
     FUZZ_CHECK(keptShown == kept);
+    // The formatted reading has the same plain text, its spans covering it in order.
+    const irc::FormattedText<char> formatted = irc::ParseFormatting(text);
+    FUZZ_CHECK(formatted.plain == shown);
+    std::size_t spanEnd = 0;
+    for (std::size_t i = 0; i < formatted.spans.size(); ++i) {
+        const irc::StyledSpan& span = formatted.spans[i];
+        FUZZ_CHECK(span.begin == spanEnd && span.end > span.begin);
+        FUZZ_CHECK(i == 0 || formatted.spans[i - 1].style != span.style);
+        spanEnd = span.end;
+    }
+    FUZZ_CHECK(spanEnd == shown.size());
+    // Links of the plain text: in order, not overlapping, never empty past their first
+    // character.
+    const std::u16string wide(shown.begin(), shown.end());
+    std::size_t linkEnd = 0;
+    for (const irc::FoundLink& link : irc::FindLinks(wide, u"#&")) {
+        FUZZ_CHECK(link.begin >= linkEnd && link.end > link.begin + 1 && link.end <= wide.size());
+        linkEnd = link.end;
+    }
 }
 
 void CheckPrefix(std::string_view text, std::size_t maxBytes, bool utf8) {
@@ -205,7 +231,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const irc::ShownEvent& event : taken.shown) {
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
                            std::string::npos);
-                FUZZ_CHECK(event.text.find_first_of(kCodes) == std::string::npos);
                 FUZZ_CHECK((event.place == irc::ShownEvent::ServerWindow) == event.window.empty());
             }
             for (const std::string& channel : taken.listsChanged) {

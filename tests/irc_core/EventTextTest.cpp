@@ -72,10 +72,12 @@ INSTANTIATE_TEST_SUITE_P(
         EventRow{"ChannelMessage",
                  ":bob!u@h PRIVMSG #c :hi there\r\n",
                  {{C, "#c", " <bob>>> hi there"}}},
-        EventRow{"ChannelMessageColoursStripped",
+        EventRow{"ChannelMessageKeepsItsFormatting",
                  ":bob!u@h PRIVMSG #c :\x03"
                  "4,1red\x02 bold\x0F\r\n",
-                 {{C, "#c", " <bob>>> red bold"}}},
+                 {{C, "#c",
+                   " <bob>>> \x03"
+                   "4,1red\x02 bold\x0F"}}},
         EventRow{"ChannelMessageToOps",
                  ":bob!u@h PRIVMSG @#c :ops only\r\n",
                  {{C, "#c", " <bob>>> ops only"}}},
@@ -157,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         EventRow{"NumericRaw",
                  ":srv 001 me :Welcome to the network\r\n",
                  {{S, "", ":srv 001 me :Welcome to the network"}}},
-        EventRow{"NumericRawStripped",
+        EventRow{"NumericRawKeepsItsFormatting",
                  ":srv 372 me :\x02- MOTD\x02\r\n",
-                 {{S, "", ":srv 372 me :- MOTD"}}},
+                 {{S, "", ":srv 372 me :\x02- MOTD\x02"}}},
         EventRow{"NamesOfJoinedChannelShowNothing", ":srv 353 me = #c :me bob\r\n", {}},
         EventRow{
             "NamesOfOtherChannelRaw", ":srv 366 me #x :End\r\n", {{S, "", ":srv 366 me #x :End"}}},

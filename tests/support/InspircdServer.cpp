@@ -43,6 +43,10 @@ QString InspircdServer::configText() const {
     if (!m_options.bannedUser.isEmpty())
         text += QStringLiteral("<badhost host=\"%1@127.0.0.1\" reason=\"ORNEX test ban\">\n")
                     .arg(m_options.bannedUser);
+    if (m_options.capabilities) {
+        for (const char* module : {"cap", "namesx", "ircv3_servertime", "ircv3_ctctags"})
+            text += QStringLiteral("<module name=\"%1\">\n").arg(QLatin1String(module));
+    }
     text += QStringLiteral("<dns server=\"127.0.0.1\" timeout=\"1\">\n");
     text += QStringLiteral("<log method=\"file\" type=\"* -USERINPUT -USEROUTPUT\" "
                            "level=\"default\" target=\"%1\">\n")

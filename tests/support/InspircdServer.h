@@ -27,6 +27,9 @@ public:
         // Not empty: clients that register with this user name (USER) are banned (K-lined),
         // so they get 465 and an ERROR once their registration lines are read.
         QString bannedUser;
+        // IRCv3 capability negotiation (CAP) with multi-prefix, server-time and message-tags,
+        // as public networks load it; off, the server answers CAP with 421 (unknown command).
+        bool capabilities = false;
     };
 
     static constexpr const char* kProgram = "/usr/sbin/inspircd";
