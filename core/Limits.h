@@ -143,6 +143,12 @@ inline constexpr milliseconds kAskerLineInterval = kSendInterval;
 // Bot lines kept waiting, all askers together; past that the oldest line of the asker with
 // the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;
+// How long the send queue remembers that an asker was served: an asker served within this
+// time waits its turn behind those served before it, one not served in it goes first. As
+// long as a full queue takes to drain, so a user who keeps asking cannot pass the others by
+// asking again, and the memory holds no more askers than lines that went in that time (and
+// those still waiting).
+inline constexpr milliseconds kAskerTurnMemory = kSendQueueBotLines * kSendInterval;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;
 // Lines typed before the server's welcome, held until it comes (more are dropped and said).

@@ -20,7 +20,7 @@ class CChatRichEdit;
 class CInputEdit;
 class IrcConnection;
 class QLabel;
-class QLineEdit;
+class TopicField;
 class QListWidget;
 
 class CIRCRView : public CView {
@@ -64,7 +64,7 @@ public:
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
     QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
-    QLineEdit* m_wndTopic;      // id 104, read-only: the channel's topic, selectable
+    TopicField* m_wndTopic;     // id 104, read-only: the channel's topic, selectable, links
     QLabel* m_wndCounts;        // id 105: members and operators
     QString m_strChannel;       // empty until SetTarget
 

@@ -201,6 +201,8 @@ void IrcRouter::OnServerFrameGone(IrcConnection* connection) {
         connection->disconnect(this);
         connection->Quit();
         for (CIRCRView* window : ChannelWindowsOf(connection)) {
+            // Closed with the connection, not left by the user: its channel stays remembered.
+            window->disconnect(this);
             if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
                 sub->close();
         }
@@ -649,11 +651,19 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view, IrcConnec
     // The command is read in wire bytes, as the server will read it.
     const std::string ownNick =
         connection ? connection->WireName(connection->Nick()) : std::string();
-    const irc::TextEncoding encoding = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
-    const std::string line =
-        encoding == irc::TextEncoding::Utf8
-            ? typed.toStdString()
-            : ornex::text::Utf8ToGbk(typed.toStdString(), ornex::text::Unmappable::QuestionMark);
+    const irc::TextEncoding own = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
+    // Plain text that GBK cannot hold goes in UTF-8 even on a GBK connection, rather than with
+    // "?" in its place; commands keep the connection's encoding, as the names in them must.
+    const irc::OutgoingText wire =
+        !typed.startsWith(u'/')
+            ? irc::EncodeOutgoing(typed.toStdString(), own)
+            : irc::OutgoingText{own == irc::TextEncoding::Utf8
+                                    ? typed.toStdString()
+                                    : ornex::text::Utf8ToGbk(typed.toStdString(),
+                                                             ornex::text::Unmappable::QuestionMark),
+                                own};
+    const irc::TextEncoding encoding = wire.encoding;
+    const std::string& line = wire.bytes;
     const std::string target = view ? WireNameOf(connection, view->m_strChannel) : std::string();
     const irc::CommandContext context{
         ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};

@@ -124,6 +124,8 @@ void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
         }
         const std::vector<std::string> names = lists.Names(channel, support);
         FUZZ_CHECK(std::count(names.begin(), names.end(), "@X") == 1);
+        const irc::MemberCounts counts = lists.Counts(channel, support);
+        FUZZ_CHECK(counts.members == nicks.size() && counts.ops <= counts.members);
         FUZZ_CHECK(names.size() == nicks.size() + 1 ||
                    (names.size() == nicks.size() &&
                     std::find(nicks.begin(), nicks.end(), "X") != nicks.end()));
@@ -226,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ordered = false;
             }
             const irc::TakenLine taken = state.Take(message, ownNick);
-            const bool utf8 = IsValidUtf8Independent(line);
+            // Read from the message itself: tags are UTF-8 whatever the text is in.
+            const bool utf8 = IsValidUtf8Independent(message.untagged);
             FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
             for (const irc::ShownEvent& event : taken.shown) {
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
@@ -235,6 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             for (const std::string& channel : taken.listsChanged) {
                 FUZZ_CHECK(!channel.empty());
+            }
+            // A topic is kept for joined channels only, and holds no line end.
+            for (const std::string& channel : taken.topicsChanged) {
+                FUZZ_CHECK(state.Lists().IsJoined(channel, state.Support()));
+                FUZZ_CHECK(state.Topic(channel).find_first_of(std::string_view("\r\n", 2)) ==
+                           std::string::npos);
             }
             CheckLists(state, false, ordered);
             CheckStrip(line);

@@ -29,6 +29,8 @@ QString NgircdServer::configText() const {
     text += QStringLiteral("MotdPhrase = %1\n").arg(m_options.motd);
     if (!m_options.network.isEmpty())
         text += QStringLiteral("Network = %1\n").arg(m_options.network);
+    if (!m_options.password.isEmpty())
+        text += QStringLiteral("Password = %1\n").arg(m_options.password);
     text += QStringLiteral("[Limits]\n");
     text += QStringLiteral("MaxConnectionsIP = 0\n");
     text += QStringLiteral("MaxNickLength = 30\n");

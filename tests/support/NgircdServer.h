@@ -25,6 +25,8 @@ public:
         QString sslKeyFile;
         // An IRC operator kOperName / kOperPassword, who may KILL users.
         bool oper = false;
+        // The password every client must give (PASS) before it registers; empty: none.
+        QString password;
     };
 
     static constexpr const char* kProgram = "/usr/sbin/ngircd";
