@@ -60,6 +60,7 @@ void IrcRouter::OpenServerWindow() {
                     if (!FindChannelWindow(channel))
                         OpenChannelWindow(channel);
                 }
+                emit ChannelWindowsOpened();
             });
     connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
     connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
