@@ -225,6 +225,10 @@ void IrcConnection::OnConnected() {
     m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
     m_upkeepQueueText.reset();
+    std::vector<std::string> alternates;
+    for (const QString& alternate : m_settings.alternateNicks)
+        alternates.push_back(Encode(alternate));
+    m_upkeep->setAlternateNicks(std::move(alternates));
     // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
     m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
                                                   m_settings.accountPassword.toStdString());

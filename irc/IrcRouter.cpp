@@ -121,6 +121,7 @@ void IrcRouter::OpenServerWindow() {
                     if (!FindChannelWindow(channel, connection))
                         OpenChannelWindow(channel, connection);
                 }
+                emit ChannelWindowsOpened();
             });
 
     auto* frame = new CTheChildFrame();

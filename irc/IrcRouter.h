@@ -98,6 +98,8 @@ public:
 signals:
     // The current connection came up or ended.
     void ConnectionChanged(bool connected);
+    // The windows of a remembered network's channels opened after its welcome.
+    void ChannelWindowsOpened();
     // A channel or private window was opened (the chat log follows its lines).
     void ChannelWindowOpened(CIRCRView* window);
     // Someone else's message was shown in window; privateMessage: in a private window.

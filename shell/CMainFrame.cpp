@@ -58,6 +58,9 @@ CMainFrame* AfxGetMainFrame() {
 
 CMainFrame::CMainFrame() {
     m_pIrc = new IrcRouter(this);
+    // The windows a start brings back are arranged as the user last chose.
+    connect(m_pIrc, &IrcRouter::ChannelWindowsOpened, this,
+            [this] { WindowPlacement::ApplyLastArrangement(m_wndMDIClient); });
     m_chatLog = new ChatLog(this);
     connect(m_pIrc, &IrcRouter::ChannelWindowOpened, m_chatLog, &ChatLog::Watch);
     resize(1024, 740);

@@ -34,6 +34,10 @@ struct IrcTestAccess {
         return connection.m_queue.size();
     }
     static CIRCSocket* socket(IrcConnection& connection) { return connection.m_socket.get(); }
+    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
+    static bool hasCapability(const IrcConnection& connection, std::string_view cap) {
+        return connection.m_cap && connection.m_cap->enabled(cap);
+    }
     // Handles line now, as if it had been received and its turn had come.
     static void receive(IrcConnection& connection, const std::string& line) {
         IrcConnection::Received received;
