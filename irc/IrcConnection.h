@@ -104,8 +104,6 @@ public:
     // grants that capability at registration), else now. Read while a line shows (Shown,
     // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
     QDateTime LineTime() const;
-    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
-    bool HasCapability(std::string_view cap) const { return m_cap && m_cap->enabled(cap); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
