@@ -16,15 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "AddressedQuestion.h"
 #include "ChannelName.h"
 #include "ChatState.h"
 #include "ControlCodes.h"
 #include "FuzzSupport.h"
+#include "Highlight.h"
 #include "IrcMessage.h"
 #include "JoinReply.h"
 #include "JoinWaits.h"
 #include "LineFramer.h"
 #include "LinkFinder.h"
+#include "LogFiles.h"
 #include "TextEncoding.h"
 #include "core/Limits.h"
 
@@ -201,6 +204,37 @@ void CheckJoinRead(irc::JoinWaits& waits, std::vector<bool>& open, std::vector<b
     }
 }
 
+// The own nick's occurrences are words that fold to it, in order and apart; a logged text is
+// stamped lines without control bytes; a window's log file stays three names deep whatever
+// the window is called.
+void CheckMentionAndLog(const irc::ShownEvent& event, std::string_view ownNick,
+                        irc::CaseMapping mapping) {
+    std::size_t after = 0;
+    for (const irc::NickSpan& span : irc::FindNick(event.text, ownNick, mapping)) {
+        FUZZ_CHECK(span.begin >= after && span.length == ownNick.size());
+        FUZZ_CHECK(span.begin + span.length <= event.text.size());
+        FUZZ_CHECK(irc::SameName(event.text.substr(span.begin, span.length), ownNick, mapping));
+        FUZZ_CHECK(span.begin == 0 || !irc::IsNickByte(event.text[span.begin - 1]));
+        after = span.begin + span.length;
+        FUZZ_CHECK(after == event.text.size() || !irc::IsNickByte(event.text[after]));
+    }
+    const irc::LogStamp stamp{2026, 1, 2, 3, 4, 5};
+    const std::string logged = irc::LogLines(event.text, stamp);
+    for (std::size_t at = 0; at < logged.size();) {
+        const std::size_t end = logged.find('\n', at);
+        FUZZ_CHECK(end != std::string::npos);
+        FUZZ_CHECK(logged.compare(at, 22, "[2026-01-02 03:04:05] ") == 0 && end > at + 22);
+        for (std::size_t i = at; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(logged[i]);
+            FUZZ_CHECK(c >= 0x20 && c != 0x7F);
+        }
+        at = end + 1;
+    }
+    const std::string path = irc::LogFilePath(event.window, event.window, mapping, stamp);
+    FUZZ_CHECK(std::count(path.begin(), path.end(), '/') == 2);
+    FUZZ_CHECK(path.front() != '.' && path.find("/.") == std::string::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -235,6 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
                            std::string::npos);
                 FUZZ_CHECK((event.place == irc::ShownEvent::ServerWindow) == event.window.empty());
+                CheckMentionAndLog(event, ownNick, state.Support().Mapping());
             }
             for (const std::string& channel : taken.listsChanged) {
                 FUZZ_CHECK(!channel.empty());

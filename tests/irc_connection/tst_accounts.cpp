@@ -167,8 +167,8 @@ void TestAccounts::saslLogin() {
                  !pane.contains(QStringLiteral("AUTHENTICATE")) &&
                  !pane.contains(QStringLiteral(" 90")),
              qPrintable(pane));
-    QVERIFY(connection->HasCapability("multi-prefix"));
-    QCOMPARE(connection->HasCapability("sasl"), authenticated);
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "multi-prefix"));
+    QCOMPARE(IrcTestAccess::hasCapability(*connection, "sasl"), authenticated);
 }
 
 void TestAccounts::registrationOrder() {
@@ -260,8 +260,8 @@ void TestAccounts::taggedLinesShowAsBefore() {
     // The welcome carries a server-time tag: shown as before, without it.
     QVERIFY(waitUntil([&] { return paneText().contains(kWelcome); }));
     QVERIFY2(!paneText().contains(QStringLiteral("@time")), qPrintable(paneText()));
-    QVERIFY(connection->HasCapability("server-time"));
-    QVERIFY(connection->HasCapability("message-tags"));
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "server-time"));
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "message-tags"));
 
     testsupport::typeLine("/join #a");
     QVERIFY(waitUntil([] { return testsupport::channelWindow("#a") != nullptr; }));

@@ -175,6 +175,14 @@ void secondRun(int port, bool store) {
           "the remembered channels are joined after the welcome, in windows of their own");
     check(!channelWindow("#parted") && !channelWindow("#closed"),
           "the channels left are not joined again");
+    // Tiled as the user last chose: no window over another.
+    const QList<QMdiSubWindow*> all = frame()->MDIClient()->subWindowList();
+    bool overlap = false;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            overlap = overlap || all[i]->geometry().intersects(all[j]->geometry());
+    }
+    check(all.size() == 4 && !overlap, "the windows brought back are tiled");
     frame()->OnCommand(ID_APP_EXIT);
 }
 
