@@ -25,6 +25,10 @@ inline constexpr std::size_t kInputHistoryLines = 200;
 // A JOIN not answered by then never will be: its window stops waiting for the reply. Long
 // enough for a JOIN that waited behind a full send queue (50 lines at one per 2 s).
 inline constexpr seconds kJoinReplyWait = seconds(180);
+// The windows a connection remembers /whois was typed in, for its replies: more than anyone
+// asks at once; past it the oldest places are forgotten and their replies go to the active
+// window.
+inline constexpr std::size_t kWhoisPlacesKept = 32;
 
 // --- Remembered networks (the user's settings) ---
 // Networks the connection dialog remembers, the most recently used first; the oldest goes

@@ -216,3 +216,16 @@ void CIRCRView::SetMembers(const QStringList& names) {
     m_wndMembers->addItems(names);
     m_wndMembers->setUpdatesEnabled(true);
 }
+
+void CIRCRView::SetLeft(const QString& why) {
+    m_left = true;
+    m_wndMembers->setEnabled(false);
+    if (!why.isEmpty())
+        AppendUnicode((m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) + why +
+                      u'\n');
+}
+
+void CIRCRView::SetJoined() {
+    m_left = false;
+    m_wndMembers->setEnabled(true);
+}

@@ -25,8 +25,9 @@ struct IrcTestAccess {
         connection.m_registered = true;
         connection.SetState(IrcConnection::State::Connected);
     }
-    // The connection of the server window (null when there is none).
-    static IrcConnection* connection(const IrcRouter& router) { return router.m_connection.data(); }
+    // The connection the user works with now: the active window's, else the newest one (null
+    // when there is none).
+    static IrcConnection* connection(const IrcRouter& router) { return router.CurrentConnection(); }
     static IrcConnection* connection(const CIRCView& view) { return view.m_connection.data(); }
     // Lines received and not yet handled.
     static std::size_t pendingLines(const IrcConnection& connection) {
