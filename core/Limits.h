@@ -91,6 +91,11 @@ inline constexpr milliseconds kSliceTime = milliseconds(8);
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Runs of one character format a pane lays out in one write at most: a line with colours,
+// bold and links is laid out as a dozen runs, which make it cost about half as much again as
+// a plain line (plain lines run together into one), so a write of such lines takes fewer of
+// them and stays near the time of kPaneWriteLines plain ones.
+inline constexpr int kPaneWriteFormatRuns = 4000;
 // Received lines waiting to be handled at most: past this the connection reads no further
 // until they are handled, and the server's flood waits in the system's socket buffer. About
 // 0.3 s of handling at the ~300,000 lines a second a flood is handled at, so a PING behind a

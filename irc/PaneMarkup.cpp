@@ -109,6 +109,7 @@ void MarkedTextWriter::Flush() {
         return;
     m_cursor.insertText(m_text, m_format);
     m_text.clear();
+    ++m_runs;
 }
 
 void MarkedTextWriter::Add(QStringView text, const QTextCharFormat& format) {
