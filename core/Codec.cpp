@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <utility>
 
 namespace ornex::text {
 namespace {
@@ -209,6 +210,21 @@ std::string Utf8ToGbk(std::string_view utf8, Unmappable unmappable) {
             out += "&#" + std::to_string(static_cast<unsigned long>(codePoint)) + ";";
     }
     return out;
+}
+
+std::optional<std::string> Utf8ToWholeGbk(std::string_view utf8) {
+    if (IsAscii(utf8))
+        return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    if (!GbkEncoder().Convert(utf8, out))
+        return std::nullopt; // a character GBK lacks, or a byte that is not UTF-8
+    return out;
+}
+
+std::string Utf8ToGbkElseUtf8(std::string_view utf8) {
+    std::optional<std::string> gbk = Utf8ToWholeGbk(utf8);
+    return gbk ? std::move(*gbk) : std::string(utf8);
 }
 
 std::string Utf8OrGbkToUtf8(std::string_view bytes) {

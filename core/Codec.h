@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,5 +86,14 @@ std::string Utf8ToGbk(std::string_view utf8, Unmappable unmappable);
 // Received bytes as UTF-8: taken as they are when they are valid UTF-8, otherwise read as
 // GBK. Plain ASCII reads the same either way.
 std::string Utf8OrGbkToUtf8(std::string_view bytes);
+
+// UTF-8 text as GBK when it is valid UTF-8 and GBK has every one of its characters; nullopt
+// otherwise, for callers that would rather send the UTF-8 than lose a character.
+std::optional<std::string> Utf8ToWholeGbk(std::string_view utf8);
+
+// Text for a reader of GBK that takes valid UTF-8 as UTF-8 (the answer service, most IRC
+// clients): GBK when GBK has every character, else the UTF-8 text as it is, so that nothing
+// becomes "?".
+std::string Utf8ToGbkElseUtf8(std::string_view utf8);
 
 } // namespace ornex::text

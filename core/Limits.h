@@ -25,6 +25,10 @@ inline constexpr std::size_t kInputHistoryLines = 200;
 // A JOIN not answered by then never will be: its window stops waiting for the reply. Long
 // enough for a JOIN that waited behind a full send queue (50 lines at one per 2 s).
 inline constexpr seconds kJoinReplyWait = seconds(180);
+// The windows a connection remembers /whois was typed in, for its replies: more than anyone
+// asks at once; past it the oldest places are forgotten and their replies go to the active
+// window.
+inline constexpr std::size_t kWhoisPlacesKept = 32;
 
 // --- Remembered networks (the user's settings) ---
 // Networks the connection dialog remembers, the most recently used first; the oldest goes
@@ -144,6 +148,12 @@ inline constexpr milliseconds kAskerLineInterval = kSendInterval;
 // Bot lines kept waiting, all askers together; past that the oldest line of the asker with
 // the most waiting is dropped, so answers stay current.
 inline constexpr int kSendQueueBotLines = 50;
+// How long the send queue remembers that an asker was served: an asker served within this
+// time waits its turn behind those served before it, one not served in it goes first. As
+// long as a full queue takes to drain, so a user who keeps asking cannot pass the others by
+// asking again, and the memory holds no more askers than lines that went in that time (and
+// those still waiting).
+inline constexpr milliseconds kAskerTurnMemory = kSendQueueBotLines * kSendInterval;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;
 // Lines typed before the server's welcome, held until it comes (more are dropped and said).

@@ -5,7 +5,8 @@
 #include "IrcConnection.h"
 #include "QuestionWorkers.h"
 #include "ServiceBox.h"
-#include "core/Codec.h"
+#include "TextEncoding.h"
+#include "qa/core/AnswerText.h"
 
 #include <QPointer>
 
@@ -41,9 +42,8 @@ void AnswerBot::Ask(const std::string& question, const QString& replyName,
 }
 
 void AnswerBot::ReplyBusy(const std::string& origin, const std::string& asker) {
-    Reply(m_connection->Name(origin),
-          ornex::text::Utf8ToGbk(irc::kQueryBusyText, ornex::text::Unmappable::QuestionMark),
-          m_connection->Name(asker), irc::SendKind::BusyNotice);
+    Reply(m_connection->Name(origin), irc::kQueryBusyText, m_connection->Name(asker),
+          irc::SendKind::BusyNotice);
 }
 
 void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
@@ -51,7 +51,7 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
     const QString asker = m_connection->Name(answer.m_strAsker);
     if (!answer.m_bFailed) {
         // The CR LF makes the line that follows every answer on the wire an empty one.
-        Reply(origin, answer.m_strAnswer + "\r\n", asker);
+        Reply(origin, qa::AnswerToUtf8(answer.m_strAnswer) + "\r\n", asker);
         return;
     }
     if (!answer.m_strBox.isEmpty()) {
@@ -63,15 +63,14 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
         if (!self)
             return;
     }
-    Reply(origin,
-          ornex::text::Utf8ToGbk(irc::kQueryFailedText, ornex::text::Unmappable::QuestionMark),
-          asker);
+    Reply(origin, irc::kQueryFailedText, asker);
 }
 
 void AnswerBot::Reply(const QString& origin, const std::string& text, const QString& asker,
                       irc::SendKind kind) {
-    m_connection->SendText(origin, text, kind, asker); // nothing without a connection
-    emit m_connection->OwnLine(
-        origin, QString::fromStdString(ornex::text::GbkToUtf8(irc::WithLineEnd(
-                    irc::OwnLine(m_connection->WireName(m_connection->Nick()), text)))));
+    const irc::OutgoingText wire = irc::EncodeOutgoing(text, m_connection->Encoding());
+    // Nothing goes without a connection.
+    m_connection->SendText(origin, wire.bytes, kind, asker, wire.encoding);
+    emit m_connection->OwnLine(origin, QString::fromStdString(irc::WithLineEnd(irc::OwnLine(
+                                           m_connection->Nick().toStdString(), text))));
 }

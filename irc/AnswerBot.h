@@ -30,11 +30,12 @@ private:
     // waiting, or its asker owed too many answers, asked or still in the send queue) is not
     // asked; its asker hears that the service is busy, now and then rather than once per
     // question, and after the answers it is still owed.
-    // The question is GBK bytes for the service; the places and askers the pool and the busy
-    // notices keep are the connection's wire bytes, as the answers come back with them.
+    // The question is the service's bytes (GBK, or UTF-8 for what GBK lacks); the places and askers
+    // the pool and the busy notices keep are the connection's wire bytes, as the answers come back
+    // with them.
     void Ask(const std::string& question, const QString& replyTarget, const QString& asker);
-    // Sends text (GBK) to origin, in asker's turn, and shows it as the own line, even when it
-    // could not go.
+    // Sends text (UTF-8) to origin in the connection's encoding (UTF-8 for a text GBK cannot
+    // hold), in asker's turn, and shows it as the own line, even when it could not go.
     void Reply(const QString& origin, const std::string& text, const QString& asker,
                irc::SendKind kind = irc::SendKind::Bot);
     void ReplyBusy(const std::string& origin, const std::string& asker);

@@ -8,10 +8,11 @@
 #include "IrcConnection.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "TopicField.h"
+#include "ViewSettings.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QShortcut>
 #include <QTextDocument>
@@ -49,9 +50,9 @@ bool CIRCRView::IsOwnChannel(const QString& name) const {
 }
 
 void CIRCRView::ShowTopic(const QString& topic) {
-    m_wndTopic->setText(topic);
-    // The start of a long topic is what is read first.
-    m_wndTopic->setCursorPosition(0);
+    PaneMarkup markup = Markup(false);
+    markup.showFormatting = ViewSettings::ShowFormatting();
+    m_wndTopic->SetTopic(topic, markup);
 }
 
 void CIRCRView::ShowCounts() {
@@ -123,10 +124,10 @@ void CIRCRView::OnCreate() {
     find->setContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, m_wndOutput, &CChatRichEdit::ShowFindBar);
 
-    m_wndTopic = new QLineEdit(this);
+    m_wndTopic = new TopicField(this);
     m_wndTopic->setObjectName(QStringLiteral("topic104"));
-    m_wndTopic->setReadOnly(true);
     m_wndTopic->setPlaceholderText(LoadResString(IDS_NO_TOPIC));
+    connect(m_wndTopic, &TopicField::LinkActivated, this, &CIRCRView::LinkActivated);
     m_wndCounts = new QLabel(this);
     m_wndCounts->setObjectName(QStringLiteral("counts105"));
     m_wndCounts->setAlignment(Qt::AlignCenter);
@@ -186,6 +187,9 @@ const PaneMarkup& CIRCRView::Markup(bool withNick) {
     return m_markup[withNick ? 1 : 0];
 }
 
+// Every line this window shows comes through these two. In a flood the pane may drop a line
+// unwritten (it would only be pushed out again): whatever must see every line takes it here,
+// from TextAppended, not from the pane.
 void CIRCRView::AppendUnicode(const QString& text) {
     m_wndOutput->AppendPlain(text, QColor(), Markup(false));
     emit TextAppended(PlainShownText(text));
@@ -225,4 +229,17 @@ void CIRCRView::SetMembers(const QStringList& names) {
     m_wndMembers->clear();
     m_wndMembers->addItems(names);
     m_wndMembers->setUpdatesEnabled(true);
+}
+
+void CIRCRView::SetLeft(const QString& why) {
+    m_left = true;
+    m_wndMembers->setEnabled(false);
+    if (!why.isEmpty())
+        AppendUnicode((m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) + why +
+                      u'\n');
+}
+
+void CIRCRView::SetJoined() {
+    m_left = false;
+    m_wndMembers->setEnabled(true);
 }

@@ -22,7 +22,7 @@ class CChatRichEdit;
 class CInputEdit;
 class IrcConnection;
 class QLabel;
-class QLineEdit;
+class TopicField;
 class QListWidget;
 
 class CIRCRView : public CView {
@@ -55,10 +55,18 @@ public:
     // Replaces the member list with names, in their order.
     void SetMembers(const QStringList& names);
 
+    // The channel is no longer joined (the connection ended, or the user left it): why is
+    // shown on a line of its own (nothing when empty) and the member list is greyed, as it
+    // tells who was there, not who is. Lines typed for the channel are not sent meanwhile.
+    void SetLeft(const QString& why);
+    // The channel is joined (again): the member list is live.
+    void SetJoined();
+    bool HasLeft() const { return m_left; }
+
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
     QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
-    QLineEdit* m_wndTopic;      // id 104, read-only: the channel's topic, selectable
+    TopicField* m_wndTopic;     // id 104, read-only: the channel's topic, selectable, links
     QLabel* m_wndCounts;        // id 105: members and operators
     QString m_strChannel;       // empty until SetTarget
 
@@ -90,6 +98,7 @@ private:
 
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;
+    bool m_left = false;
     bool m_bReceiving = false; // a received line is being appended: its time is the line's
     // The markup of lines without and with the own nick, and what it was made of.
     PaneMarkup m_markup[2];

@@ -5,7 +5,6 @@
 #include "ChatLines.h"
 #include "ChatTexts.h"
 #include "ConnectionTexts.h"
-#include "ControlCodes.h"
 #include "DisplayLines.h"
 #include "OutgoingLines.h"
 #include "Ping.h"
@@ -148,7 +147,7 @@ std::string IrcConnection::WireName(const QString& name) const {
 }
 
 QString IrcConnection::Topic(const QString& channel) const {
-    const std::string topic = irc::StripControlCodes(m_chat.Topic(WireName(channel)));
+    const std::string topic = m_chat.Topic(WireName(channel));
     return Decode(topic, irc::IncomingEncoding(topic));
 }
 
@@ -226,6 +225,10 @@ void IrcConnection::OnConnected() {
     m_upkeep = std::make_unique<irc::ConnectionUpkeep>(m_wantedNick, m_serverNickLen, m_plan,
                                                        Clock::now(), LocalTimeText);
     m_upkeepQueueText.reset();
+    std::vector<std::string> alternates;
+    for (const QString& alternate : m_settings.alternateNicks)
+        alternates.push_back(Encode(alternate));
+    m_upkeep->setAlternateNicks(std::move(alternates));
     // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
     m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
                                                   m_settings.accountPassword.toStdString());
@@ -238,7 +241,12 @@ void IrcConnection::OnConnected() {
     Send(irc::kCapStartLine);
     m_capTimer.start();
     if (!m_settings.serverPassword.isEmpty()) {
-        if (auto pass = irc::BuildPassLine(Encode(m_settings.serverPassword)))
+        // In the connection's encoding when it holds every character, else in UTF-8: a
+        // password is never sent with a character replaced.
+        std::string password = Encode(m_settings.serverPassword);
+        if (Decode(password, m_settings.encoding) != m_settings.serverPassword)
+            password = m_settings.serverPassword.toStdString();
+        if (auto pass = irc::BuildPassLine(password))
             Send(*pass);
         else
             emit Notice(FromUtf8(irc::kPassRefusedText));
@@ -421,17 +429,17 @@ std::size_t IrcConnection::AnswersWaitingFor(const QString& asker) const {
 }
 
 void IrcConnection::SendText(const QString& target, std::string_view text, irc::SendKind kind,
-                             const QString& asker) {
-    SendWireText(WireName(target), text, kind, WireName(asker));
+                             const QString& asker, irc::TextEncoding encoding) {
+    SendWireText(WireName(target), text, kind, WireName(asker), encoding);
 }
 
 void IrcConnection::SendWireText(std::string_view target, std::string_view text, irc::SendKind kind,
-                                 std::string_view asker) {
+                                 std::string_view asker, irc::TextEncoding encoding) {
     if (!m_socket)
         return;
     // A long text goes as several lines, none over the server's 512 bytes. Only the text is
     // ever shortened: a target that leaves no room for any text gets nothing.
-    const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text);
+    const std::vector<std::string> lines = irc::BuildChannelTextLines(target, text, encoding);
     if (lines.empty())
         emit Notice(FromUtf8(irc::kTargetRefusedText) + Name(target));
     for (const std::string& line : lines)
@@ -674,12 +682,11 @@ void IrcConnection::Handle(const Received& received) {
     }
     GreetIfDue(message);
     if (taken.question && m_settings.answerQuestions) {
-        // The service reads GBK: a UTF-8 question is carried over character by character.
-        const std::string question =
-            taken.encoding == irc::TextEncoding::Gbk
-                ? taken.question->question
-                : ornex::text::Utf8ToGbk(taken.question->question,
-                                         ornex::text::Unmappable::QuestionMark);
+        // The service reads GBK, and UTF-8 when it is valid: a UTF-8 question goes over in
+        // GBK when GBK holds it, else as it came, so that no character becomes "?".
+        const std::string question = taken.encoding == irc::TextEncoding::Gbk
+                                         ? taken.question->question
+                                         : ornex::text::Utf8ToGbkElseUtf8(taken.question->question);
         emit QuestionAddressed(question, Name(taken.question->replyTarget),
                                Name(taken.question->asker));
     }

@@ -5,7 +5,9 @@
 //
 // Each received line is split once into an irc::IrcMessage, which the PING answer, the
 // upkeep, the join waits and the chat state all read. Lines are taken in slices so that a
-// flood never holds the UI thread for long; a PING is answered as soon as it is read.
+// flood never holds the UI thread for long; a PING is answered as soon as it is read. At most
+// ornex::limits::kReceivedLinesWaiting lines wait to be handled: past that the socket reads
+// no further until they are, and a flood waits in the system's buffer rather than in memory.
 #pragma once
 
 #include "CapNegotiation.h"
@@ -95,8 +97,8 @@ public:
     // The network's name as the server gives it (NETWORK in its 005 reply), else the host
     // the connection was asked for: the chat logs are kept under it.
     QString NetworkName() const;
-    // The topic of a joined channel as its window shows it: plain text, without formatting
-    // codes; empty when it has none.
+    // The topic of a joined channel, decoded as received text is, its formatting codes kept
+    // for the window to read; empty when it has none.
     QString Topic(const QString& channel) const;
     // "发送队列：N 行" while the queue is long, else empty.
     QString QueueText() const { return m_queueText; }
@@ -104,8 +106,6 @@ public:
     // grants that capability at registration), else now. Read while a line shows (Shown,
     // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
     QDateTime LineTime() const;
-    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
-    bool HasCapability(std::string_view cap) const { return m_cap && m_cap->enabled(cap); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or
@@ -115,10 +115,11 @@ public:
     // irc::SendQueue::push).
     void Send(std::string_view line, irc::SendKind kind = irc::SendKind::Command,
               std::string_view asker = {});
-    // text to a channel or nick, as many lines as it takes (none over 512 bytes).
-    // text is bytes as they go on the wire (the bot's answers are the service's GBK).
+    // text to a channel or nick, as many lines as it takes (none over 512 bytes, split
+    // between characters of encoding). text is bytes as they go on the wire.
     void SendText(const QString& target, std::string_view text,
-                  irc::SendKind kind = irc::SendKind::Command, const QString& asker = {});
+                  irc::SendKind kind = irc::SendKind::Command, const QString& asker = {},
+                  irc::TextEncoding encoding = irc::TextEncoding::Gbk);
     // Answers to asker (any case) still waiting to be sent.
     std::size_t AnswersWaitingFor(const QString& asker) const;
     // The reply to a JOIN of channel is due: whichever line brings its own JOIN (or a
@@ -165,8 +166,9 @@ signals:
     void Renamed(const QString& from, const QString& to);
     // A line the user (or the bot) said to target, to show as the own line.
     void OwnLine(const QString& target, const QString& text);
-    // A message addressed to the own nickname while the bot is on: question (GBK bytes, the
-    // service's wire) and where the answer goes.
+    // A message addressed to the own nickname while the bot is on: question (the service's
+    // wire bytes: GBK, or UTF-8 when GBK lacks one of its characters) and where the answer
+    // goes.
     // The asker is the sender, folded by the server's case rules.
     void QuestionAddressed(const std::string& question, const QString& replyTarget,
                            const QString& asker);
@@ -232,7 +234,8 @@ private:
     void ApplyNegotiation(const irc::CapOutput& out);
     // SendText for a target and asker already in wire bytes.
     void SendWireText(std::string_view target, std::string_view text,
-                      irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {});
+                      irc::SendKind kind = irc::SendKind::Command, std::string_view asker = {},
+                      irc::TextEncoding encoding = irc::TextEncoding::Gbk);
     void HandleJoinWaits(const irc::IrcMessage& message, const irc::TakenLine& taken);
     void GreetIfDue(const irc::IrcMessage& message);
     void ShowTaken(const irc::TakenLine& taken);

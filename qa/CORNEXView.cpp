@@ -4,12 +4,12 @@
 #include "CMDIFrameWnd.h"
 #include "CSavedPageGuard.h"
 #include "DataPaths.h"
-#include "Gbk.h"
 #include "InstanceFolder.h"
 #include "MessageBoxes.h"
 #include "Resource.h"
 #include "ServiceBox.h"
 #include "Strings.h"
+#include "core/Codec.h"
 #include "core/Limits.h"
 #include "qa/core/QaMessages.h"
 #include "qa/core/QaSettings.h"
@@ -148,7 +148,10 @@ void CORNEXView::OnAskQuestion() {
     const QString text = m_wndInput.text();
     if (text.isEmpty())
         return;
-    const std::string question = qa::EncodeQuery(platform::ToGbk(text));
+    // GBK, as the service has always been asked, unless GBK lacks one of the characters: then
+    // UTF-8, which the service reads as such, rather than a "?" in their place.
+    const std::string question =
+        qa::EncodeQuery(ornex::text::Utf8ToGbkElseUtf8(text.toStdString()));
     QPointer<CORNEXView> self(this);
     // A question that cannot go in one request is not asked; the line keeps it to shorten.
     // Measured with the built-in service's address: the endpoint in use may not be known yet

@@ -15,7 +15,7 @@
 
 // A browser window's question.
 struct BrowserQuery {
-    std::string m_strQuestion; // form-encoded GBK bytes
+    std::string m_strQuestion; // form-encoded GBK bytes, UTF-8 when GBK lacks a character
 };
 
 struct BrowserQueryOutcome {
@@ -26,7 +26,8 @@ struct BrowserQueryOutcome {
 
 // A question addressed to the bot in IRC.
 struct ChannelQuestion {
-    std::string m_strQuestion;         // GBK bytes after the own nickname, line end included
+    std::string m_strQuestion;         // GBK (or UTF-8) bytes after the own nickname, line end
+                                       // included
     std::string m_strOrigin;           // where the answer goes: the channel, or the sender of a
                                        // private question
     std::string m_strAsker;            // the nick that asked, folded by the server's case rules

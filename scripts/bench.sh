@@ -28,6 +28,10 @@ python3 "$root/bench/installed/installed_bench.py" --build "$release" \
 python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
   --floor "$release/bench/flood/raw_floor_client" --probe "$release/bench/flood/window_probe" \
   --profile "$@" || status=1
+# The flood of a broken or hostile server, 1,000,000 lines in one burst with a PING after each
+# 100,000: the program's own bounds (peak memory, the last line shown, every PONG).
+python3 "$root/bench/flood/flood_bench.py" --root "$root" --ornex "$release/shell/ornex" \
+  --floor "$release/bench/flood/raw_floor_client" --sizes 1000000 --no-hexchat "$@" || status=1
 # The answer bot on three networks at once: two ngircd, inspircd with its flood limits.
 python3 "$root/bench/network_scale/network_scale_bench.py" --root "$root" \
   --ornex "$release/shell/ornex" || status=1

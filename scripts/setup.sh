@@ -22,6 +22,8 @@ packages=(
   # run and test: a CJK font, a virtual display, real IRC servers (inspircd for flood
   # limits), openssl for the test certificates
   fonts-wqy-microhei xvfb xauth ngircd inspircd openssl
+  # a desktop's secret store on a session bus of a test's own, for the remembered passwords
+  dbus-daemon gnome-keyring
   # several answer services behind a proxy (deploy/), and the static-page floor of the benchmark
   nginx
   # fuzzing and sanitizers with clang

@@ -2,8 +2,8 @@
 // receives, against ornex-answerd on loopback. Two figures, one line each:
 // - latency: the median and 90th percentile of N questions asked one after another
 //   (--runs N, default 30) after a few unmeasured warm-up questions; target median < 100 ms.
-//   They come one send interval apart, the pace the send queue lets a channel's lines go at
-//   once (faster questions wait their turn in the queue, as the burst below does);
+//   They come one send interval apart, the pace the send queue lets one asker's lines go at
+//   (faster questions wait their turn in the queue, as the burst below does);
 // - burst: 50 questions written at once by one asker: as many answered, each with its own
 //   answer, as one asker is owed at most, one busy notice for the rest, and the connection
 //   still up afterwards (many askers at once: bench/fairness).

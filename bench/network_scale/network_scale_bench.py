@@ -394,6 +394,17 @@ async def open_network(display, pid, main, relay, channels):
     return None
 
 
+def schedstat(pid):
+    """The UI thread's CPU time and its time waiting for a CPU while runnable, in ms: the
+    second is the machine's share of a stall, not the program's."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+            run_ns, wait_ns = (int(v) for v in f.read().split()[:2])
+        return run_ns / 1e6, wait_ns / 1e6
+    except (OSError, ValueError):
+        return None
+
+
 def log_size(path):
     try:
         return os.path.getsize(path)
@@ -559,15 +570,25 @@ async def run(args, display, folder):
             data += f"PRIVMSG {flood_channel} :{FLOOD_END}\r\n".encode()
             flood["start"] = time.monotonic()
             flood["load"] = os.getloadavg()[0]
+            sched = schedstat(program.pid)
             flood["stall_from"] = log_size(stall_log)
-            flooder.writer.write(data)
-            await flooder.writer.drain()
+            try:
+                flooder.writer.write(data)
+                await flooder.writer.drain()
+            except ConnectionError as e:
+                print(f"network scale: the flooder's server closed on it ({flooder.closed or e})",
+                      file=sys.stderr)
+                return
             note("flood written")
             try:
                 await asyncio.wait_for(relays[0].flood_read.wait(), 60)
             except asyncio.TimeoutError:
                 return
             note("flood read")
+            after = schedstat(program.pid)
+            if sched and after:
+                flood["ui_cpu"] = after[0] - sched[0]
+                flood["ui_waited"] = after[1] - sched[1]
             flood["stall"] = read_stalls(stall_log, flood["stall_from"],
                                          log_size(stall_log))
 
@@ -643,8 +664,9 @@ def print_report(args, servers, channels, r):
     print(f"network scale UI: longest UI stall {r['stall']:.0f} ms from the channels joined to "
           f"the end"
           + (f", {during:.0f} ms while the flood was read" if during is not None else "")
-          + (f" (load average {r['flood']['load']:.0f} on {os.cpu_count()} cores)"
-             if "load" in r["flood"] else "")
+          + (f" (load average {r['flood']['load']:.0f} on {os.cpu_count()} cores; the UI "
+             f"thread ran {r['flood']['ui_cpu']:.0f} ms and waited {r['flood']['ui_waited']:.0f}"
+             f" ms for a CPU while the flood was read)" if "ui_cpu" in r["flood"] else "")
           + f" (target <= {STALL_TARGET_MS:.0f} ms): "
           f"{'ok' if r['stall'] <= STALL_TARGET_MS else 'FAILED'}")
     flood_start = r["flood"].get("start")

@@ -1,5 +1,7 @@
 #include "ChannelTopics.h"
 
+#include <algorithm>
+
 namespace irc {
 namespace {
 
@@ -18,11 +20,14 @@ std::vector<std::string> ChannelTopics::Apply(const IrcMessage& message, std::st
     const auto set = [&](std::string_view channel, std::string_view topic) {
         if (!lists.IsJoined(channel, support))
             return;
+        // A CR inside a received line (only LF ends one) is no part of a one-line topic.
+        std::string text(topic);
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
         Entry& entry = m_topics[support.Fold(channel)];
-        if (entry.topic == topic && !entry.channel.empty())
+        if (entry.topic == text && !entry.channel.empty())
             return;
         entry.channel = std::string(channel);
-        entry.topic = std::string(topic);
+        entry.topic = std::move(text);
         changed.emplace_back(channel);
     };
 

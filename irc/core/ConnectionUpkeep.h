@@ -71,6 +71,10 @@ public:
     std::optional<std::string> queueText() const;
 
     const NickTracker& nick() const { return m_nick; }
+    // The user's alternate nicknames, tried first when the wanted one is refused.
+    void setAlternateNicks(std::vector<std::string> nicks) {
+        m_nick.setAlternates(std::move(nicks));
+    }
     // The server's NICKLEN from its 005 (0 until it says): 005 comes after the welcome, so
     // it shapes the nickname retries of the next connection to the same server.
     std::size_t serverNickLength() const { return m_support.NickLength(); }

@@ -48,6 +48,15 @@ NickEvent NickTracker::onMessage(const IrcMessage& message) {
             return event;
         }
         event.previous = m_current;
+        while (m_alternatesTried < m_alternates.size()) {
+            std::string alternate = m_alternates[m_alternatesTried++];
+            if (alternate.empty() || alternate == m_current || alternate == m_wanted)
+                continue;
+            m_current = std::move(alternate);
+            event.kind = NickEvent::Retry;
+            event.nick = m_current;
+            return event;
+        }
         std::optional<std::string> next = NickCandidate(m_wanted, m_attempt + 1, m_nickLen);
         if (!next) {
             m_gaveUp = true;

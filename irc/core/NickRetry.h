@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace irc {
 
@@ -40,6 +41,11 @@ public:
 
     // NICKLEN from the server's 005, when known (0: unknown).
     void setNickLen(std::size_t nickLen) { m_nickLen = nickLen; }
+    // The user's alternate nicknames: tried in order when the wanted one is refused, before
+    // the numbered retries of the wanted one.
+    void setAlternates(std::vector<std::string> alternates) {
+        m_alternates = std::move(alternates);
+    }
 
     // 433, 432 and 436 during registration, 001, and NICK lines whose sender is the
     // nickname in use.
@@ -54,6 +60,8 @@ private:
     std::string m_current;
     std::size_t m_nickLen;
     int m_attempt = 0;
+    std::vector<std::string> m_alternates;
+    std::size_t m_alternatesTried = 0;
     bool m_registered = false;
     bool m_gaveUp = false;
 };

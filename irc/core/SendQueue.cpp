@@ -10,6 +10,7 @@ namespace irc {
 namespace {
 
 using ornex::limits::kAskerLineInterval;
+using ornex::limits::kAskerTurnMemory;
 using ornex::limits::kSendBurstLines;
 using ornex::limits::kSendInterval;
 
@@ -42,7 +43,6 @@ CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind, std::s
     auto lane = m_lanes.find(asker);
     if (lane == m_lanes.end()) {
         lane = m_lanes.emplace(std::string(asker), Lane()).first;
-        m_turns.push_back(lane->first); // a new asker's turn comes after each waiting one's
     }
     BotLine entry{std::move(line), kind, m_nextOrder++};
     // An answer goes ahead of the asker's busy notices: they speak of questions not asked.
@@ -90,14 +90,13 @@ void SendQueue::dropOneBotLine() {
     --m_botLines;
     ++m_dropped;
     if (victim->second.empty()) {
-        m_turns.erase(std::find(m_turns.begin(), m_turns.end(), victim->first));
         m_lanes.erase(victim);
     }
 }
 
 SendQueue::TimePoint SendQueue::spacedUntil(const std::string& asker) const {
-    const auto found = asker.empty() ? m_lastSent.end() : m_lastSent.find(asker);
-    return found == m_lastSent.end() ? TimePoint::min() : found->second + kAskerLineInterval;
+    const auto found = asker.empty() ? m_served.end() : m_served.find(asker);
+    return found == m_served.end() ? TimePoint::min() : found->second.at + kAskerLineInterval;
 }
 
 bool SendQueue::answersWait() const {
@@ -107,32 +106,46 @@ bool SendQueue::answersWait() const {
     });
 }
 
-bool SendQueue::mayTakeTurn(const std::string& asker, bool answers) const {
-    return !answers || m_lanes.find(asker)->second.front().kind != SendKind::BusyNotice;
+bool SendQueue::mayTakeTurn(const Lanes::value_type& lane, bool answers) const {
+    return !answers || lane.second.front().kind != SendKind::BusyNotice;
+}
+
+bool SendQueue::goesBefore(const Lanes::value_type& a, const Lanes::value_type& b) const {
+    // An asker not served lately goes first, the oldest line first; then the one served
+    // longest ago.
+    const auto servedA = m_served.find(a.first);
+    const auto servedB = m_served.find(b.first);
+    const bool newA = servedA == m_served.end();
+    const bool newB = servedB == m_served.end();
+    if (newA != newB) {
+        return newA;
+    }
+    if (newA) {
+        return a.second.front().order < b.second.front().order;
+    }
+    return servedA->second.turn < servedB->second.turn;
 }
 
 std::optional<std::string> SendQueue::takeNextBotLine(TimePoint now) {
-    // The first asker in turn whose line may go now; busy notices only when no answer waits.
+    // Of the askers whose line may go now, the one whose turn it is; busy notices only when no
+    // answer waits.
     const bool answers = answersWait();
-    const auto turn = std::find_if(m_turns.begin(), m_turns.end(), [&](const std::string& asker) {
-        return mayTakeTurn(asker, answers) && spacedUntil(asker) <= now;
-    });
-    if (turn == m_turns.end()) {
+    auto next = m_lanes.end();
+    for (auto lane = m_lanes.begin(); lane != m_lanes.end(); ++lane) {
+        if (mayTakeTurn(*lane, answers) && spacedUntil(lane->first) <= now &&
+            (next == m_lanes.end() || goesBefore(*lane, *next))) {
+            next = lane;
+        }
+    }
+    if (next == m_lanes.end()) {
         return std::nullopt;
     }
-    std::string asker = std::move(*turn);
-    m_turns.erase(turn);
-    const auto lane = m_lanes.find(asker);
-    std::string line = std::move(lane->second.front().line);
-    lane->second.pop_front();
+    std::string line = std::move(next->second.front().line);
+    next->second.pop_front();
     --m_botLines;
-    if (!asker.empty()) {
-        m_lastSent[asker] = now;
-    }
-    if (lane->second.empty()) {
-        m_lanes.erase(lane);
-    } else {
-        m_turns.push_back(std::move(asker)); // its next line after one of each other asker
+    m_served[next->first] = Served{now, m_nextTurn++};
+    if (next->second.empty()) {
+        m_lanes.erase(next);
     }
     return line;
 }
@@ -173,9 +186,13 @@ std::vector<std::string> SendQueue::due(TimePoint now) {
         }
         --m_tokens;
     }
-    // Askers whose spacing has run out are forgotten, so the map stays small.
-    for (auto it = m_lastSent.begin(); it != m_lastSent.end();) {
-        it = now - it->second >= kAskerLineInterval ? m_lastSent.erase(it) : std::next(it);
+    // Askers served long ago and with nothing waiting are forgotten, so the map stays small:
+    // they count as new. One still waiting keeps its place in the turns however long the own
+    // lines held the bucket.
+    for (auto it = m_served.begin(); it != m_served.end();) {
+        const bool forget =
+            now - it->second.at >= kAskerTurnMemory && m_lanes.find(it->first) == m_lanes.end();
+        it = forget ? m_served.erase(it) : std::next(it);
     }
     return out;
 }
@@ -194,9 +211,9 @@ std::optional<SendQueue::TimePoint> SendQueue::nextWakeup() const {
     // The soonest any asker whose line may take its turn is no longer spaced.
     const bool answers = answersWait();
     TimePoint soonest = TimePoint::max();
-    for (const std::string& asker : m_turns) {
-        if (mayTakeTurn(asker, answers)) {
-            soonest = std::min(soonest, spacedUntil(asker));
+    for (const auto& lane : m_lanes) {
+        if (mayTakeTurn(lane, answers)) {
+            soonest = std::min(soonest, spacedUntil(lane.first));
         }
     }
     return std::max(token, soonest);
@@ -213,8 +230,7 @@ std::size_t SendQueue::takeDropped() {
 void SendQueue::reset(TimePoint now) {
     m_commands.clear();
     m_lanes.clear();
-    m_turns.clear();
-    m_lastSent.clear();
+    m_served.clear();
     m_atOnce.clear();
     m_tokens = kSendBurstLines;
     m_anchor = now;

@@ -1,11 +1,13 @@
 // Every line the client writes, paced so that servers with flood limits keep the connection:
 // a token bucket of ornex::limits::kSendBurstLines lines, refilled one line per kSendInterval.
 // The user's own lines and the client's commands go first, in order. The bot's lines wait
-// per asker (the nick whose question or request they answer) and take turns, one line of
-// each waiting asker in a round, so one user flooding the bot keeps no one else waiting for
-// more than a line. One asker's lines also go kAskerLineInterval apart while the bucket has
-// lines to spare, so the burst goes to as many askers as it has lines. Plain logic: the
-// caller passes the time, writes what due() gives and calls again at nextWakeup().
+// per asker (the nick whose question or request they answer) and take turns: the next line
+// is the one of the waiting asker served longest ago, an asker not served lately first, so
+// one user flooding the bot keeps no one else waiting for more than a line and each new
+// asker's first answer goes ahead of everyone's second. One asker's lines also go
+// kAskerLineInterval apart while the bucket has lines to spare, so the burst goes to as many
+// askers as it has lines. Plain logic: the caller passes the time, writes what due() gives
+// and calls again at nextWakeup().
 #pragma once
 
 #include "SendCheck.h"
@@ -59,8 +61,8 @@ public:
     CheckedLine::Outcome push(std::string_view line, SendKind kind, std::string_view asker = {});
 
     // The lines to write now, in order: waiting PONG, PING and QUIT lines first, then as many
-    // held lines as the bucket allows: the own lines in order, then one answer per asker in
-    // turn (an asker whose last line went less than kAskerLineInterval ago lets the next
+    // held lines as the bucket allows: the own lines in order, then the answers of the askers
+    // in turn (an asker whose last line went less than kAskerLineInterval ago lets the next
     // one in turn go first), and busy notices only while no answer waits.
     std::vector<std::string> due(TimePoint now);
 
@@ -89,30 +91,40 @@ private:
         std::uint64_t order; // when it was pushed, among all bot lines
     };
     using Lane = std::deque<BotLine>;
+    using Lanes = std::map<std::string, Lane, std::less<>>;
+    // When an asker's last line went, and which turn that was.
+    struct Served {
+        TimePoint at;
+        std::uint64_t turn;
+    };
 
     void refill(TimePoint now);
     void dropOneBotLine();
     // When asker's next line may go: its last one's time plus kAskerLineInterval, or any
     // time (the earliest time point).
     TimePoint spacedUntil(const std::string& asker) const;
-    // Whether asker's front line may take its turn now that answers wait (or not): busy
-    // notices go only when no answer waits.
-    bool mayTakeTurn(const std::string& asker, bool answersWait) const;
     bool answersWait() const;
+    // Whether lane's front line may take its turn now that answers wait (or not): busy
+    // notices go only when no answer waits.
+    bool mayTakeTurn(const Lanes::value_type& lane, bool answers) const;
+    // Whose turn comes first: an asker not served lately (oldest line first), then the one
+    // served longest ago.
+    bool goesBefore(const Lanes::value_type& a, const Lanes::value_type& b) const;
     // The next bot line in turn that may go at now; nullopt when each waiting one is spaced.
     std::optional<std::string> takeNextBotLine(TimePoint now);
 
     std::deque<std::string> m_commands;
-    std::map<std::string, Lane, std::less<>> m_lanes; // only askers with lines waiting
-    std::deque<std::string> m_turns; // the askers of m_lanes, the next to send first
-    // When each asker's last line went, kept while it still spaces the next.
-    std::map<std::string, TimePoint, std::less<>> m_lastSent;
+    Lanes m_lanes; // only askers with lines waiting
+    // Askers served within kAskerTurnMemory, or still waiting: their spacing and their place
+    // in the turns.
+    std::map<std::string, Served, std::less<>> m_served;
     std::vector<std::string> m_atOnce;
     int m_tokens;
     TimePoint m_anchor; // the time the present token count stands for
     std::size_t m_botLines = 0;
     std::size_t m_dropped = 0;
     std::uint64_t m_nextOrder = 0;
+    std::uint64_t m_nextTurn = 0;
 };
 
 } // namespace irc

@@ -2,6 +2,9 @@
 
 #include "core/Codec.h"
 
+#include <optional>
+#include <utility>
+
 namespace irc {
 
 std::size_t CharLength(std::string_view text, std::size_t pos, TextEncoding encoding) {
@@ -16,6 +19,14 @@ std::size_t PrefixLength(std::string_view text, std::size_t maxBytes, TextEncodi
 
 TextEncoding IncomingEncoding(std::string_view text) {
     return ornex::text::IsValidUtf8(text) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+}
+
+OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding) {
+    if (encoding == TextEncoding::Gbk) {
+        if (std::optional<std::string> gbk = ornex::text::Utf8ToWholeGbk(utf8))
+            return {std::move(*gbk), TextEncoding::Gbk};
+    }
+    return {std::string(utf8), TextEncoding::Utf8};
 }
 
 } // namespace irc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace irc {
@@ -27,5 +28,16 @@ std::size_t PrefixLength(std::string_view text, std::size_t maxBytes, TextEncodi
 // How a received text is read: as UTF-8 when it is valid UTF-8, otherwise as GBK. Plain ASCII
 // is valid UTF-8 and reads the same either way.
 TextEncoding IncomingEncoding(std::string_view text);
+
+// A text as it goes on the wire, and the encoding its bytes are in.
+struct OutgoingText {
+    std::string bytes;
+    TextEncoding encoding;
+};
+
+// UTF-8 text as a connection of encoding sends it: a UTF-8 connection as it is; a GBK one as
+// GBK when GBK has every character of it, else this text alone as UTF-8, which other clients
+// read as UTF-8 (IncomingEncoding), so that nothing becomes "?".
+OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding);
 
 } // namespace irc

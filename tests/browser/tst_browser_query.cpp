@@ -99,6 +99,11 @@ void TestBrowserQuery::answerPage_data() {
     QTest::newRow("GBK question") << chinese << false
                                   << QByteArray::fromStdString(platform::ToGbk(chinese))
                                   << QString();
+    // GBK lacks "ã": the question goes as UTF-8, which the service reads as such, and the
+    // page names the city asked about.
+    QTest::newRow("question GBK cannot hold")
+        << QStringLiteral("where is São Paulo") << false
+        << QByteArray("S&#227;o Paulo is in Brazil.") << QStringLiteral("São Paulo is in Brazil.");
 }
 
 void TestBrowserQuery::answerPage() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -205,6 +206,13 @@ TEST_P(ToGbkTable, Writes) {
     EXPECT_EQ(Utf8ToGbk(GetParam().utf8, Unmappable::QuestionMark), GetParam().questionMark);
     EXPECT_EQ(Utf8ToGbk(GetParam().utf8, Unmappable::CharacterReference),
               GetParam().characterReference);
+    // Whole exactly when nothing was unmappable, that is when both ways wrote the same; the
+    // rest goes as the UTF-8 it was.
+    const bool whole = GetParam().questionMark == GetParam().characterReference;
+    EXPECT_EQ(Utf8ToWholeGbk(GetParam().utf8),
+              whole ? std::optional<std::string>(GetParam().questionMark) : std::nullopt);
+    EXPECT_EQ(Utf8ToGbkElseUtf8(GetParam().utf8),
+              whole ? GetParam().questionMark : GetParam().utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(

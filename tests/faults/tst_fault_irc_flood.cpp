@@ -16,8 +16,8 @@
 #include "TestSupport.h"
 #include "core/Limits.h"
 
+#include "TopicField.h"
 #include <QLabel>
-#include <QLineEdit>
 
 #include <algorithm>
 #include <memory>
@@ -153,7 +153,7 @@ void TestFaultIrcFlood::floodPastTheWaitingBound() {
     QVERIFY2(watch.mostQueued <= ornex::limits::kReceivedLinesWaiting + oneRead,
              qPrintable(QString::number(watch.mostQueued)));
     QVERIFY(members(m_pChannel).contains(QStringLiteral("@newcomer")));
-    QCOMPARE(m_pChannel->m_wndTopic->text(), QStringLiteral("set during the flood"));
+    QCOMPARE(m_pChannel->m_wndTopic->toPlainText(), QStringLiteral("set during the flood"));
     QVERIFY(m_pChannel->m_wndCounts->text().startsWith(QStringLiteral("3 ")));
     QVERIFY(frame()->Irc()->IsConnected());
 }

@@ -1,5 +1,6 @@
 // The extraction table of the channel answer worker: page text read by read, reduced to one
-// line for the channel, and that line sent as PRIVMSG lines.
+// line for the channel, and that line sent as PRIVMSG lines, as the page's GBK or, read back
+// into characters, in whichever encoding the connection sends it.
 //
 // Input: the page text (header and body as the framer gives them), in random reads.
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include "FuzzSupport.h"
 #include "IrcChecks.h"
 #include "OutgoingLines.h"
+#include "TextEncoding.h"
+#include "core/Codec.h"
 #include "qa/core/AnswerExtractor.h"
+#include "qa/core/AnswerText.h"
 
 namespace {
 
@@ -84,5 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The answer goes back to the channel within the IRC limits.
     fuzz::CheckChannelTextLines("#ornex", answer, irc::BuildChannelTextLines("#ornex", answer));
+
+    // Read back into characters it is UTF-8, still one line, never longer than a character's
+    // reference per character, and what holds no "&" reads as its GBK alone.
+    const std::string text = qa::AnswerToUtf8(answer);
+    FUZZ_CHECK(ornex::text::IsValidUtf8(text));
+    FUZZ_CHECK(text.find_first_of(std::string_view("\r\n\t\0", 4)) == std::string::npos);
+    FUZZ_CHECK(text.size() <= ornex::text::GbkToUtf8(answer).size());
+    if (answer.find('&') == std::string::npos)
+        FUZZ_CHECK(text == ornex::text::GbkToUtf8(answer));
+    const irc::OutgoingText sent = irc::EncodeOutgoing(text, irc::TextEncoding::Gbk);
+    fuzz::CheckChannelTextLines("#ornex", sent.bytes,
+                                irc::BuildChannelTextLines("#ornex", sent.bytes, sent.encoding),
+                                sent.encoding == irc::TextEncoding::Utf8);
     return 0;
 }

@@ -16,15 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "AddressedQuestion.h"
 #include "ChannelName.h"
 #include "ChatState.h"
 #include "ControlCodes.h"
 #include "FuzzSupport.h"
+#include "Highlight.h"
 #include "IrcMessage.h"
 #include "JoinReply.h"
 #include "JoinWaits.h"
 #include "LineFramer.h"
 #include "LinkFinder.h"
+#include "LogFiles.h"
 #include "TextEncoding.h"
 #include "core/Limits.h"
 
@@ -124,6 +127,8 @@ void CheckLists(const irc::ChatState& state, bool all, bool ordered) {
         }
         const std::vector<std::string> names = lists.Names(channel, support);
         FUZZ_CHECK(std::count(names.begin(), names.end(), "@X") == 1);
+        const irc::MemberCounts counts = lists.Counts(channel, support);
+        FUZZ_CHECK(counts.members == nicks.size() && counts.ops <= counts.members);
         FUZZ_CHECK(names.size() == nicks.size() + 1 ||
                    (names.size() == nicks.size() &&
                     std::find(nicks.begin(), nicks.end(), "X") != nicks.end()));
@@ -199,6 +204,37 @@ void CheckJoinRead(irc::JoinWaits& waits, std::vector<bool>& open, std::vector<b
     }
 }
 
+// The own nick's occurrences are words that fold to it, in order and apart; a logged text is
+// stamped lines without control bytes; a window's log file stays three names deep whatever
+// the window is called.
+void CheckMentionAndLog(const irc::ShownEvent& event, std::string_view ownNick,
+                        irc::CaseMapping mapping) {
+    std::size_t after = 0;
+    for (const irc::NickSpan& span : irc::FindNick(event.text, ownNick, mapping)) {
+        FUZZ_CHECK(span.begin >= after && span.length == ownNick.size());
+        FUZZ_CHECK(span.begin + span.length <= event.text.size());
+        FUZZ_CHECK(irc::SameName(event.text.substr(span.begin, span.length), ownNick, mapping));
+        FUZZ_CHECK(span.begin == 0 || !irc::IsNickByte(event.text[span.begin - 1]));
+        after = span.begin + span.length;
+        FUZZ_CHECK(after == event.text.size() || !irc::IsNickByte(event.text[after]));
+    }
+    const irc::LogStamp stamp{2026, 1, 2, 3, 4, 5};
+    const std::string logged = irc::LogLines(event.text, stamp);
+    for (std::size_t at = 0; at < logged.size();) {
+        const std::size_t end = logged.find('\n', at);
+        FUZZ_CHECK(end != std::string::npos);
+        FUZZ_CHECK(logged.compare(at, 22, "[2026-01-02 03:04:05] ") == 0 && end > at + 22);
+        for (std::size_t i = at; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(logged[i]);
+            FUZZ_CHECK(c >= 0x20 && c != 0x7F);
+        }
+        at = end + 1;
+    }
+    const std::string path = irc::LogFilePath(event.window, event.window, mapping, stamp);
+    FUZZ_CHECK(std::count(path.begin(), path.end(), '/') == 2);
+    FUZZ_CHECK(path.front() != '.' && path.find("/.") == std::string::npos);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -226,15 +262,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 ordered = false;
             }
             const irc::TakenLine taken = state.Take(message, ownNick);
-            const bool utf8 = IsValidUtf8Independent(line);
+            // Read from the message itself: tags are UTF-8 whatever the text is in.
+            const bool utf8 = IsValidUtf8Independent(message.untagged);
             FUZZ_CHECK(taken.encoding == (utf8 ? irc::TextEncoding::Utf8 : irc::TextEncoding::Gbk));
             for (const irc::ShownEvent& event : taken.shown) {
                 FUZZ_CHECK(event.text.find_first_of(std::string_view("\r\n", 2)) ==
                            std::string::npos);
                 FUZZ_CHECK((event.place == irc::ShownEvent::ServerWindow) == event.window.empty());
+                CheckMentionAndLog(event, ownNick, state.Support().Mapping());
             }
             for (const std::string& channel : taken.listsChanged) {
                 FUZZ_CHECK(!channel.empty());
+            }
+            // A topic is kept for joined channels only, and holds no line end.
+            for (const std::string& channel : taken.topicsChanged) {
+                FUZZ_CHECK(state.Lists().IsJoined(channel, state.Support()));
+                FUZZ_CHECK(state.Topic(channel).find_first_of(std::string_view("\r\n", 2)) ==
+                           std::string::npos);
             }
             CheckLists(state, false, ordered);
             CheckStrip(line);

@@ -3,8 +3,10 @@
 // characters and takes as much as fits; validity agrees with the UTF-8 walk; every conversion
 // gives valid UTF-8 where it gives UTF-8; text written as GBK reads back character for
 // character ("?" standing for what GBK lacks), and with character references reads back
-// whole; GBK that reads without a bad byte writes back to the same bytes.
+// whole; GBK that reads without a bad byte writes back to the same bytes; text is written
+// as whole GBK exactly when GBK has every character of it, and otherwise stays UTF-8.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
@@ -83,9 +85,16 @@ void CheckConversions(std::string_view bytes) {
     for (std::size_t i = 0; i < back.size() && i < text.size(); ++i)
         FUZZ_CHECK(back[i] == text[i] || back[i] == U'?');
     // With character references nothing is lost (text that holds "&" could look like one).
+    const std::string referenced = Utf8ToGbk(incoming, Unmappable::CharacterReference);
     if (incoming.find('&') == std::string::npos)
-        FUZZ_CHECK(WithReferencesRead(Utf8ToGbk(incoming, Unmappable::CharacterReference)) ==
-                   text);
+        FUZZ_CHECK(WithReferencesRead(referenced) == text);
+
+    // Whole GBK exactly when GBK has every character (both ways of writing agree then), else
+    // the UTF-8 as it was: never a "?" in place of a character.
+    const std::optional<std::string> whole = Utf8ToWholeGbk(incoming);
+    FUZZ_CHECK(whole.has_value() == (gbk == referenced));
+    FUZZ_CHECK(!whole || *whole == gbk);
+    FUZZ_CHECK(Utf8ToGbkElseUtf8(incoming) == (whole ? *whole : incoming));
 }
 
 } // namespace

@@ -9,10 +9,11 @@
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
 #include "TestSupport.h"
+#include "TopicField.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
 
 #include <memory>
 
@@ -36,6 +37,7 @@ private slots:
     void cleanupTestCase();
     void topicAndCountsOfTheJoin();
     void topicFollowsAMembersChanges();
+    void channelLinkInTheTopicJoins();
     void countsFollowJoinsPartsAndOps();
     void privateWindowHasNoHeader();
 
@@ -74,23 +76,47 @@ void TestChannelHeaderNgircd::topicAndCountsOfTheJoin() {
     QVERIFY(m_pWindow);
     QVERIFY(m_pWindow->m_wndTopic->isVisible());
     QVERIFY(waitUntil(
-        [&] { return m_pWindow->m_wndTopic->text() == QStringLiteral("the first topic"); }));
+        [&] { return m_pWindow->m_wndTopic->toPlainText() == QStringLiteral("the first topic"); }));
     QVERIFY(waitUntil([&] { return m_pWindow->m_wndCounts->text() == counts(2, 1); }));
     // Read-only, and the user can still select it to copy.
     QVERIFY(m_pWindow->m_wndTopic->isReadOnly());
     m_pWindow->m_wndTopic->selectAll();
-    QCOMPARE(m_pWindow->m_wndTopic->selectedText(), QStringLiteral("the first topic"));
+    QCOMPARE(m_pWindow->m_wndTopic->textCursor().selectedText(), QStringLiteral("the first topic"));
 }
 
 void TestChannelHeaderNgircd::topicFollowsAMembersChanges() {
     QVERIFY(m_pWindow);
     // Formatting codes are not shown as characters; markup is plain text.
     m_bob->sendLine("TOPIC #hdr :\x02news\x02 <b>today</b> \xE4\xBD\xA0\xE5\xA5\xBD");
-    QVERIFY(waitUntil(
-        [&] { return m_pWindow->m_wndTopic->text() == QStringLiteral("news <b>today</b> 你好"); }));
+    QVERIFY(waitUntil([&] {
+        return m_pWindow->m_wndTopic->toPlainText() == QStringLiteral("news <b>today</b> 你好");
+    }));
+    // Bold shown as the panes show it.
+    const QTextBlock block = m_pWindow->m_wndTopic->document()->firstBlock();
+    QVERIFY(!block.textFormats().isEmpty());
+    QCOMPARE(block.textFormats().first().format.fontWeight(), int(QFont::Bold));
+
     m_bob->sendLine("TOPIC #hdr :");
-    QVERIFY(waitUntil([&] { return m_pWindow->m_wndTopic->text().isEmpty(); }));
+    QVERIFY(waitUntil([&] { return m_pWindow->m_wndTopic->toPlainText().isEmpty(); }));
     QVERIFY(!m_pWindow->m_wndTopic->placeholderText().isEmpty());
+}
+
+void TestChannelHeaderNgircd::channelLinkInTheTopicJoins() {
+    QVERIFY(m_pWindow);
+    m_bob->sendLine("TOPIC #hdr :see #elsewhere too");
+    TopicField* topic = m_pWindow->m_wndTopic;
+    QVERIFY(
+        waitUntil([&] { return topic->toPlainText() == QStringLiteral("see #elsewhere too"); }));
+    QTextCursor onLink(topic->document());
+    onLink.setPosition(6); // inside "#elsewhere"
+    const QPoint at = topic->cursorRect(onLink).center();
+    QTest::mouseClick(topic->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QVERIFY(waitUntil([] {
+        CIRCRView* newest = newestChannelWindow();
+        return newest && newest->m_strChannel == QStringLiteral("#elsewhere");
+    }));
+    QVERIFY(waitUntil([] { return newestChannelWindow()->m_wndCounts->text() == counts(1, 1); }));
+    activate(m_pWindow);
 }
 
 void TestChannelHeaderNgircd::countsFollowJoinsPartsAndOps() {

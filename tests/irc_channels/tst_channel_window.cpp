@@ -8,10 +8,10 @@
 #include "ChannelTesting.h"
 #include "GuiTestMain.h"
 #include "TestSupport.h"
+#include "TopicField.h"
 #include "core/Limits.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QScrollBar>

@@ -58,7 +58,7 @@ void TestJoinWhileConnecting::joinTypedBeforeTheWelcome() {
     QString why;
     QVERIFY2(testsupport::connectProgram(server.port(), QStringLiteral("me"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([&] { return server.received().size() >= 2; })); // NICK and USER
+    QVERIFY(server.waitForText("USER ")); // after CAP LS and NICK
     const auto noticeShown = [&] {
         server.send(kLookingUp);
         return waitUntil([] { return serverPaneText().contains(QStringLiteral("Looking up")); });

@@ -82,6 +82,8 @@ private slots:
     void saslLogin_data();
     void saslLogin();
     void registrationOrder();
+    void serverPasswordBytes_data();
+    void serverPasswordBytes();
     void serverWithoutCap_data();
     void serverWithoutCap();
     void taggedLinesShowAsBefore();
@@ -165,8 +167,8 @@ void TestAccounts::saslLogin() {
                  !pane.contains(QStringLiteral("AUTHENTICATE")) &&
                  !pane.contains(QStringLiteral(" 90")),
              qPrintable(pane));
-    QVERIFY(connection->HasCapability("multi-prefix"));
-    QCOMPARE(connection->HasCapability("sasl"), authenticated);
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "multi-prefix"));
+    QCOMPARE(IrcTestAccess::hasCapability(*connection, "sasl"), authenticated);
 }
 
 void TestAccounts::registrationOrder() {
@@ -199,6 +201,30 @@ void TestAccounts::registrationOrder() {
     QVERIFY(paneText().contains(text(irc::kSaslSucceededText) + u'\n'));
     // CAP END is the last line before the welcome.
     QCOMPARE(linesOf(server, "CAP END").size(), std::size_t(1));
+}
+
+void TestAccounts::serverPasswordBytes_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("sent");
+    // The connection is GBK: a password it can hold goes in it, any other whole in UTF-8.
+    QTest::newRow("ASCII") << QStringLiteral("door") << QByteArray("door");
+    QTest::newRow("GBK") << QStringLiteral("门钥") << QByteArray("\xC3\xC5\xD4\xBF");
+    QTest::newRow("beyond GBK") << QStringLiteral("门\U0001F511")
+                                << QByteArray("\xE9\x97\xA8\xF0\x9F\x94\x91");
+}
+
+void TestAccounts::serverPasswordBytes() {
+    QFETCH(QString, password);
+    QFETCH(QByteArray, sent);
+    ScriptedIrcServer server;
+    QVERIFY(openWith(server.port(), [&](IrcConnectionSettings& settings) {
+        settings.encoding = irc::TextEncoding::Gbk;
+        settings.serverPassword = password;
+    }));
+    const auto pass =
+        server.waitForLine([](const std::string& line) { return line.rfind("PASS ", 0) == 0; });
+    QVERIFY(pass);
+    QCOMPARE(QByteArray::fromStdString(*pass), "PASS :" + sent + "\r\n");
 }
 
 void TestAccounts::serverWithoutCap_data() {
@@ -234,8 +260,8 @@ void TestAccounts::taggedLinesShowAsBefore() {
     // The welcome carries a server-time tag: shown as before, without it.
     QVERIFY(waitUntil([&] { return paneText().contains(kWelcome); }));
     QVERIFY2(!paneText().contains(QStringLiteral("@time")), qPrintable(paneText()));
-    QVERIFY(connection->HasCapability("server-time"));
-    QVERIFY(connection->HasCapability("message-tags"));
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "server-time"));
+    QVERIFY(IrcTestAccess::hasCapability(*connection, "message-tags"));
 
     testsupport::typeLine("/join #a");
     QVERIFY(waitUntil([] { return testsupport::channelWindow("#a") != nullptr; }));

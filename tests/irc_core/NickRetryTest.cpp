@@ -191,4 +191,18 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     RowName());
 
+// The user's alternates come first, in order, then the numbered retries of the wanted nick.
+TEST(Tracker, AlternatesBeforeTheNumberedRetries) {
+    NickTracker tracker("nick");
+    tracker.setAlternates({"other", "", "nick", "third"});
+    std::vector<std::string> tried;
+    for (int i = 0; i < 9; ++i) {
+        const NickEvent event = tracker.onMessage(SplitIrcMessage(k433));
+        tried.push_back(event.kind == NickEvent::Retry ? event.nick : "gave up");
+    }
+    // The wanted nick and empty entries are not tried as alternates.
+    EXPECT_EQ(tried, (std::vector<std::string>{"other", "third", "nick_", "nick1", "nick2", "nick3",
+                                               "nick4", "gave up", "gave up"}));
+}
+
 } // namespace

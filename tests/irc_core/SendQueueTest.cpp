@@ -198,8 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {2500ms, "b1"},
                    {4000ms, "a3"},
                    {6000ms, "a1"}}},
-        // One asker's flood: a second asker's line goes out next, after one of the first.
-        PacingRow{"ANewAskerWaitsForOneLineOfEachOther",
+        // One asker's flood: a new asker's line goes out next, ahead of the others' next ones;
+        // then the turns go to whoever was served longest ago.
+        PacingRow{"ANewAskerGoesAheadOfTheOthersNextLines",
                   Commands(0ms, 5, "x") + Answers(0ms, 3, "a") + Answers(1000ms, 2, "b") +
                       Answers(3000ms, 1, "c"),
                   {{0ms, "x1"},
@@ -209,10 +210,44 @@ INSTANTIATE_TEST_SUITE_P(
                    {0ms, "x5"},
                    {2000ms, "a1"},
                    {4000ms, "b1"},
-                   {6000ms, "a2"},
-                   {8000ms, "c1"},
+                   {6000ms, "c1"},
+                   {8000ms, "a2"},
                    {10000ms, "b2"},
                    {12000ms, "a3"}}},
+        // Answers that come while the first askers are served: every first answer goes ahead
+        // of any asker's second.
+        PacingRow{"FirstAnswersGoAheadOfSecondOnes",
+                  Answers(0ms, 3, "a") + Answers(0ms, 3, "b") + Answers(10ms, 2, "c") +
+                      Answers(10ms, 1, "d") + Answers(10ms, 1, "e") + Answers(10ms, 1, "f") +
+                      Answers(10ms, 1, "g"),
+                  {{0ms, "a1"},
+                   {0ms, "b1"},
+                   {10ms, "c1"},
+                   {10ms, "d1"},
+                   {10ms, "e1"},
+                   {2000ms, "f1"},
+                   {4000ms, "g1"},
+                   {6000ms, "a2"},
+                   {8000ms, "b2"},
+                   {10000ms, "c2"},
+                   {12000ms, "a3"},
+                   {14000ms, "b3"}}},
+        // Asking again soon after an answer does not pass those waiting.
+        PacingRow{"AskingAgainWaitsBehindThoseServedBefore",
+                  Commands(0ms, 5, "x") + Answers(0ms, 2, "a") + Answers(0ms, 2, "b") +
+                      Answers(0ms, 1, "c") +
+                      std::vector<Push>{{6500ms, "c-again", SendKind::Bot, "c"}},
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "a1"},
+                   {4000ms, "b1"},
+                   {6000ms, "c1"},
+                   {8000ms, "a2"},
+                   {10000ms, "b2"},
+                   {12000ms, "c-again"}}},
         PacingRow{"TypedLinesPassTheAskersTurns",
                   Commands(0ms, 5, "x") + Answers(0ms, 2, "a") + Answers(0ms, 2, "b") +
                       Commands(1000ms, 1, "c"),

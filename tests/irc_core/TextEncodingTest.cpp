@@ -91,4 +91,50 @@ TEST(CharLength, ValidUtf8IsWalkedInWholeSequences) {
     EXPECT_EQ(lengths, (std::vector<std::size_t>{1, 2, 3, 4}));
 }
 
+// What a connection sends for a text: its own encoding when that holds every character, and
+// otherwise UTF-8 for that text alone rather than "?".
+struct OutgoingRow {
+    std::string name;
+    std::string utf8;
+    TextEncoding connection;
+    std::string bytes;
+    TextEncoding sentIn;
+};
+PRINT_ROW_AS_NAME(OutgoingRow)
+
+class OutgoingTable : public testing::TestWithParam<OutgoingRow> {};
+
+TEST_P(OutgoingTable, SentAs) {
+    const OutgoingText sent = EncodeOutgoing(GetParam().utf8, GetParam().connection);
+    EXPECT_EQ(sent.bytes, GetParam().bytes);
+    EXPECT_EQ(sent.encoding, GetParam().sentIn);
+}
+
+// "请用英文提问", "São Paulo", "Reykjavík" (GBK has í among its pinyin letters).
+const std::string kAskInEnglishUtf8 =
+    "\xE8\xAF\xB7\xE7\x94\xA8\xE8\x8B\xB1\xE6\x96\x87\xE6\x8F\x90\xE9\x97\xAE";
+const std::string kAskInEnglishGbk = "\xC7\xEB\xD3\xC3\xD3\xA2\xCE\xC4\xCC\xE1\xCE\xCA";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, OutgoingTable,
+    testing::Values(
+        OutgoingRow{"AsciiOnGbk", "Paris.", TextEncoding::Gbk, "Paris.", TextEncoding::Gbk},
+        OutgoingRow{"AsciiOnUtf8", "Paris.", TextEncoding::Utf8, "Paris.", TextEncoding::Utf8},
+        OutgoingRow{"ChineseOnGbk", kAskInEnglishUtf8, TextEncoding::Gbk, kAskInEnglishGbk,
+                    TextEncoding::Gbk},
+        OutgoingRow{"ChineseOnUtf8", kAskInEnglishUtf8, TextEncoding::Utf8, kAskInEnglishUtf8,
+                    TextEncoding::Utf8},
+        OutgoingRow{"PinyinLetterOnGbk", "Reykjav\xC3\xADk", TextEncoding::Gbk, "Reykjav\xA8\xAAk",
+                    TextEncoding::Gbk},
+        OutgoingRow{"PinyinLetterOnUtf8", "Reykjav\xC3\xADk", TextEncoding::Utf8,
+                    "Reykjav\xC3\xADk", TextEncoding::Utf8},
+        OutgoingRow{"LetterGbkLacksOnGbk", "S\xC3\xA3o Paulo", TextEncoding::Gbk,
+                    "S\xC3\xA3o Paulo", TextEncoding::Utf8},
+        // One character GBK lacks sends the whole text in UTF-8, Chinese included.
+        OutgoingRow{"MixedOnGbk", kAskInEnglishUtf8 + " S\xC3\xA3o", TextEncoding::Gbk,
+                    kAskInEnglishUtf8 + " S\xC3\xA3o", TextEncoding::Utf8},
+        OutgoingRow{"EmojiOnGbk", "ok \xF0\x9F\x98\x80", TextEncoding::Gbk, "ok \xF0\x9F\x98\x80",
+                    TextEncoding::Utf8}),
+    RowName{});
+
 } // namespace
