@@ -145,10 +145,21 @@ void CChatRichEdit::DropPendingPastLimit() {
         m_pending.pop_front();
         if (whole)
             --m_pendingLines;
-        // The document's unfinished last line was to be ended by what went: the first line
-        // kept starts a line of its own.
-        m_breakFirst = m_breakFirst || !EndsWithLineEndInDocument();
+        // The document's unfinished last line was to be ended by what went first: the first
+        // line kept starts a line of its own.
+        if (!m_bDroppedSinceWrite) {
+            m_bDroppedSinceWrite = true;
+            m_breakFirst = m_breakFirst || !EndsWithLineEndInDocument();
+        }
     }
+}
+
+qint64 CChatRichEdit::WriteInterval() const {
+    // A pane that drops lines is flooded: no one reads it line by line, and laying out lines
+    // that the next writes push out again would take the time the flood's handling needs.
+    return (m_bDroppedSinceWrite ? ornex::limits::kPaneFloodWriteInterval
+                                 : ornex::limits::kPaneWriteInterval)
+        .count();
 }
 
 bool CChatRichEdit::EndsWithLineEndInDocument() const {
@@ -157,7 +168,7 @@ bool CChatRichEdit::EndsWithLineEndInDocument() const {
 
 void CChatRichEdit::FlushWhenDue() {
     PaneBatch::Withdraw(this);
-    const qint64 interval = ornex::limits::kPaneWriteInterval.count();
+    const qint64 interval = WriteInterval();
     if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval)
         WriteDue();
     else if (!m_pending.empty() && !m_writeTimer.isActive())
@@ -169,7 +180,7 @@ void CChatRichEdit::WriteDue() {
     // long; what waits is kept to the pane's line limit meanwhile.
     Write(ornex::limits::kPaneWriteLines);
     if (!m_pending.empty())
-        m_writeTimer.start(static_cast<int>(ornex::limits::kPaneWriteInterval.count()));
+        m_writeTimer.start(static_cast<int>(WriteInterval()));
 }
 
 void CChatRichEdit::Flush() {
@@ -182,6 +193,7 @@ void CChatRichEdit::Write(int maxLines) {
     if (m_pending.empty())
         return;
     m_sinceWrite.start();
+    m_bDroppedSinceWrite = false;
 
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = m_bFollowEnd;

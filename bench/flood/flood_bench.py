@@ -162,6 +162,8 @@ class FloodServer:
                 self.pong_seen.wait(min(left, 0.5))
             # A PONG that never came counts as the whole wait.
             slowest = max(self.pongs.get(n, self.pongs[name]) - t for n, t in sent.items())
+            note("PONGs after " + ", ".join(
+                f"{(self.pongs.get(n, self.pongs[name]) - t) * 1000:.0f} ms" for n, t in sent.items()))
             return self.pongs[name] - sent[name], slowest, last_byte
 
 
