@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class CChatRichEdit;
 class CInputEdit;
 class IrcConnection;
@@ -53,6 +55,14 @@ public:
     // Replaces the member list with names, in their order.
     void SetMembers(const QStringList& names);
 
+    // The channel is no longer joined (the connection ended, or the user left it): why is
+    // shown on a line of its own (nothing when empty) and the member list is greyed, as it
+    // tells who was there, not who is. Lines typed for the channel are not sent meanwhile.
+    void SetLeft(const QString& why);
+    // The channel is joined (again): the member list is live.
+    void SetJoined();
+    bool HasLeft() const { return m_left; }
+
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only
     QListWidget* m_wndMembers;  // id 103, in the order of SetMembers
@@ -78,7 +88,7 @@ private:
     void OnCreate();
     void OnSize();
     // The markup of this window's lines; withNick: the own nick is shown bold.
-    PaneMarkup Markup(bool withNick) const;
+    const PaneMarkup& Markup(bool withNick);
     // Whether name is this window's channel, under its server's case rules.
     bool IsOwnChannel(const QString& name) const;
     void ShowTopic(const QString& topic);
@@ -88,5 +98,11 @@ private:
 
     QPointer<IrcConnection> m_connection;
     bool m_watchingFrame = false;
+    bool m_left = false;
     bool m_bReceiving = false; // a received line is being appended: its time is the line's
+    // The markup of lines without and with the own nick, and what it was made of.
+    PaneMarkup m_markup[2];
+    bool m_bMarkupMade = false;
+    std::string m_markupTypes;
+    std::string m_markupNick;
 };

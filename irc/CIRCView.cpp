@@ -15,14 +15,6 @@
 
 namespace {
 
-const platform::CommandMap<CIRCView>& MessageMap() {
-    using Map = platform::CommandMap<CIRCView>;
-    static const Map map = {
-        Map::OnUpdate(ID_INDICATOR_IRC, &CIRCView::OnUpdateIRCStatus),
-    };
-    return map;
-}
-
 constexpr int kInputHeight = 20;
 const QColor kServerTextColor(0, 0, 255);
 
@@ -109,6 +101,16 @@ void CIRCView::ShowConnectDialog() {
     // The dialog belongs to the main window, not to this one.
     auto* dialog = new CConnectDlg(window());
     m_connectDialog = dialog;
+    // The connections of the other server windows (the router's children, as this one).
+    if (QObject* router = m_connection ? m_connection->parent() : nullptr) {
+        std::vector<IrcConnectionSettings> inUse;
+        for (const IrcConnection* other :
+             router->findChildren<IrcConnection*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != m_connection && other->IsActive())
+                inUse.push_back(other->Settings());
+        }
+        dialog->SkipNetworksInUse(inUse);
+    }
     connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
     emit DialogChanged();
     dialog->open();
@@ -138,6 +140,7 @@ void CIRCView::OnConnectDialogDone(int result) {
     // A remembered network's channels are joined again, however its server was chosen.
     settings.channels = NetworkStore::Channels(settings.server, settings.port);
     connection->Open(settings);
+    emit Opened();
     emit DialogChanged();
 }
 
@@ -148,26 +151,6 @@ void CIRCView::OnWelcomed() {
             QStringLiteral("%1:%2").arg(settings.server).arg(settings.port).toStdString())));
 }
 
-void CIRCView::OnUpdateIRCStatus(platform::CCmdUI* ui) {
-    const IrcConnection* connection = m_connection.data();
-    if (!connection)
-        return;
-    const IrcConnectionSettings& settings = connection->Settings();
-    if (connection->IsConnected()) {
-        QString text = LoadResString(IDS_IRC_STATUS).arg(settings.server).arg(settings.port);
-        if (!connection->QueueText().isEmpty())
-            text += QStringLiteral(" ") + connection->QueueText();
-        ui->SetText(text);
-    } else if (connection->GetState() == IrcConnection::State::Closed ||
-               connection->GetState() == IrcConnection::State::Waiting ||
-               connection->IsReconnecting()) {
-        // The connection has gone: the pane reads as it does with no connection at all,
-        // rather than naming a server that no longer listens.
-        ui->SetText(QString::fromUtf8(irc::kUnknownStatusText));
-    }
-    // Never connected: the pane keeps its text.
-}
-
-bool CIRCView::OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) {
-    return MessageMap().Dispatch(this, id, call, ui);
+IrcConnection* CIRCView::Connection() const {
+    return m_connection.data();
 }

@@ -36,8 +36,8 @@ public:
     // The dialog that is showing, if any (the connect procedure waits for it).
     CConnectDlg* ConnectDialog() const;
 
-    bool OnCmdMsg(int id, platform::CmdCall call, platform::CCmdUI* ui) override;
-    void OnUpdateIRCStatus(platform::CCmdUI* ui);
+    // The connection this window shows (it goes with the window).
+    IrcConnection* Connection() const;
 
     CInputEdit* m_wndInput;     // id 101, bottom, 20 pixels high
     CChatRichEdit* m_wndOutput; // id 102, above it; not read-only
@@ -47,6 +47,8 @@ signals:
     void LineTyped(const QString& line);
     // The dialog opened or closed.
     void DialogChanged();
+    // The dialog's answer opened the connection.
+    void Opened();
     // A link in the pane was clicked: an address or a channel.
     void LinkActivated(const QString& link);
 

@@ -89,6 +89,8 @@ public:
     const IrcConnectionSettings& Settings() const { return m_settings; }
     // The nickname in use: the bot's trigger follows it.
     QString Nick() const { return Name(m_strNick); }
+    // The same as the server has it, in wire bytes.
+    const std::string& WireNick() const { return m_strNick; }
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }
@@ -104,8 +106,6 @@ public:
     // grants that capability at registration), else now. Read while a line shows (Shown,
     // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
     QDateTime LineTime() const;
-    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
-    bool HasCapability(std::string_view cap) const { return m_cap && m_cap->enabled(cap); }
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or

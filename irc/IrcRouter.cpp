@@ -5,8 +5,10 @@
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CMDIFrameWnd.h"
+#include "CaseMapping.h"
 #include "ChannelName.h"
 #include "ChatCommand.h"
+#include "CmdUI.h"
 #include "ConnectionTexts.h"
 #include "DisplayLines.h"
 #include "EventText.h"
@@ -14,8 +16,11 @@
 #include "IrcMessage.h"
 #include "NetworkMemory.h"
 #include "OutgoingLines.h"
+#include "Reconnect.h"
 #include "Resource.h"
+#include "Strings.h"
 #include "core/Codec.h"
+#include "core/Limits.h"
 
 #include <QDesktopServices>
 #include <QMdiArea>
@@ -24,15 +29,50 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
+namespace {
+
+irc::CaseMapping MappingOf(const IrcConnection* connection) {
+    return connection ? connection->Chat().Support().Mapping() : irc::CaseMapping::Rfc1459;
+}
+
+std::string WireNameOf(const IrcConnection* connection, const QString& name) {
+    if (connection)
+        return connection->WireName(name);
+    return ornex::text::Utf8ToGbk(name.toStdString(), ornex::text::Unmappable::QuestionMark);
+}
+
+QString NameOf(const IrcConnection* connection, std::string_view wire) {
+    if (connection)
+        return connection->Name(wire);
+    return QString::fromStdString(ornex::text::GbkToUtf8(wire));
+}
+
+CView* ViewOf(const QMdiSubWindow* window) {
+    auto* frame = qobject_cast<const CTheChildFrame*>(window);
+    return frame ? frame->GetActiveView() : nullptr;
+}
+
+// text on a line of its own in window.
+void AppendOwnLine(CIRCRView* window, const QString& text) {
+    window->AppendUnicode(
+        (window->m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) + text + u'\n');
+}
+
+} // namespace
+
 IrcRouter::IrcRouter(platform::CMDIFrameWnd* frame) : QObject(frame), m_frame(frame) {
     setObjectName(QStringLiteral("ircRouter"));
 }
 
 IrcRouter::~IrcRouter() {
-    // The connection says QUIT as it goes; nothing of it reaches this router any more.
-    if (IrcConnection* connection = m_connection.data()) {
-        connection->disconnect(this);
-        delete connection;
+    // Each connection says QUIT as it goes; nothing of it reaches this router any more.
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        if (IrcConnection* connection = network->connection.data()) {
+            connection->disconnect(this);
+            delete connection;
+        }
     }
 }
 
@@ -40,82 +80,136 @@ QString IrcRouter::UnknownStatusText() {
     return QString::fromUtf8(irc::kUnknownStatusText);
 }
 
-// --- The server window and its connection ---
+// --- Server windows and their connections ---
+
+IrcRouter::Network* IrcRouter::NetworkOf(const IrcConnection* connection) const {
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        if (connection && network->connection.data() == connection)
+            return network.get();
+    }
+    return nullptr;
+}
+
+IrcConnection* IrcRouter::Resolve(const IrcConnection* connection) const {
+    if (Network* network = NetworkOf(connection))
+        return network->connection.data();
+    return CurrentConnection();
+}
 
 void IrcRouter::OpenServerWindow() {
-    // A server window whose connection has ended (or was never made) asks again.
-    if (CIRCView* view = ServerView()) {
-        m_frame->Workspace()->setActiveSubWindow(m_frame->m_pServerFrame);
-        view->OfferConnectDialog();
-        return;
+    // A server window that never got a connection up is asked again rather than joined by
+    // another empty one.
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        IrcConnection* connection = network->connection.data();
+        CIRCView* view = ServerView(connection);
+        if (view && connection->GetState() == IrcConnection::State::Idle && !network->wasUp &&
+            ChannelWindowsOf(connection).empty()) {
+            m_frame->Workspace()->setActiveSubWindow(network->frame.data());
+            view->OfferConnectDialog();
+            return;
+        }
     }
     auto* connection = new IrcConnection(this);
-    m_connection = connection;
+    auto network = std::make_unique<Network>();
+    network->connection = connection;
     new AnswerBot(connection);
     new NetworkMemory(connection);
     // The remembered channels joined after the welcome get their windows as typed joins do.
     connect(connection, &IrcConnection::ChannelsRequested, this,
-            [this](const QStringList& channels) {
+            [this, connection](const QStringList& channels) {
                 for (const QString& channel : channels) {
-                    if (!FindChannelWindow(channel))
-                        OpenChannelWindow(channel);
+                    if (!FindChannelWindow(channel, connection))
+                        OpenChannelWindow(channel, connection);
                 }
                 emit ChannelWindowsOpened();
             });
-    connect(connection, &IrcConnection::StateChanged, this, &IrcRouter::OnConnectionState);
-    connect(connection, &IrcConnection::Shown, this, &IrcRouter::OnShown);
-    connect(connection, &IrcConnection::JoinAnswered, this, &IrcRouter::OnJoinAnswered);
-    connect(connection, &IrcConnection::JoinForwarded, this, &IrcRouter::OnJoinForwarded);
-    connect(connection, &IrcConnection::MembersChanged, this, &IrcRouter::OnMembersChanged);
-    connect(connection, &IrcConnection::Renamed, this, &IrcRouter::OnRenamed);
-    connect(connection, &IrcConnection::OwnLine, this, &IrcRouter::OnOwnLine);
-    connect(connection, &IrcConnection::SliceBegins, this,
-            [this] { m_batch = std::make_unique<PaneBatch>(); });
-    connect(connection, &IrcConnection::SliceEnds, this, [this] { m_batch.reset(); });
-    connect(connection, &QObject::destroyed, this, [this] { m_batch.reset(); });
-    for (CIRCRView* window : ChannelWindows())
-        window->SetConnection(connection);
 
     auto* frame = new CTheChildFrame();
+    network->frame = frame;
+    m_networks.push_back(std::move(network));
+    WireConnection(connection);
     m_frame->m_pServerFrame = frame;
     auto* view = new CIRCView(connection);
     frame->setWidget(view);
     frame->setWindowTitle(LoadResString(IDR_IRCTYPE));
     frame->setWindowIcon(QIcon(QStringLiteral(":/res/icon%1.png").arg(IDR_IRCTYPE)));
-    connect(frame, &QObject::destroyed, this, &IrcRouter::OnServerFrameGone);
-    connect(view, &CIRCView::LineTyped, this,
-            [this](const QString& line) { HandleInputLine(line, nullptr); });
+    connect(frame, &QObject::destroyed, this,
+            [this, connection] { OnServerFrameGone(connection); });
+    connect(view, &CIRCView::LineTyped, this, [this, connection](const QString& line) {
+        HandleInputLine(line, nullptr, connection);
+    });
     connect(view, &CIRCView::DialogChanged, this, &IrcRouter::UpdateOpenCommand);
-    connect(view, &CIRCView::LinkActivated, this,
-            [this](const QString& link) { OnLinkActivated(link, nullptr); });
+    connect(view, &CIRCView::Opened, this, [this, connection] { OnOpened(connection); });
+    connect(view, &CIRCView::LinkActivated, this, [this, connection](const QString& link) {
+        OnLinkActivated(link, nullptr, connection);
+    });
     m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
     UpdateOpenCommand();
+    OnConnectionState(connection);
 }
 
-void IrcRouter::OnServerFrameGone() {
-    m_frame->m_pServerFrame = nullptr;
-    if (IrcConnection* connection = m_connection.data()) {
-        // Closing the server window ends its connection: the server hears QUIT.
-        m_connection = nullptr;
+void IrcRouter::WireConnection(IrcConnection* connection) {
+    connect(connection, &IrcConnection::StateChanged, this,
+            [this, connection] { OnConnectionState(connection); });
+    connect(connection, &IrcConnection::Welcomed, this,
+            [this, connection] { OnWelcomed(connection); });
+    connect(connection, &IrcConnection::Shown, this,
+            [this, connection](int place, const QString& window, const QString& text, bool said) {
+                OnShown(connection, place, window, text, said);
+            });
+    connect(connection, &IrcConnection::JoinAnswered, this,
+            [this, connection](const QString& channel, const QString& text) {
+                OnJoinAnswered(connection, channel, text);
+            });
+    connect(connection, &IrcConnection::JoinForwarded, this,
+            [this, connection](const QString& channel, const QString& to) {
+                OnJoinForwarded(connection, channel, to);
+            });
+    connect(connection, &IrcConnection::MembersChanged, this,
+            [this, connection](const QString& channel) { OnMembersChanged(connection, channel); });
+    connect(connection, &IrcConnection::Renamed, this,
+            [this, connection](const QString& from, const QString& to) {
+                OnRenamed(connection, from, to);
+            });
+    connect(connection, &IrcConnection::OwnLine, this,
+            [this, connection](const QString& target, const QString& text) {
+                OnOwnLine(connection, target, text);
+            });
+    connect(connection, &IrcConnection::SliceBegins, this, [this, connection] {
+        if (Network* network = NetworkOf(connection))
+            network->batch = std::make_unique<PaneBatch>();
+    });
+    connect(connection, &IrcConnection::SliceEnds, this, [this, connection] {
+        if (Network* network = NetworkOf(connection))
+            network->batch.reset();
+    });
+}
+
+void IrcRouter::OnServerFrameGone(IrcConnection* connection) {
+    const auto found =
+        std::find_if(m_networks.begin(), m_networks.end(), [&](const std::unique_ptr<Network>& n) {
+            return n->connection.data() == connection;
+        });
+    if (found == m_networks.end())
+        return;
+    std::unique_ptr<Network> network = std::move(*found);
+    m_networks.erase(found);
+    network->batch.reset();
+    if (connection) {
+        // Closing the server window ends its connection: the server hears QUIT, and the
+        // connection's channel and private windows close with it.
         connection->disconnect(this);
         connection->Quit();
+        for (CIRCRView* window : ChannelWindowsOf(connection)) {
+            // Closed with the connection, not left by the user: its channel stays remembered.
+            window->disconnect(this);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+                sub->close();
+        }
         delete connection;
     }
-    m_batch.reset();
-    OnConnectionState();
-}
-
-CIRCView* IrcRouter::ServerView() const {
-    CTheChildFrame* child = m_frame->m_pServerFrame;
-    return child ? qobject_cast<CIRCView*>(child->GetActiveView()) : nullptr;
-}
-
-bool IrcRouter::IsConnected() const {
-    return m_connection && m_connection->IsConnected();
-}
-
-void IrcRouter::OnConnectionState() {
+    UpdateNewestServerFrame();
     UpdateOpenCommand();
     m_frame->StateChanged();
     const bool connected = IsConnected();
@@ -125,19 +219,163 @@ void IrcRouter::OnConnectionState() {
     }
 }
 
+void IrcRouter::UpdateNewestServerFrame() {
+    CTheChildFrame* newest = nullptr;
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        if (network->frame)
+            newest = network->frame.data();
+    }
+    m_frame->m_pServerFrame = newest;
+}
+
+std::vector<IrcConnection*> IrcRouter::Connections() const {
+    std::vector<IrcConnection*> connections;
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        if (network->connection)
+            connections.push_back(network->connection.data());
+    }
+    return connections;
+}
+
+IrcConnection* IrcRouter::ConnectionOfWindow(const QMdiSubWindow* window) const {
+    CView* view = ViewOf(window);
+    if (auto* channel = qobject_cast<CIRCRView*>(view))
+        return channel->Connection();
+    if (auto* server = qobject_cast<CIRCView*>(view))
+        return server->Connection();
+    return nullptr;
+}
+
+IrcConnection* IrcRouter::CurrentConnection() const {
+    QMdiArea* area = m_frame->Workspace();
+    if (IrcConnection* active = area ? ConnectionOfWindow(area->activeSubWindow()) : nullptr)
+        return active;
+    for (auto it = m_networks.rbegin(); it != m_networks.rend(); ++it) {
+        if ((*it)->connection)
+            return (*it)->connection.data();
+    }
+    return nullptr;
+}
+
+CIRCView* IrcRouter::ServerView(const IrcConnection* connection) const {
+    const Network* network = NetworkOf(connection ? connection : CurrentConnection());
+    return network && network->frame ? qobject_cast<CIRCView*>(network->frame->GetActiveView())
+                                     : nullptr;
+}
+
+bool IrcRouter::IsConnected() const {
+    const IrcConnection* connection = CurrentConnection();
+    return connection && connection->IsConnected();
+}
+
+void IrcRouter::OnConnectionState(IrcConnection* connection) {
+    if (Network* network = NetworkOf(connection)) {
+        const bool up = connection->IsConnected();
+        if (network->wasUp && !up) {
+            // Nothing stale: every window of the connection says it has ended, and its
+            // channels are no longer taken for joined.
+            const QString text = LoadResString(IDS_IRC_CONNECTION_ENDED);
+            for (CIRCRView* window : ChannelWindowsOf(connection))
+                window->SetLeft(text);
+        }
+        network->wasUp = up;
+    }
+    UpdateOpenCommand();
+    m_frame->StateChanged();
+    const bool connected = IsConnected();
+    if (connected != m_connected) {
+        m_connected = connected;
+        emit ConnectionChanged(connected);
+    }
+}
+
+void IrcRouter::OnOpened(IrcConnection* connection) {
+    // A connection opened to the server and port of one that has ended takes that one's
+    // windows over: they are joined again once it is welcomed.
+    const IrcConnectionSettings& settings = connection->Settings();
+    for (IrcConnection* other : Connections()) {
+        if (other == connection || other->IsActive() ||
+            other->Settings().server.compare(settings.server, Qt::CaseInsensitive) != 0 ||
+            other->Settings().port != settings.port)
+            continue;
+        for (CIRCRView* window : ChannelWindowsOf(other))
+            window->SetConnection(connection);
+    }
+}
+
+void IrcRouter::OnWelcomed(IrcConnection* connection) {
+    // A lost connection that comes back joins its channels itself.
+    if (connection->IsReconnecting())
+        return;
+    // The channels the settings ask for are joined by the connection itself.
+    std::vector<std::string> channels;
+    for (const QString& entry : connection->Settings().channels)
+        channels.push_back(connection->WireName(entry.section(u' ', 0, 0)));
+    const std::size_t asked = channels.size();
+    for (CIRCRView* window : ChannelWindowsOf(connection)) {
+        const std::string channel = connection->WireName(window->m_strChannel);
+        if (window->HasLeft() && irc::IsChannelName(channel) &&
+            std::none_of(channels.begin(), channels.end(), [&](const std::string& known) {
+                return irc::SameChannel(known, channel, MappingOf(connection));
+            }))
+            channels.push_back(channel);
+    }
+    channels.erase(channels.begin(), channels.begin() + static_cast<std::ptrdiff_t>(asked));
+    for (const std::string& line : irc::RejoinLines(channels))
+        connection->Send(line);
+}
+
 void IrcRouter::UpdateOpenCommand() {
-    const CIRCView* view = ServerView();
-    const bool canOpen =
-        !view || (!view->ConnectDialog() && !(m_connection && m_connection->IsActive()));
+    // A new connection may be opened whenever no connection dialog is waiting.
+    bool canOpen = true;
+    for (const std::unique_ptr<Network>& network : m_networks) {
+        if (const CIRCView* view = ServerView(network->connection.data());
+            view && view->ConnectDialog())
+            canOpen = false;
+    }
     if (m_frame->m_bCanOpenIRC != canOpen) {
         m_frame->m_bCanOpenIRC = canOpen;
         m_frame->StateChanged();
     }
 }
 
+void IrcRouter::UpdateStatusPane(platform::CCmdUI* ui) const {
+    const IrcConnection* connection = CurrentConnection();
+    if (!connection || !connection->IsConnected()) {
+        ui->SetText(UnknownStatusText());
+        return;
+    }
+    const IrcConnectionSettings& settings = connection->Settings();
+    QString text = LoadResString(IDS_IRC_STATUS).arg(settings.server).arg(settings.port);
+    if (QMdiArea* area = m_frame->Workspace())
+        text += WindowMenuSuffix(area->activeSubWindow());
+    // The send queue is shown whichever window of the connection is active.
+    if (!connection->QueueText().isEmpty())
+        text += QStringLiteral(" ") + connection->QueueText();
+    ui->SetText(text);
+}
+
+QString IrcRouter::WindowMenuSuffix(const QMdiSubWindow* window) const {
+    const auto* view = qobject_cast<const CIRCRView*>(ViewOf(window));
+    const IrcConnection* connection = view ? view->Connection() : nullptr;
+    if (!connection || view->m_strChannel.isEmpty())
+        return QString();
+    for (const CIRCRView* other : ChannelWindows()) {
+        if (other->Connection() && other->Connection() != connection && SameTarget(view, other))
+            return LoadResString(IDS_IRC_NETWORK_SUFFIX).arg(connection->NetworkName());
+    }
+    return QString();
+}
+
+bool IrcRouter::SameTarget(const CIRCRView* a, const CIRCRView* b) const {
+    return irc::SameName(a->m_strChannel.toStdString(), b->m_strChannel.toStdString(),
+                         MappingOf(a->Connection()));
+}
+
 // --- Channel and private windows ---
 
-CIRCRView* IrcRouter::OpenChannelWindow(const QString& target) {
+CIRCRView* IrcRouter::OpenChannelWindow(const QString& target, IrcConnection* connection) {
+    connection = Resolve(connection);
     auto* frame = new CTheChildFrame();
     m_frame->m_pChannelFrame = frame;
     auto* view = new CIRCRView();
@@ -150,6 +388,7 @@ CIRCRView* IrcRouter::OpenChannelWindow(const QString& target) {
         if (mainFrame->m_pChannelFrame == frame)
             mainFrame->m_pChannelFrame = nullptr;
     });
+    view->SetConnection(connection);
     WireChannelWindow(view);
     m_frame->AddChildFrame(frame);
     view->OnInitialUpdate();
@@ -159,12 +398,12 @@ CIRCRView* IrcRouter::OpenChannelWindow(const QString& target) {
 }
 
 void IrcRouter::WireChannelWindow(CIRCRView* window) {
-    window->SetConnection(m_connection.data());
     connect(window, &CIRCRView::LineTyped, this,
             [this, window](const QString& line) { HandleInputLine(line, window); });
     connect(window, &CIRCRView::Closing, this, [this, window] { LeaveWithWindow(window); });
-    connect(window, &CIRCRView::LinkActivated, this,
-            [this, window](const QString& link) { OnLinkActivated(link, window); });
+    connect(window, &CIRCRView::LinkActivated, this, [this, window](const QString& link) {
+        OnLinkActivated(link, window, window->Connection());
+    });
     emit ChannelWindowOpened(window);
 }
 
@@ -173,68 +412,60 @@ std::vector<CIRCRView*> IrcRouter::ChannelWindows() const {
     if (!m_frame->Workspace())
         return windows;
     for (QMdiSubWindow* child : m_frame->Workspace()->subWindowList()) {
-        auto* childFrame = qobject_cast<CTheChildFrame*>(child);
-        if (auto* view =
-                childFrame ? qobject_cast<CIRCRView*>(childFrame->GetActiveView()) : nullptr)
+        if (auto* view = qobject_cast<CIRCRView*>(ViewOf(child)))
             windows.push_back(view);
     }
     return windows;
 }
 
-namespace {
-
-irc::CaseMapping MappingOf(const IrcConnection* connection) {
-    return connection ? connection->Chat().Support().Mapping() : irc::CaseMapping::Rfc1459;
-}
-
-} // namespace
-
-std::string IrcRouter::WireName(const QString& name) const {
-    if (const IrcConnection* connection = m_connection.data())
-        return connection->WireName(name);
-    return ornex::text::Utf8ToGbk(name.toStdString(), ornex::text::Unmappable::QuestionMark);
-}
-
-QString IrcRouter::Name(std::string_view wire) const {
-    if (const IrcConnection* connection = m_connection.data())
-        return connection->Name(wire);
-    return QString::fromStdString(ornex::text::GbkToUtf8(wire));
+std::vector<CIRCRView*> IrcRouter::ChannelWindowsOf(const IrcConnection* connection) const {
+    std::vector<CIRCRView*> windows = ChannelWindows();
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(),
+                       [&](CIRCRView* window) { return window->Connection() != connection; }),
+        windows.end());
+    return windows;
 }
 
 // Names are compared as the server compares them: their wire bytes, folded by its case rules.
-CIRCRView* IrcRouter::FindChannelWindow(const QString& name) const {
-    const irc::CaseMapping mapping = MappingOf(m_connection.data());
-    const std::string channel = WireName(name);
-    const std::vector<CIRCRView*> windows = ChannelWindows();
+CIRCRView* IrcRouter::FindChannelWindow(const QString& name,
+                                        const IrcConnection* connection) const {
+    connection = Resolve(connection);
+    const irc::CaseMapping mapping = MappingOf(connection);
+    const std::string channel = WireNameOf(connection, name);
+    const std::vector<CIRCRView*> windows = ChannelWindowsOf(connection);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        if (irc::SameChannel(WireName((*it)->m_strChannel), channel, mapping))
+        if (irc::SameChannel(WireNameOf(connection, (*it)->m_strChannel), channel, mapping))
             return *it;
     }
     return nullptr;
 }
 
-CIRCRView* IrcRouter::FindPrivateWindow(const QString& name) const {
-    const std::string nick = WireName(name);
+CIRCRView* IrcRouter::FindPrivateWindow(const QString& name,
+                                        const IrcConnection* connection) const {
+    connection = Resolve(connection);
+    const std::string nick = WireNameOf(connection, name);
     if (nick.empty() || irc::IsChannelName(nick))
         return nullptr;
-    const irc::CaseMapping mapping = MappingOf(m_connection.data());
-    const std::vector<CIRCRView*> windows = ChannelWindows();
+    const irc::CaseMapping mapping = MappingOf(connection);
+    const std::vector<CIRCRView*> windows = ChannelWindowsOf(connection);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        const std::string other = WireName((*it)->m_strChannel);
+        const std::string other = WireNameOf(connection, (*it)->m_strChannel);
         if (!irc::IsChannelName(other) && irc::SameName(other, nick, mapping))
             return *it;
     }
     return nullptr;
 }
 
-CIRCRView* IrcRouter::PrivateWindow(const QString& nick, bool raise) {
-    if (CIRCRView* window = FindPrivateWindow(nick))
+CIRCRView* IrcRouter::PrivateWindow(const QString& nick, bool raise, IrcConnection* connection) {
+    connection = Resolve(connection);
+    if (CIRCRView* window = FindPrivateWindow(nick, connection))
         return window;
     if (nick.isEmpty())
         return nullptr;
     QMdiArea* area = m_frame->Workspace();
     QPointer<QMdiSubWindow> active = area ? area->activeSubWindow() : nullptr;
-    CIRCRView* window = OpenChannelWindow(nick);
+    CIRCRView* window = OpenChannelWindow(nick, connection);
     if (!raise && active && area)
         area->setActiveSubWindow(active);
     return window;
@@ -244,14 +475,19 @@ CIRCRView* IrcRouter::ActiveChannelWindow() const {
     return qobject_cast<CIRCRView*>(m_frame->GetActiveView());
 }
 
+CIRCRView* IrcRouter::ActiveWindowOf(const IrcConnection* connection) const {
+    CIRCRView* active = ActiveChannelWindow();
+    return active && active->Connection() == connection ? active : nullptr;
+}
+
 void IrcRouter::LeaveWithWindow(CIRCRView* window) {
-    IrcConnection* connection = m_connection.data();
+    IrcConnection* connection = window->Connection();
     if (!connection)
         return;
-    const std::string channel = WireName(window->m_strChannel);
-    for (CIRCRView* other : ChannelWindows()) {
-        if (other != window && irc::SameChannel(WireName(other->m_strChannel), channel,
-                                                connection->Chat().Support().Mapping()))
+    const std::string channel = connection->WireName(window->m_strChannel);
+    for (CIRCRView* other : ChannelWindowsOf(connection)) {
+        if (other != window && irc::SameChannel(connection->WireName(other->m_strChannel), channel,
+                                                MappingOf(connection)))
             return; // another window of the channel stays open
     }
     if (connection->IsConnected() &&
@@ -262,25 +498,26 @@ void IrcRouter::LeaveWithWindow(CIRCRView* window) {
     }
 }
 
-// --- What the connection shows ---
+// --- What a connection shows ---
 
-void IrcRouter::ShowInServerWindow(const QString& text) {
-    if (CIRCView* server = ServerView())
+void IrcRouter::ShowInServerWindow(const IrcConnection* connection, const QString& text) {
+    if (CIRCView* server = ServerView(connection))
         server->AppendColoredUnicode(text);
 }
 
-void IrcRouter::OnShown(int place, const QString& window, const QString& text, bool said) {
+void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& window,
+                        const QString& text, bool said) {
     CIRCRView* view = nullptr;
     switch (place) {
     case irc::ShownEvent::ChannelWindow:
-        view = FindChannelWindow(window);
+        view = FindChannelWindow(window, connection);
         break;
     case irc::ShownEvent::PrivateWindow:
-        view = PrivateWindow(window, false);
+        view = PrivateWindow(window, false, connection);
         break;
     case irc::ShownEvent::PrivateWindowIfOpen:
         // Only for a window that is open: nowhere else, not even the server window.
-        view = FindPrivateWindow(window);
+        view = FindPrivateWindow(window, connection);
         if (!view)
             return;
         break;
@@ -288,7 +525,7 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text, b
         break;
     }
     if (!view) {
-        ShowInServerWindow(text);
+        ShowInServerWindow(connection, text);
         return;
     }
     view->AppendReceived(text, said);
@@ -296,14 +533,15 @@ void IrcRouter::OnShown(int place, const QString& window, const QString& text, b
         emit MessageShown(view, PlainShownText(text), place != irc::ShownEvent::ChannelWindow);
 }
 
-void IrcRouter::OnJoinAnswered(const QString& channel, const QString& text) {
-    if (CIRCRView* window = FindChannelWindow(channel))
+void IrcRouter::OnJoinAnswered(IrcConnection* connection, const QString& channel,
+                               const QString& text) {
+    if (CIRCRView* window = FindChannelWindow(channel, connection))
         window->AppendReceived(text, false);
 }
 
 // --- Links ---
 
-void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window) {
+void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection) {
     const QString scheme = link.section(QStringLiteral("://"), 0, 0).toLower();
     if (link.contains(QStringLiteral("://")) &&
         (scheme == QStringLiteral("http") || scheme == QStringLiteral("https"))) {
@@ -312,13 +550,20 @@ void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window) {
     }
     QString channel = link;
     if (scheme == QStringLiteral("irc") || scheme == QStringLiteral("ircs")) {
-        // irc://host[:port]/channel: the channel is joined when the host is this
-        // connection's (or not named).
+        // irc://host[:port]/channel: the channel is joined on the connection to that host
+        // (this one when the host is not named), never on another network.
         const QUrl url(link, QUrl::TolerantMode);
-        const IrcConnection* connection = m_connection.data();
         if (!url.host().isEmpty() && connection &&
-            url.host().compare(connection->Settings().server, Qt::CaseInsensitive) != 0)
-            return;
+            url.host().compare(connection->Settings().server, Qt::CaseInsensitive) != 0) {
+            const std::vector<IrcConnection*> all = Connections();
+            const auto other = std::find_if(all.begin(), all.end(), [&](IrcConnection* c) {
+                return url.host().compare(c->Settings().server, Qt::CaseInsensitive) == 0;
+            });
+            if (other == all.end())
+                return;
+            connection = *other;
+            window = nullptr;
+        }
         const QString rest = link.section(QStringLiteral("://"), 1);
         channel = QUrl::fromPercentEncoding(rest.section(u'/', 1).section(u'?', 0, 0).toUtf8())
                       .section(u',', 0, 0);
@@ -330,7 +575,7 @@ void IrcRouter::OnLinkActivated(const QString& link, CIRCRView* window) {
     }
     if (channel.isEmpty() || channel.contains(u' '))
         return;
-    HandleInputLine(QStringLiteral("/join ") + channel, window);
+    HandleInputLine(QStringLiteral("/join ") + channel, window, connection);
 }
 
 void IrcRouter::OpenWebLink(const QUrl& url) {
@@ -359,41 +604,50 @@ void IrcRouter::OpenWebLink(const QUrl& url) {
     box->open();
 }
 
-void IrcRouter::OnJoinForwarded(const QString& channel, const QString& to) {
-    if (CIRCRView* window = FindChannelWindow(channel))
+void IrcRouter::OnJoinForwarded(IrcConnection* connection, const QString& channel,
+                                const QString& to) {
+    if (CIRCRView* window = FindChannelWindow(channel, connection))
         window->SetTarget(to);
 }
 
-void IrcRouter::OnMembersChanged(const QString& channel) {
-    const IrcConnection* connection = m_connection.data();
-    CIRCRView* window = connection ? FindChannelWindow(channel) : nullptr;
+void IrcRouter::OnMembersChanged(IrcConnection* connection, const QString& channel) {
+    CIRCRView* window = FindChannelWindow(channel, connection);
     if (!window)
         return;
+    const irc::ChatState& chat = connection->Chat();
+    const std::string wire = connection->WireName(channel);
     QStringList names;
-    for (const std::string& name :
-         connection->Chat().Lists().Names(WireName(channel), connection->Chat().Support()))
+    for (const std::string& name : chat.Lists().Names(wire, chat.Support()))
         names.push_back(connection->Name(name));
     window->SetMembers(names);
+    // Lines that were read before a connection ended are still shown after it; they never
+    // make its channels joined again.
+    if (connection->IsConnected() && chat.Lists().IsJoined(wire, chat.Support()))
+        window->SetJoined();
+    else
+        window->SetLeft(QString()); // parted or kicked: the line that says so is shown
 }
 
-void IrcRouter::OnRenamed(const QString& from, const QString& to) {
-    if (CIRCRView* window = FindPrivateWindow(from))
+void IrcRouter::OnRenamed(IrcConnection* connection, const QString& from, const QString& to) {
+    if (CIRCRView* window = FindPrivateWindow(from, connection))
         window->SetTarget(to);
 }
 
-void IrcRouter::OnOwnLine(const QString& target, const QString& text) {
+void IrcRouter::OnOwnLine(IrcConnection* connection, const QString& target, const QString& text) {
     // The window of that channel, or the private window of that nick, when one is open,
-    // else the active channel window.
-    CIRCRView* own = irc::IsChannelName(WireName(target)) ? FindChannelWindow(target)
-                                                          : FindPrivateWindow(target);
-    if (CIRCRView* window = own ? own : ActiveChannelWindow())
+    // else the connection's active channel window.
+    CIRCRView* own = irc::IsChannelName(connection->WireName(target))
+                         ? FindChannelWindow(target, connection)
+                         : FindPrivateWindow(target, connection);
+    if (CIRCRView* window = own ? own : ActiveWindowOf(connection))
         window->AppendUnicode(text);
 }
 
 // --- Typed lines ---
 
-void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
-    IrcConnection* connection = m_connection.data();
+void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view, IrcConnection* connection) {
+    if (!connection)
+        connection = view ? view->Connection() : CurrentConnection();
     static const irc::ServerSupport kNoServer;
     // The command is read in wire bytes, as the server will read it.
     const std::string ownNick =
@@ -411,19 +665,22 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
                                 own};
     const irc::TextEncoding encoding = wire.encoding;
     const std::string& line = wire.bytes;
-    const std::string target = view ? WireName(view->m_strChannel) : std::string();
+    const std::string target = view ? WireNameOf(connection, view->m_strChannel) : std::string();
     const irc::CommandContext context{
         ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};
     const irc::ChatCommand command = irc::ParseChatCommand(line, context);
 
     const bool sends = !command.lines.empty();
+    const bool toWindow =
+        command.kind == irc::ChatCommand::Message || command.kind == irc::ChatCommand::Action;
+    if (sends && toWindow && view && view->HasLeft() && irc::IsChannelName(target)) {
+        // Never to a channel the user is not in: the window says so instead.
+        AppendOwnLine(view, LoadResString(IDS_IRC_NOT_JOINED));
+        return;
+    }
     if (sends && !(connection && connection->IsConnected())) {
-        if (view) {
-            // On a line of its own.
-            view->AppendUnicode(
-                (view->m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) +
-                QString::fromUtf8(irc::kNotConnectedText) + u'\n');
-        }
+        if (view)
+            AppendOwnLine(view, QString::fromUtf8(irc::kNotConnectedText));
         return;
     }
 
@@ -433,16 +690,16 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
         // One window per channel: an open one is raised (and joined again when it has left
         // the channel), a new one opened for the rest.
         for (const std::string& wire : command.openWindows) {
-            const QString channel = Name(wire);
+            const QString channel = connection->Name(wire);
             const bool joined =
                 connection->Chat().Lists().IsJoined(wire, connection->Chat().Support());
-            CIRCRView* window = FindChannelWindow(channel);
+            CIRCRView* window = FindChannelWindow(channel, connection);
             if (window) {
                 auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
                 if (QMdiArea* area = sub ? sub->mdiArea() : nullptr)
                     area->setActiveSubWindow(sub);
             } else {
-                window = OpenChannelWindow(channel);
+                window = OpenChannelWindow(channel, connection);
             }
             if (!joined)
                 connection->ExpectJoinReply(channel);
@@ -452,7 +709,21 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
         for (const std::string& wire : command.lines) {
             const irc::IrcMessage names = irc::SplitIrcMessage(wire);
             if (!names.params.empty())
-                connection->AskedForNames(Name(names.params[0]));
+                connection->AskedForNames(connection->Name(names.params[0]));
+        }
+    }
+    if (command.kind == irc::ChatCommand::Whois) {
+        // Its replies come back to the window it was typed in.
+        if (Network* network = NetworkOf(connection)) {
+            for (const std::string& wire : command.lines) {
+                const irc::IrcMessage whois = irc::SplitIrcMessage(wire);
+                if (whois.params.empty())
+                    continue;
+                auto& asked = network->whoisAsked;
+                if (asked.size() >= ornex::limits::kWhoisPlacesKept)
+                    asked.clear();
+                asked[irc::FoldCase(whois.params.back(), MappingOf(connection))] = view;
+            }
         }
     }
     for (const std::string& wire : command.lines)
@@ -469,15 +740,15 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view) {
             window = view;
             break;
         case irc::CommandOutput::ChannelWindow:
-            window = FindChannelWindow(Name(output.window));
+            window = FindChannelWindow(NameOf(connection, output.window), connection);
             break;
         case irc::CommandOutput::PrivateWindow:
-            window = PrivateWindow(Name(output.window));
+            window = PrivateWindow(NameOf(connection, output.window), true, connection);
             break;
         }
         if (window)
             window->AppendUnicode(text);
         else
-            ShowInServerWindow(text);
+            ShowInServerWindow(connection, text);
     }
 }

@@ -1,7 +1,10 @@
-// The IRC side of the main window: it opens the server window with its connection, maps the
-// connection's channels and nicks to windows (under the server's case rules), opens a window
-// when traffic needs one, and hands each window its connection. What a line typed into an
-// IRC window does is decided here too. The main frame owns one.
+// The IRC side of the main window: it opens server windows, each with its own connection,
+// maps every connection's channels and nicks to that connection's windows (under its server's
+// case rules), opens a window when traffic needs one, and hands each window its connection.
+// What a line typed into an IRC window does is decided here too. The main frame owns one.
+//
+// Several connections may be up at once, to the same network or to others: a window belongs
+// to one connection, and nothing of one connection is looked up among another's windows.
 #pragma once
 
 #include <QObject>
@@ -9,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,13 +20,16 @@
 
 class CIRCRView;
 class CIRCView;
+class CTheChildFrame;
 class IrcConnection;
 class PaneBatch;
+class QMdiSubWindow;
 class QUrl;
 
 namespace platform {
+class CCmdUI;
 class CMDIFrameWnd;
-}
+} // namespace platform
 
 class IrcRouter : public QObject {
     Q_OBJECT
@@ -34,36 +41,58 @@ public:
     // The status pane's text while no connection is up.
     static QString UnknownStatusText();
 
-    // "开始IRC...": opens the server window and its connection dialog, or raises it and
-    // brings the dialog back when its connection has ended.
+    // "开始IRC...": a new server window with its own connection and answer bot, and its
+    // connection dialog. A server window that has never had a connection up (its dialog
+    // cancelled, or every attempt refused) is asked again instead of opening another.
     void OpenServerWindow();
-    // The server window's view; null when there is none.
-    CIRCView* ServerView() const;
-    // A connection is up.
-    bool IsConnected() const;
 
-    // Opens a new channel window for target (a channel or nick); returns its view.
-    CIRCRView* OpenChannelWindow(const QString& target = QString());
-    // Every open channel window, in the workspace's order.
+    // The connection the user works with now: the active window's, else the newest one.
+    IrcConnection* CurrentConnection() const;
+    // Every connection, oldest first.
+    std::vector<IrcConnection*> Connections() const;
+    // The server window's view of connection (the current one when null); null when none.
+    CIRCView* ServerView(const IrcConnection* connection = nullptr) const;
+    // The current connection is up.
+    bool IsConnected() const;
+    // The IRC status pane: the current connection's server, its network where another
+    // connection has the active window's channel or nick open too, and its send queue.
+    void UpdateStatusPane(platform::CCmdUI* ui) const;
+    // What the "窗口" menu adds to a window's entry: its network, when another connection has
+    // a window of the same channel or nick; empty otherwise.
+    QString WindowMenuSuffix(const QMdiSubWindow* window) const;
+
+    // Opens a new channel window of connection (the current one when null) for target (a
+    // channel or nick); returns its view.
+    CIRCRView* OpenChannelWindow(const QString& target = QString(),
+                                 IrcConnection* connection = nullptr);
+    // Every open channel and private window, in the workspace's order.
     std::vector<CIRCRView*> ChannelWindows() const;
-    // The newest open channel window of channel (IRC case ignored): a channel's traffic goes
-    // there.
-    CIRCRView* FindChannelWindow(const QString& channel) const;
-    // The open private window of nick (IRC case ignored), or null.
-    CIRCRView* FindPrivateWindow(const QString& nick) const;
+    // Those of connection.
+    std::vector<CIRCRView*> ChannelWindowsOf(const IrcConnection* connection) const;
+    // The newest open window of channel (IRC case ignored) among connection's (the current
+    // connection's when null): a channel's traffic goes there.
+    CIRCRView* FindChannelWindow(const QString& channel,
+                                 const IrcConnection* connection = nullptr) const;
+    // The open private window of nick (IRC case ignored) among connection's, or null.
+    CIRCRView* FindPrivateWindow(const QString& nick,
+                                 const IrcConnection* connection = nullptr) const;
     // The private window of nick, opened for it when there is none. A window opened for
     // traffic (raise false) opens behind the active one, so that it does not take the
     // user's typing away.
-    CIRCRView* PrivateWindow(const QString& nick, bool raise = true);
+    CIRCRView* PrivateWindow(const QString& nick, bool raise = true,
+                             IrcConnection* connection = nullptr);
     // The active view when it is a channel window, else null.
     CIRCRView* ActiveChannelWindow() const;
 
-    // A line ended with Enter in window (a channel window, or null for the server window):
-    // a command (irc::ParseChatCommand) or a message to the window's channel or nick, sent
-    // in the encoding chosen for the connection.
-    void HandleInputLine(const QString& line, CIRCRView* window);
+    // A line ended with Enter in window (a channel window, or null for the server window of
+    // connection; null connection: window's, else the current one): a command
+    // (irc::ParseChatCommand) or a message to the window's channel or nick, sent in the
+    // encoding chosen for the connection.
+    void HandleInputLine(const QString& line, CIRCRView* window,
+                         IrcConnection* connection = nullptr);
 
 signals:
+    // The current connection came up or ended.
     void ConnectionChanged(bool connected);
     // The windows of a remembered network's channels opened after its welcome.
     void ChannelWindowsOpened();
@@ -73,37 +102,54 @@ signals:
     void MessageShown(CIRCRView* window, const QString& text, bool privateMessage);
 
 private:
-    friend struct IrcTestAccess; // the widget tests reach the connection
+    friend struct IrcTestAccess; // the widget tests reach the connections
 
-    void OnServerFrameGone();
-    void OnConnectionState();
+    // One server window and its connection.
+    struct Network {
+        QPointer<IrcConnection> connection; // a child of the router
+        QPointer<CTheChildFrame> frame;     // the server window
+        std::unique_ptr<PaneBatch> batch;   // while the connection handles a slice
+        bool wasUp = false;                 // its socket was up when last looked at
+        // Where each /whois was typed (folded nick; null: the server window).
+        std::map<std::string, QPointer<CIRCRView>> whoisAsked;
+    };
+
+    Network* NetworkOf(const IrcConnection* connection) const;
+    IrcConnection* Resolve(const IrcConnection* connection) const;
+    IrcConnection* ConnectionOfWindow(const QMdiSubWindow* window) const;
+    void WireConnection(IrcConnection* connection);
+    void OnServerFrameGone(IrcConnection* connection);
+    void OnConnectionState(IrcConnection* connection);
+    void OnOpened(IrcConnection* connection);
+    void OnWelcomed(IrcConnection* connection);
     // Pushes whether "开始IRC..." may be used to the main frame.
     void UpdateOpenCommand();
+    void UpdateNewestServerFrame();
     void WireChannelWindow(CIRCRView* window);
     // window is closing: when it is the last window of a joined channel, the channel is left.
     void LeaveWithWindow(CIRCRView* window);
+    // connection's windows of a channel or nick equal to window's.
+    bool SameTarget(const CIRCRView* a, const CIRCRView* b) const;
 
-    // A name's bytes on the wire, which the server's case rules fold: the connection's
-    // encoding, GBK while there is no connection.
-    std::string WireName(const QString& name) const;
-    QString Name(std::string_view wire) const;
-
-    void OnShown(int place, const QString& window, const QString& text, bool said);
-    void OnJoinAnswered(const QString& channel, const QString& text);
-    void OnJoinForwarded(const QString& channel, const QString& to);
-    void OnMembersChanged(const QString& channel);
-    void OnRenamed(const QString& from, const QString& to);
-    void OnOwnLine(const QString& target, const QString& text);
-    void ShowInServerWindow(const QString& text);
-    // A link clicked in window (null: the server window): a web address opens in the
-    // desktop's browser once the user has said yes to its host; an IRC address or a channel
-    // is joined on this connection.
-    void OnLinkActivated(const QString& link, CIRCRView* window);
-    void OpenWebLink(const QUrl& url);
+    void OnShown(IrcConnection* connection, int place, const QString& window, const QString& text,
+                 bool said);
+    void OnJoinAnswered(IrcConnection* connection, const QString& channel, const QString& text);
+    void OnJoinForwarded(IrcConnection* connection, const QString& channel, const QString& to);
+    void OnMembersChanged(IrcConnection* connection, const QString& channel);
+    void OnRenamed(IrcConnection* connection, const QString& from, const QString& to);
+    void OnOwnLine(IrcConnection* connection, const QString& target, const QString& text);
+    void ShowInServerWindow(const IrcConnection* connection, const QString& text);
+    // The window a reply goes to when none is named: the active one when it is connection's
+    // channel window, else null (the server window).
+    CIRCRView* ActiveWindowOf(const IrcConnection* connection) const;
 
     platform::CMDIFrameWnd* const m_frame;
-    QPointer<IrcConnection> m_connection; // the server window's; a child of this
-    bool m_connected = false;
-    std::unique_ptr<PaneBatch> m_batch; // while the connection handles a slice
-    QSet<QString> m_trustedHosts;       // web hosts the user let open in this run
+    std::vector<std::unique_ptr<Network>> m_networks; // oldest first
+    bool m_connected = false;                         // as last told by ConnectionChanged
+    QSet<QString> m_trustedHosts;                     // web hosts the user let open in this run
+    // A link clicked in window (null: the server window of connection): a web address opens
+    // in the desktop's browser once the user has said yes to its host; an IRC address or a
+    // channel is joined on the window's connection.
+    void OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection);
+    void OpenWebLink(const QUrl& url);
 };

@@ -65,6 +65,10 @@ inline constexpr int IDS_CONNECT_SERVER_PASSWORD = 421;
 inline constexpr int IDS_CONNECT_ACCOUNT = 422;
 inline constexpr int IDS_CONNECT_ACCOUNT_PASSWORD = 423;
 inline constexpr int IDS_IRC_STATUS = 377;
+// The IRC windows' own lines and labels.
+inline constexpr int IDS_IRC_CONNECTION_ENDED = 400;
+inline constexpr int IDS_IRC_NOT_JOINED = 401;
+inline constexpr int IDS_IRC_NETWORK_SUFFIX = 402;
 // The panes of the IRC windows: the find bar, and a web link's confirmation (%1 the address).
 inline constexpr int IDS_FIND_PLACEHOLDER = 480;
 inline constexpr int IDS_FIND_PREVIOUS = 481;

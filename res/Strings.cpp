@@ -93,6 +93,12 @@ const QHash<int, QString>& StringTable() {
         {IDS_CONNECT_ACCOUNT_PASSWORD, QStringLiteral("账号密码：")},
         // %1 the server, %2 the port.
         {IDS_IRC_STATUS, QStringLiteral("IRC服务器:%1,端口:%2")},
+        // In a channel window whose connection has ended.
+        {IDS_IRC_CONNECTION_ENDED, QStringLiteral("与服务器的连接已结束，已不在该频道。")},
+        // A line typed into a channel window whose channel is not joined.
+        {IDS_IRC_NOT_JOINED, QStringLiteral("未加入该频道")},
+        // After a window's name where two networks have it open: %1 the network.
+        {IDS_IRC_NETWORK_SUFFIX, QStringLiteral(" (%1)")},
         {IDS_FIND_PLACEHOLDER, QStringLiteral("查找")},
         {IDS_FIND_PREVIOUS, QStringLiteral("上一个")},
         {IDS_FIND_NEXT, QStringLiteral("下一个")},

@@ -167,8 +167,11 @@ void CMainFrame::BuildMenu() {
 
     QMenu* windows = bar->addMenu(LoadResString(IDS_MENU_WINDOW));
     windows->setObjectName(QStringLiteral("windowMenu"));
-    connect(windows, &QMenu::aboutToShow, this,
-            [this, windows] { FillWindowMenu(windows, m_wndMDIClient, m_attention); });
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        FillWindowMenu(windows, m_wndMDIClient, m_attention, [this](const QMdiSubWindow* window) {
+            return m_pIrc->WindowMenuSuffix(window);
+        });
+    });
     connect(windows, &QMenu::triggered, this, [](QAction* item) {
         if (item->objectName() == QLatin1String(kCascadeItem))
             WindowPlacement::SetLastArrangement(WindowPlacement::Arrangement::Cascade);
@@ -327,10 +330,7 @@ void CMainFrame::OnUpdateOpenIRC(platform::CCmdUI* ui) {
 }
 
 void CMainFrame::OnUpdateIndicatorIRC(platform::CCmdUI* ui) {
-    if (!m_pIrc->IsConnected())
-        ui->SetText(IrcRouter::UnknownStatusText());
-    else if (CIRCView* server = m_pIrc->ServerView())
-        server->OnUpdateIRCStatus(ui); // the send queue is shown whichever window is active
+    m_pIrc->UpdateStatusPane(ui);
 }
 
 void CMainFrame::OnToggleLogs() {

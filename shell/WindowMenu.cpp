@@ -10,7 +10,8 @@
 #include <QMenu>
 #include <QPointer>
 
-void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention) {
+void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention,
+                    const WindowSuffix& suffix) {
     menu->clear();
     QAction* cascade = menu->addAction(LoadResString(IDS_MENU_CASCADE));
     QAction* tile = menu->addAction(LoadResString(IDS_MENU_TILE));
@@ -27,9 +28,9 @@ void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention
     menu->addSeparator();
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
+        const QString name = window->windowTitle() + (suffix ? suffix(window) : QString());
         const QString title =
-            attention ? Attention::MarkedTitle(window->windowTitle(), attention->MarkOf(window))
-                      : window->windowTitle();
+            attention ? Attention::MarkedTitle(name, attention->MarkOf(window)) : name;
         // The first nine get a digit to choose them with from the keyboard.
         const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
                                    : QStringLiteral("%1 %2").arg(i + 1).arg(title);

@@ -41,8 +41,6 @@ public:
     bool waiting() const { return m_step != Step::Done; }
     // The server granted cap (as the server named it, without modifiers).
     bool enabled(std::string_view cap) const;
-    // What the server offered, with each value ("sasl" -> "PLAIN,EXTERNAL").
-    const std::map<std::string, std::string>& offered() const { return m_offered; }
 
 private:
     enum class Step {
@@ -61,7 +59,7 @@ private:
     std::string m_account;
     std::string m_password;
     Step m_step = Step::Listing;
-    std::map<std::string, std::string> m_offered;
+    std::map<std::string, std::string> m_offered; // with each value ("sasl" -> "PLAIN,EXTERNAL")
     std::vector<std::string> m_enabled;
     bool m_saslAsked = false; // sasl was in the request
 };

@@ -66,15 +66,12 @@ IrcMessage SplitIrcMessage(std::string_view line) {
 }
 
 std::optional<std::string> IrcMessage::Tag(std::string_view key) const {
-    std::optional<std::string_view> found;
-    for (std::string_view block = tags; !block.empty();) {
-        const auto [name, value] = TakeTag(block);
-        if (!name.empty() && name == key)
-            found = value;
+    std::optional<std::string> found;
+    for (MessageTag& tag : SplitTags(tags)) {
+        if (tag.key == key)
+            found = std::move(tag.value);
     }
-    if (!found)
-        return std::nullopt;
-    return UnescapeTagValue(*found);
+    return found;
 }
 
 std::vector<MessageTag> SplitTags(std::string_view tags) {

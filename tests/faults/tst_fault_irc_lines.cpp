@@ -391,8 +391,11 @@ void TestFaultIrcLines::serverClosesInTheMiddleOfALine() {
 
     const QString closed = QStringLiteral("与服务器的连接已断开。\n");
     QVERIFY(waitUntil([&] { return serverPane().contains(closed); }));
+    // The last whole line, then the window's own word that the connection has ended.
     QVERIFY(waitUntil([&] {
-        return channelPane(m_pChannel).endsWith(shown(QStringLiteral("the last whole line")));
+        return channelPane(m_pChannel)
+            .endsWith(shown(QStringLiteral("the last whole line")) +
+                      QStringLiteral("与服务器的连接已结束，已不在该频道。\n"));
     }));
     QVERIFY(!channelPane(m_pChannel).contains(QStringLiteral("never finish")));
     QVERIFY(!serverPane().contains(QStringLiteral("never finish")));

@@ -15,9 +15,9 @@
 #include "Resource.h"
 #include "TestSupport.h"
 
+#include <QTest>
 #include <QTextBlock>
 #include <QTextFragment>
-#include <QTest>
 
 #include <memory>
 
@@ -164,10 +164,13 @@ void TestFaultIrcNgircd::serverStoppedInTheMiddleOfABurst() {
     QCOMPARE(channelWindow(kChannel), window);
     QVERIFY(frame()->m_pServerFrame);
 
-    // What the user types now goes nowhere, and the window says so.
+    // What the user types now goes nowhere, and the window says so: its channel is no longer
+    // joined.
     window->m_wndInput->setText(QStringLiteral("anyone there?"));
     QTest::keyClick(window->m_wndInput, Qt::Key_Return);
-    QVERIFY(channelPane(window).endsWith(QStringLiteral("未连接到服务器。\n")));
+    // (The pane may still be writing the flood's last part.)
+    QVERIFY(
+        waitUntil([&] { return channelPane(window).endsWith(QStringLiteral("未加入该频道\n")); }));
     QCOMPARE(m_boxes->texts(), QStringList());
 }
 

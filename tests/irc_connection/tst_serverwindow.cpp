@@ -216,7 +216,8 @@ void TestServerWindow::connectRegisterAndWelcome() {
         return frame()->PaneText(ID_INDICATOR_IRC) ==
                QStringLiteral("IRC服务器:127.0.0.1,端口:%1").arg(m_server->port());
     }));
-    QVERIFY(!ircCommandEnabled());
+    // A connection that is up leaves the command free: another network may be opened.
+    QVERIFY(ircCommandEnabled());
 }
 
 void TestServerWindow::layoutAndPlainText() {
@@ -346,8 +347,8 @@ void TestServerWindow::serverStopsMidSession() {
     // Attempts fail while the server is away, each waiting longer.
     QVERIFY(waitUntil(
         [] { return paneText().contains(QStringLiteral("2 秒后重新连接（第 2 次）")); }, 15000));
-    // Reconnecting is a connection being made: the command stays disabled.
-    QVERIFY(!ircCommandEnabled());
+    // Reconnecting leaves the command free too: another network may be opened meanwhile.
+    QVERIFY(ircCommandEnabled());
 }
 
 void TestServerWindow::closingShutsConnectionDown() {

@@ -172,11 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         CapRow{"StillListing", "", {{":srv CAP * LS * :sasl", {}}}, true}),
     RowName{});
 
-TEST(CapNegotiation, RemembersOfferAndGrant) {
+TEST(CapNegotiation, RemembersWhatWasGranted) {
     CapNegotiation negotiation("", "");
     negotiation.onMessage(SplitIrcMessage(":srv CAP * LS :sasl=PLAIN multi-prefix\r\n"));
     negotiation.onMessage(SplitIrcMessage(":srv CAP * ACK :multi-prefix\r\n"));
-    EXPECT_EQ(negotiation.offered().at("sasl"), "PLAIN");
     EXPECT_TRUE(negotiation.enabled("multi-prefix"));
     EXPECT_FALSE(negotiation.enabled("sasl"));
 }

@@ -261,7 +261,8 @@ void TestNetworkProgram::crashedServerIsRejoined() {
     QVERIFY(waitUntil([] { return !frame()->Irc()->IsConnected(); }));
     QVERIFY(
         waitUntil([] { return paneText().contains(QStringLiteral("1 秒后重新连接（第 1 次）")); }));
-    QVERIFY(!ircCommandEnabled());
+    // Another network may be opened while this one waits to reconnect.
+    QVERIFY(ircCommandEnabled());
     QVERIFY2(crashing.restart(), qPrintable(crashing.log()));
 
     // The same windows, connected again, in both channels.

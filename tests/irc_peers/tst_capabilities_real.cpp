@@ -5,6 +5,7 @@
 // learnt from the names reply survives the loss of the higher one.
 #include "InspircdServer.h"
 #include "IrcConnection.h"
+#include "IrcTestAccess.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
 #include "TestSupport.h"
@@ -111,8 +112,8 @@ void TestCapabilitiesReal::negotiation() {
     settings.answerQuestions = false;
     connection.Open(settings);
     QVERIFY(waitUntil([&] { return welcomed.count() == 1; }));
-    QCOMPARE(connection.HasCapability("multi-prefix"), multiPrefix);
-    QCOMPARE(connection.HasCapability("server-time"), serverTime);
+    QCOMPARE(IrcTestAccess::hasCapability(connection, "multi-prefix"), multiPrefix);
+    QCOMPARE(IrcTestAccess::hasCapability(connection, "server-time"), serverTime);
     QVERIFY2(!serverWindow.contains(QStringLiteral("CAP")) &&
                  !serverWindow.contains(QStringLiteral("421")) &&
                  !serverWindow.contains(QStringLiteral("@time")),

@@ -25,14 +25,19 @@ struct IrcTestAccess {
         connection.m_registered = true;
         connection.SetState(IrcConnection::State::Connected);
     }
-    // The connection of the server window (null when there is none).
-    static IrcConnection* connection(const IrcRouter& router) { return router.m_connection.data(); }
+    // The connection the user works with now: the active window's, else the newest one (null
+    // when there is none).
+    static IrcConnection* connection(const IrcRouter& router) { return router.CurrentConnection(); }
     static IrcConnection* connection(const CIRCView& view) { return view.m_connection.data(); }
     // Lines received and not yet handled.
     static std::size_t pendingLines(const IrcConnection& connection) {
         return connection.m_queue.size();
     }
     static CIRCSocket* socket(IrcConnection& connection) { return connection.m_socket.get(); }
+    // The server granted capability cap at registration ("multi-prefix", "sasl", ...).
+    static bool hasCapability(const IrcConnection& connection, std::string_view cap) {
+        return connection.m_cap && connection.m_cap->enabled(cap);
+    }
     // Handles line now, as if it had been received and its turn had come.
     static void receive(IrcConnection& connection, const std::string& line) {
         IrcConnection::Received received;

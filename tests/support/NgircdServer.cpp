@@ -27,6 +27,8 @@ QString NgircdServer::configText() const {
     text += QStringLiteral("Listen = 127.0.0.1\n");
     text += QStringLiteral("Ports = %1\n").arg(m_port);
     text += QStringLiteral("MotdPhrase = %1\n").arg(m_options.motd);
+    if (!m_options.network.isEmpty())
+        text += QStringLiteral("Network = %1\n").arg(m_options.network);
     if (!m_options.password.isEmpty())
         text += QStringLiteral("Password = %1\n").arg(m_options.password);
     text += QStringLiteral("[Limits]\n");

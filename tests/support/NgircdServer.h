@@ -18,6 +18,8 @@ public:
         int pongTimeout = 0;       // seconds; 0 keeps ngircd's default
         bool floodPenalty = false; // false: MaxPenaltyTime = 0, no throttling of fast senders
         QString motd = QStringLiteral("ORNEX test server");
+        // The network's name the server announces (ISUPPORT NETWORK); empty: none.
+        QString network;
         // Both set: the server also listens for TLS clients on sslPort() with this pair.
         QString sslCertFile;
         QString sslKeyFile;
