@@ -100,6 +100,11 @@ inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
 inline constexpr milliseconds kPaneFloodWriteInterval = milliseconds(200);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Runs of one character format a pane lays out in one write at most: a line with colours,
+// bold and links is laid out as a dozen runs, which make it cost about half as much again as
+// a plain line (plain lines run together into one), so a write of such lines takes fewer of
+// them and stays near the time of kPaneWriteLines plain ones.
+inline constexpr int kPaneWriteFormatRuns = 4000;
 // Received lines waiting to be handled at most: past this the connection reads no further
 // until they are handled, and the rest of a flood waits in the system's socket buffers. A
 // flood of up to this many lines is read whole as it comes, its PING answered at once; behind

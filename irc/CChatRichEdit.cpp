@@ -195,58 +195,45 @@ void CChatRichEdit::Write(int maxLines) {
     m_sinceWrite.start();
     m_bDroppedSinceWrite = false;
 
-    // The runs to write now: those up to the maxLines-th line end (all of them for 0).
-    std::vector<Run> now;
-    int lines = 0;
-    if (m_breakFirst) {
-        now.push_back(Run{QStringLiteral("\n"), QColor(), m_markup});
-        m_breakFirst = false;
-        ++lines;
-    }
-    while (!m_pending.empty() && (maxLines <= 0 || lines < maxLines)) {
-        Run& run = m_pending.front();
-        const bool whole = run.text.endsWith(u'\n');
-        // Runs of one colour and markup are read and written together.
-        if (!now.empty() && now.back().color == run.color && now.back().markup == run.markup)
-            now.back().text += run.text;
-        else
-            now.push_back(std::move(run));
-        m_pending.pop_front();
-        if (whole) {
-            ++lines;
-            --m_pendingLines;
-        }
-    }
-
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = m_bFollowEnd;
     const int oldValue = bar->value();
     QTextDocument* document = this->document();
     const int blocksBefore = document->blockCount();
 
-    // A cursor of its own: the user's cursor and selection are left alone.
+    // A cursor of its own: the user's cursor and selection are left alone. The oldest lines
+    // go first, up to the maxLines-th line end (all of them for 0) or, for lines with much
+    // formatting, as many as kPaneWriteFormatRuns runs of one format hold.
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    int lines = 0;
     cursor.beginEditBlock();
     {
         const QPalette colours = palette();
         const PaneColours paneColours{colours.color(QPalette::Text), colours.color(QPalette::Base),
                                       colours.color(QPalette::Link)};
         MarkedTextWriter writer(cursor, paneColours);
-        for (const Run& run : now) {
+        if (m_breakFirst) {
+            writer.AddPlain(QStringLiteral("\n"), QTextCharFormat());
+            m_breakFirst = false;
+            ++lines;
+        }
+        while (!m_pending.empty() &&
+               (maxLines <= 0 ||
+                (lines < maxLines && writer.Runs() < ornex::limits::kPaneWriteFormatRuns))) {
+            const Run run = std::move(m_pending.front());
+            m_pending.pop_front();
             QTextCharFormat format;
             if (run.color.isValid())
                 format.setForeground(run.color);
-            const QStringView text(run.text);
-            for (qsizetype at = 0; at < text.size();) {
-                const qsizetype lineEnd = text.indexOf(u'\n', at);
-                const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
-                writer.AddLine(text.mid(at, end - at), format,
-                               run.markup ? *run.markup : kNoMarkup);
-                if (lineEnd < 0)
-                    break;
+            // A run holds at most one line end, at its end.
+            const bool whole = run.text.endsWith(u'\n');
+            const QStringView text = QStringView(run.text).chopped(whole ? 1 : 0);
+            writer.AddLine(text, format, run.markup ? *run.markup : kNoMarkup);
+            if (whole) {
                 writer.AddPlain(QStringLiteral("\n"), format);
-                at = lineEnd + 1;
+                ++lines;
+                --m_pendingLines;
             }
         }
     }
