@@ -68,6 +68,14 @@ inline constexpr int kQuestionsWaitingPerAsker = 3;
 // one asker's flood keeps no one else waiting for more than a line, and a few answers owed
 // are enough to keep a lone asker's lines going at the queue's pace.
 inline constexpr int kAnswersPerAsker = 3;
+// Answers one connection's bot owes (asked, or waiting in its send queue) past which only an
+// asker owed nothing is asked: the queue sends one line per kSendInterval however fast the
+// service answers, so past a few dozen answers the rest would only wait to be dropped.
+inline constexpr int kConnectionAnswersOwed = 20;
+// Answers owed past which no question of the connection is asked at all; below the send
+// queue's bound with room for a busy notice per channel, so no answer is ever dropped from
+// the queue for want of room and every asker hears either its answer or that the bot is busy.
+inline constexpr int kConnectionAnswersOwedMost = 40;
 // At most one "service busy" notice per asker in this time.
 inline constexpr milliseconds kBusyNoticeInterval = seconds(60);
 
@@ -266,3 +274,7 @@ inline constexpr std::size_t kSpellingReadings = 6;
 inline constexpr double kSpellingDominance = 20.0;
 
 } // namespace ornex::limits
+
+static_assert(ornex::limits::kConnectionAnswersOwed < ornex::limits::kConnectionAnswersOwedMost &&
+                  ornex::limits::kConnectionAnswersOwedMost < ornex::limits::kSendQueueBotLines,
+              "a connection stops asking before its send queue would drop answers");

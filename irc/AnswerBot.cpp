@@ -27,15 +27,26 @@ void AnswerBot::Ask(const std::string& question, const QString& replyName,
                     const QString& askerName) {
     const std::string replyTarget = m_connection->WireName(replyName);
     const std::string asker = m_connection->WireName(askerName);
-    // Not waited for; the answer finds its place by its target when it comes back.
-    const QuestionPool::Admission admission = StartChannelAnswer(
-        this,
-        ChannelQuestion{question, replyTarget, asker, m_connection->AnswersWaitingFor(askerName)},
-        [this](const ChannelAnswer& answer) { OnAnswer(answer); });
+    QuestionPool* pool = QuestionPool::Instance();
+    const std::size_t askerWaiting = m_connection->AnswersWaitingFor(askerName);
+    const std::size_t askerOwed =
+        askerWaiting + static_cast<std::size_t>(pool ? pool->OwedTo(asker) : 0);
+    QuestionPool::Admission admission = QuestionPool::Admission::RefusedBusy;
+    if (irc::ConnectionAsks(m_questionsAsked + m_connection->AnswersWaiting(), askerOwed)) {
+        // Not waited for; the answer finds its place by its target when it comes back.
+        admission =
+            StartChannelAnswer(this, ChannelQuestion{question, replyTarget, asker, askerWaiting},
+                               [this](const ChannelAnswer& answer) {
+                                   --m_questionsAsked;
+                                   OnAnswer(answer);
+                               });
+    }
+    if (admission == QuestionPool::Admission::Accepted)
+        ++m_questionsAsked;
     if (admission == QuestionPool::Admission::Accepted ||
         !m_busyNotices.Allow(asker, irc::BusyNoticeGate::Clock::now()))
         return;
-    if (QuestionPool::Instance()->OwedTo(asker) > 0)
+    if (pool && pool->OwedTo(asker) > 0)
         m_busyNotices.Hold(asker, replyTarget); // after the answers owed
     else
         ReplyBusy(replyTarget, asker);

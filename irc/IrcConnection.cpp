@@ -424,6 +424,10 @@ void IrcConnection::Send(std::string_view line, irc::SendKind kind, std::string_
     Apply(m_upkeep->send(checked.line, kind, Clock::now(), asker));
 }
 
+std::size_t IrcConnection::AnswersWaiting() const {
+    return m_upkeep ? m_upkeep->answersWaiting() : 0;
+}
+
 std::size_t IrcConnection::AnswersWaitingFor(const QString& asker) const {
     return m_upkeep ? m_upkeep->answersWaitingFor(WireName(asker)) : 0;
 }

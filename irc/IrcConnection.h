@@ -122,6 +122,8 @@ public:
                   irc::TextEncoding encoding = irc::TextEncoding::Gbk);
     // Answers to asker (any case) still waiting to be sent.
     std::size_t AnswersWaitingFor(const QString& asker) const;
+    // Answers still waiting to be sent, all askers together.
+    std::size_t AnswersWaiting() const;
     // The reply to a JOIN of channel is due: whichever line brings its own JOIN (or a
     // refusal naming it) ends the wait. A joined channel's names are asked for and the channel
     // is greeted once they have come; a refused one greets nobody.

@@ -1,6 +1,15 @@
 #include "BusyNotice.h"
 
+#include "core/Limits.h"
+
 namespace irc {
+
+bool ConnectionAsks(std::size_t connectionOwed, std::size_t askerOwed) {
+    using namespace ornex::limits;
+    if (connectionOwed < static_cast<std::size_t>(kConnectionAnswersOwed))
+        return true;
+    return askerOwed == 0 && connectionOwed < static_cast<std::size_t>(kConnectionAnswersOwedMost);
+}
 
 bool BusyNoticeGate::Allow(std::string_view asker, Clock::time_point now) {
     const auto found = m_lastNotice.find(asker);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,13 @@ namespace irc {
 // interval. A notice for an asker whose questions are still under way waits for their
 // answers: it speaks of the questions after them, and sent at once it would take the send
 // queue's burst from the answers of everyone else.
+// Whether a connection's bot asks a question: connectionOwed answers are owed on the
+// connection (asked, or waiting to be sent), askerOwed of them to this asker. Below
+// kConnectionAnswersOwed every question is asked (the per-asker bound is the pool's); up to
+// kConnectionAnswersOwedMost only an asker owed nothing, so each new asker still gets its first
+// answer in a busy channel; past that none, and the asker is told the bot is busy.
+bool ConnectionAsks(std::size_t connectionOwed, std::size_t askerOwed);
+
 class BusyNoticeGate {
 public:
     using Clock = std::chrono::steady_clock;

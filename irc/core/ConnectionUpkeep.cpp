@@ -150,6 +150,13 @@ UpkeepOutput ConnectionUpkeep::quit(TimePoint now) {
     return out;
 }
 
+std::size_t ConnectionUpkeep::answersWaiting() const {
+    std::size_t held = m_queue.answersWaiting();
+    for (const Held& line : m_beforeWelcome)
+        held += line.kind == SendKind::Bot || line.kind == SendKind::CtcpReply ? 1 : 0;
+    return held;
+}
+
 std::size_t ConnectionUpkeep::answersWaitingFor(std::string_view asker) const {
     const std::string folded = FoldCase(asker, m_support.Mapping());
     std::size_t held = m_queue.answersWaitingFor(folded);

@@ -67,6 +67,8 @@ public:
     // Answers (bot and CTCP reply lines, not busy notices) waiting for asker (any case),
     // those held before the welcome included.
     std::size_t answersWaitingFor(std::string_view asker) const;
+    // The same, all askers together.
+    std::size_t answersWaiting() const;
     // "发送队列：N 行" while the queue is to be shown, else nullopt.
     std::optional<std::string> queueText() const;
 

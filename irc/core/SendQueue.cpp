@@ -37,6 +37,11 @@ CheckedLine::Outcome SendQueue::push(std::string_view raw, SendKind kind, std::s
     default:
         break;
     }
+    // A busy notice names no asker: one waiting for the same place tells everyone who asked
+    // before it goes, and a second would only take an answer's room.
+    if (kind == SendKind::BusyNotice && busyNoticeWaits(line)) {
+        return checked.outcome;
+    }
     if (m_botLines >= static_cast<std::size_t>(ornex::limits::kSendQueueBotLines)) {
         dropOneBotLine();
     }
@@ -70,6 +75,27 @@ std::size_t SendQueue::answersWaitingFor(std::string_view asker) const {
     return static_cast<std::size_t>(
         std::count_if(lane->second.begin(), lane->second.end(),
                       [](const BotLine& held) { return held.kind != SendKind::BusyNotice; }));
+}
+
+std::size_t SendQueue::answersWaiting() const {
+    std::size_t answers = 0;
+    for (const auto& lane : m_lanes) {
+        answers += static_cast<std::size_t>(
+            std::count_if(lane.second.begin(), lane.second.end(),
+                          [](const BotLine& held) { return held.kind != SendKind::BusyNotice; }));
+    }
+    return answers;
+}
+
+bool SendQueue::busyNoticeWaits(const std::string& line) const {
+    for (const auto& lane : m_lanes) {
+        for (const BotLine& held : lane.second) {
+            if (held.kind == SendKind::BusyNotice && held.line == line) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void SendQueue::dropOneBotLine() {

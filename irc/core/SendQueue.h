@@ -54,7 +54,8 @@ public:
     // Queues one line as CheckOutgoingLine leaves it (cut before a CR, LF or NUL inside it)
     // and returns that check's outcome; a Dropped line, or an empty one, is not queued.
     // Bot, CTCP reply and busy notice lines wait in asker's turn (compared as given: the
-    // caller folds case); other kinds ignore asker. Bot lines without an asker share one turn
+    // caller folds case); other kinds ignore asker. A busy notice is not queued while one of
+    // the same bytes waits. Bot lines without an asker share one turn
     // and are paced by the bucket alone: there is no one to share the burst with. Past
     // kSendQueueBotLines such lines, the oldest line of the asker with the most waiting is
     // dropped (see takeDropped()).
@@ -75,6 +76,8 @@ public:
     std::size_t waitingFor(std::string_view asker) const;
     // Of those, the answers: bot and CTCP reply lines, busy notices not counted.
     std::size_t answersWaitingFor(std::string_view asker) const;
+    // The answers waiting, all askers together.
+    std::size_t answersWaiting() const;
     // The queue is shown to the user ("发送队列：N 行") only when this is true.
     bool shown() const;
     // Bot and CTCP reply lines dropped since the last call, so the window can say so.
@@ -100,6 +103,8 @@ private:
 
     void refill(TimePoint now);
     void dropOneBotLine();
+    // Whether a busy notice of the same bytes (so to the same place) waits already.
+    bool busyNoticeWaits(const std::string& line) const;
     // When asker's next line may go: its last one's time plus kAskerLineInterval, or any
     // time (the earliest time point).
     TimePoint spacedUntil(const std::string& asker) const;

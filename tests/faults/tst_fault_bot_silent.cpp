@@ -1,9 +1,10 @@
 // 1,500 questions to the answer bot in one burst, 15 from each of 100 askers, while the
-// service accepts every connection and never answers. The questions the service can take run
-// (at most a handful at once), a bounded number wait, each asker is asked for a few at most,
-// the rest are refused with one "busy" notice per asker; the connection keeps answering PING,
-// every question that ran or waited ends by its deadline with "查询失败", and once the service
-// answers again a later question gets its answer.
+// service accepts every connection and never answers. The connection asks no more questions
+// than its send queue has room for answers (a few from each asker at first, then only new
+// askers'), the questions the service can take run (at most a handful at once), the rest are
+// refused and the channel hears that the bot is busy; the connection keeps answering PING,
+// every question asked ends by its deadline with "查询失败", none of those dropped, and once
+// the service answers again a later question gets its answer.
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CMainFrame.h"
@@ -176,11 +177,9 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
     const std::string busy = platform::ToGbk(QStringLiteral("查询繁忙，请稍后再问"));
 
     // Every question that was taken ends by its deadline with "查询失败", no box shown: sent,
-    // still waiting in the send queue, or among the bot lines it dropped and said so. Each
-    // asker asked more than it is owed, so it also heard "busy" once: sent, waiting or
-    // dropped. At least the 8 running and 200 waiting were taken; on a slow machine a few
-    // more, when the first ended while the burst was still being read.
-    const int atLeast = ornex::limits::kQuestionsAtOnce + ornex::limits::kQuestionsWaiting;
+    // or still waiting in the send queue; none is dropped, as the connection asked no more
+    // than the queue has room for. The first askers were asked a few each, then only askers
+    // owed nothing, up to the connection's last bound.
     const std::string failed = platform::ToGbk(QStringLiteral("查询失败"));
     QVERIFY(waitUntil([] { return QuestionPool::Instance()->InFlight() == 0; },
                       static_cast<int>(ornex::limits::kChannelQuestionDeadline.count()) * 3));
@@ -195,25 +194,27 @@ void TestFaultBotSilent::manyQuestionsToASilentService() {
         for (auto it = droppedText.globalMatch(serverPane()); it.hasNext();)
             dropped += it.next().captured(1).toInt();
         sent = countSent(m_server->received(), mark, failed);
-        taken = sent + countSent(m_server->received(), mark, busy) +
-                static_cast<int>(IrcTestAccess::waitingToSend(*connection)) + dropped - kAskers;
-        return taken >= atLeast;
+        taken = sent + static_cast<int>(connection->AnswersWaiting()) + dropped;
+        return taken >= ornex::limits::kConnectionAnswersOwedMost;
     };
     // The pool's last replies still travel to the UI thread, the send queue and the server.
     waitUntil(count, 10000);
-    qInfo("%d questions taken (%d sent, %d dropped), %d connections at most, UI thread held "
-          "%lld ms at most",
-          taken, sent, dropped, silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
-    QVERIFY(taken >= atLeast);
-    QVERIFY(dropped > 0);
-    // The queue never holds more bot lines than its bound.
+    const int busySent = countSent(m_server->received(), mark, busy);
+    const std::size_t busyWaiting =
+        IrcTestAccess::waitingToSend(*connection) - connection->AnswersWaiting();
+    qInfo("%d questions taken (%d sent), %d busy notices sent, %d connections at most, UI "
+          "thread held %lld ms at most",
+          taken, sent, busySent, silent.mostOpen(), static_cast<long long>(probe.longestGapMs()));
+    QCOMPARE(taken, ornex::limits::kConnectionAnswersOwedMost);
+    QCOMPARE(dropped, 0);
+    // Told busy: a notice to the channel sent or waiting, never one per refused question.
+    QVERIFY(busySent + static_cast<int>(busyWaiting) >= 1);
+    QVERIFY(busySent <= kAskers);
     QVERIFY(IrcTestAccess::waitingToSend(*connection) <=
             std::size_t(ornex::limits::kSendQueueBotLines));
-    QVERIFY(taken <= kAskers * ornex::limits::kAnswersPerAsker);
     QVERIFY(silent.mostOpen() > 0);
     QVERIFY(silent.mostOpen() <= ornex::limits::kQuestionsAtOnce);
     QVERIFY(silent.accepted() <= taken);
-    QVERIFY(countSent(m_server->received(), mark, busy) <= kAskers);
     QCOMPARE(m_boxes->texts(), QStringList());
 
     // The service answers again: a later question gets its answer.

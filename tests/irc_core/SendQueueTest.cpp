@@ -287,6 +287,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {2000ms, "b1"},
                    {4000ms, "b2"},
                    {6000ms, "busy-a"}}},
+        // A busy notice names no one: while one to a place waits, it tells every later asker
+        // there too, and a copy would only take an answer's room. Another place gets its own.
+        PacingRow{"OneBusyNoticeWaitsPerPlace",
+                  Commands(0ms, 5, "x") + Answers(0ms, 1, "a") +
+                      std::vector<Push>{{100ms, "busy-#c", SendKind::BusyNotice, "b"},
+                                        {200ms, "busy-#c", SendKind::BusyNotice, "c"},
+                                        {300ms, "busy-#d", SendKind::BusyNotice, "d"}},
+                  {{0ms, "x1"},
+                   {0ms, "x2"},
+                   {0ms, "x3"},
+                   {0ms, "x4"},
+                   {0ms, "x5"},
+                   {2000ms, "a1"},
+                   {4000ms, "busy-#c"},
+                   {6000ms, "busy-#d"}}},
         PacingRow{"CtcpRepliesTakeTheirAskersTurn",
                   Answers(0ms, 4, "a", SendKind::CtcpReply) + Answers(0ms, 1, "b"),
                   {{0ms, "a1"}, {0ms, "b1"}, {2000ms, "a2"}, {4000ms, "a3"}, {6000ms, "a4"}}}),

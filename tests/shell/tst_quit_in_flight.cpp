@@ -1,6 +1,6 @@
 // Quitting with questions in flight to a service that never answers: the program connects to
-// a scripted IRC server, joins #a, and 50 questions to the bot from 50 users arrive at once
-// (one user is asked for a few at most). Once the service holds as many as may run at once
+// a scripted IRC server, joins #a, and questions to the bot from as many users as one
+// connection asks at most arrive at once. Once the service holds as many as may run at once
 // (the rest waiting), the user quits. The waiting questions are dropped, the running ones
 // stopped (their sockets closed by the program), the pool is waited for and the program ends
 // with status 0 within its bound for that, long before the questions' own idle bound would
@@ -28,7 +28,8 @@
 
 namespace {
 
-constexpr int kQuestions = 50;
+// As many as one connection asks at once: each from a user owed nothing.
+constexpr int kQuestions = ornex::limits::kConnectionAnswersOwedMost;
 
 // A service that takes each connection and never sends a byte. It counts the connections
 // that the program closed before the service stopped.
@@ -66,7 +67,7 @@ bool fail(const char* what) {
     return false;
 }
 
-// Runs inside the event loop: connect, join, ask 50 questions, quit once they are in flight.
+// Runs inside the event loop: connect, join, ask the questions, quit once they are in flight.
 bool askAndQuit(testsupport::ScriptedIrcServer& irc, SilentService& service,
                 QElapsedTimer& sinceQuit) {
     QString why;
@@ -85,7 +86,7 @@ bool askAndQuit(testsupport::ScriptedIrcServer& irc, SilentService& service,
             return pool->InFlight() == kQuestions && pool->Running() == atOnce &&
                    service.accepted() == std::size_t(atOnce);
         }))
-        return fail("50 questions in flight, 8 of them at the service");
+        return fail("every question in flight, 8 of them at the service");
     sinceQuit.start();
     AfxGetMainFrame()->OnCommand(ID_APP_EXIT);
     return true;
