@@ -93,13 +93,23 @@ inline constexpr milliseconds kSliceTime = milliseconds(8);
 // A pane taking a flood writes its new lines at most this often: every write repaints the
 // main window (composed through OpenGL while a web view is in it); 30 a second reads as smooth.
 inline constexpr milliseconds kPaneWriteInterval = milliseconds(33);
+// ...and at most this often while it drops waiting lines (a flood faster than it shows): a
+// flood is still seen moving five times a second, and the UI thread's time goes to handling
+// the flood's lines (its PINGs wait behind them) rather than to laying out lines that the
+// next writes push out again.
+inline constexpr milliseconds kPaneFloodWriteInterval = milliseconds(200);
 // Lines a pane lays out in one write at most: about 30 us each, so a write stays near 20 ms.
 inline constexpr int kPaneWriteLines = 600;
+// Runs of one character format a pane lays out in one write at most: a line with colours,
+// bold and links is laid out as a dozen runs, which make it cost about half as much again as
+// a plain line (plain lines run together into one), so a write of such lines takes fewer of
+// them and stays near the time of kPaneWriteLines plain ones.
+inline constexpr int kPaneWriteFormatRuns = 4000;
 // Received lines waiting to be handled at most: past this the connection reads no further
-// until they are handled, and the server's flood waits in the system's socket buffer. About
-// 0.3 s of handling at the ~300,000 lines a second a flood is handled at, so a PING behind a
-// full queue is still answered well within a second; a 100,000-line flood is read whole, as
-// it comes; and the lines' memory (~300 bytes each, split) stays near 30 MB.
+// until they are handled, and the rest of a flood waits in the system's socket buffers. A
+// flood of up to this many lines is read whole as it comes, its PING answered at once; behind
+// a longer one a PING waits only for what the socket buffers hold ahead of it to be handled,
+// whatever this bound. The lines' memory (~300 bytes each, split) stays near 30 MB.
 inline constexpr std::size_t kReceivedLinesWaiting = 100000;
 // While reading waits, the socket's own buffer takes no more than this from the system.
 inline constexpr long long kReceivePausedBytes = 64 * 1024;

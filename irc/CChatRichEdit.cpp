@@ -145,10 +145,21 @@ void CChatRichEdit::DropPendingPastLimit() {
         m_pending.pop_front();
         if (whole)
             --m_pendingLines;
-        // The document's unfinished last line was to be ended by what went: the first line
-        // kept starts a line of its own.
-        m_breakFirst = m_breakFirst || !EndsWithLineEndInDocument();
+        // The document's unfinished last line was to be ended by what went first: the first
+        // line kept starts a line of its own.
+        if (!m_bDroppedSinceWrite) {
+            m_bDroppedSinceWrite = true;
+            m_breakFirst = m_breakFirst || !EndsWithLineEndInDocument();
+        }
     }
+}
+
+qint64 CChatRichEdit::WriteInterval() const {
+    // A pane that drops lines is flooded: no one reads it line by line, and laying out lines
+    // that the next writes push out again would take the time the flood's handling needs.
+    return (m_bDroppedSinceWrite ? ornex::limits::kPaneFloodWriteInterval
+                                 : ornex::limits::kPaneWriteInterval)
+        .count();
 }
 
 bool CChatRichEdit::EndsWithLineEndInDocument() const {
@@ -157,7 +168,7 @@ bool CChatRichEdit::EndsWithLineEndInDocument() const {
 
 void CChatRichEdit::FlushWhenDue() {
     PaneBatch::Withdraw(this);
-    const qint64 interval = ornex::limits::kPaneWriteInterval.count();
+    const qint64 interval = WriteInterval();
     if (!m_sinceWrite.isValid() || m_sinceWrite.elapsed() >= interval)
         WriteDue();
     else if (!m_pending.empty() && !m_writeTimer.isActive())
@@ -169,7 +180,7 @@ void CChatRichEdit::WriteDue() {
     // long; what waits is kept to the pane's line limit meanwhile.
     Write(ornex::limits::kPaneWriteLines);
     if (!m_pending.empty())
-        m_writeTimer.start(static_cast<int>(ornex::limits::kPaneWriteInterval.count()));
+        m_writeTimer.start(static_cast<int>(WriteInterval()));
 }
 
 void CChatRichEdit::Flush() {
@@ -182,29 +193,7 @@ void CChatRichEdit::Write(int maxLines) {
     if (m_pending.empty())
         return;
     m_sinceWrite.start();
-
-    // The runs to write now: those up to the maxLines-th line end (all of them for 0).
-    std::vector<Run> now;
-    int lines = 0;
-    if (m_breakFirst) {
-        now.push_back(Run{QStringLiteral("\n"), QColor(), m_markup});
-        m_breakFirst = false;
-        ++lines;
-    }
-    while (!m_pending.empty() && (maxLines <= 0 || lines < maxLines)) {
-        Run& run = m_pending.front();
-        const bool whole = run.text.endsWith(u'\n');
-        // Runs of one colour and markup are read and written together.
-        if (!now.empty() && now.back().color == run.color && now.back().markup == run.markup)
-            now.back().text += run.text;
-        else
-            now.push_back(std::move(run));
-        m_pending.pop_front();
-        if (whole) {
-            ++lines;
-            --m_pendingLines;
-        }
-    }
+    m_bDroppedSinceWrite = false;
 
     QScrollBar* bar = verticalScrollBar();
     const bool followEnd = m_bFollowEnd;
@@ -212,29 +201,39 @@ void CChatRichEdit::Write(int maxLines) {
     QTextDocument* document = this->document();
     const int blocksBefore = document->blockCount();
 
-    // A cursor of its own: the user's cursor and selection are left alone.
+    // A cursor of its own: the user's cursor and selection are left alone. The oldest lines
+    // go first, up to the maxLines-th line end (all of them for 0) or, for lines with much
+    // formatting, as many as kPaneWriteFormatRuns runs of one format hold.
     QTextCursor cursor(document);
     cursor.movePosition(QTextCursor::End);
+    int lines = 0;
     cursor.beginEditBlock();
     {
         const QPalette colours = palette();
         const PaneColours paneColours{colours.color(QPalette::Text), colours.color(QPalette::Base),
                                       colours.color(QPalette::Link)};
         MarkedTextWriter writer(cursor, paneColours);
-        for (const Run& run : now) {
+        if (m_breakFirst) {
+            writer.AddPlain(QStringLiteral("\n"), QTextCharFormat());
+            m_breakFirst = false;
+            ++lines;
+        }
+        while (!m_pending.empty() &&
+               (maxLines <= 0 ||
+                (lines < maxLines && writer.Runs() < ornex::limits::kPaneWriteFormatRuns))) {
+            const Run run = std::move(m_pending.front());
+            m_pending.pop_front();
             QTextCharFormat format;
             if (run.color.isValid())
                 format.setForeground(run.color);
-            const QStringView text(run.text);
-            for (qsizetype at = 0; at < text.size();) {
-                const qsizetype lineEnd = text.indexOf(u'\n', at);
-                const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
-                writer.AddLine(text.mid(at, end - at), format,
-                               run.markup ? *run.markup : kNoMarkup);
-                if (lineEnd < 0)
-                    break;
+            // A run holds at most one line end, at its end.
+            const bool whole = run.text.endsWith(u'\n');
+            const QStringView text = QStringView(run.text).chopped(whole ? 1 : 0);
+            writer.AddLine(text, format, run.markup ? *run.markup : kNoMarkup);
+            if (whole) {
                 writer.AddPlain(QStringLiteral("\n"), format);
-                at = lineEnd + 1;
+                ++lines;
+                --m_pendingLines;
             }
         }
     }

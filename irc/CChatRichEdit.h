@@ -96,15 +96,18 @@ private:
     // out again.
     void DropPendingPastLimit();
     bool EndsWithLineEndInDocument() const;
+    // How long after a write the next one may come: longer while the pane drops lines.
+    qint64 WriteInterval() const;
     void WriteDue();
     // Writes what waits up to its maxLines-th line end (0: all of it) in one edit.
     void Write(int maxLines);
     // Moves the scroll bar without taking it for the user's scrolling.
     void ScrollTo(QScrollBar* bar, int value);
 
-    std::deque<Run> m_pending; // each run holds at most one line end, at its end
-    int m_pendingLines = 0;    // line ends waiting, at most the line limit
-    bool m_breakFirst = false; // the next write first ends the document's unfinished line
+    std::deque<Run> m_pending;         // each run holds at most one line end, at its end
+    int m_pendingLines = 0;            // line ends waiting, at most the line limit
+    bool m_breakFirst = false;         // the next write first ends the document's unfinished line
+    bool m_bDroppedSinceWrite = false; // waiting lines were dropped: the pane is flooded
     int m_lineLimit = 0;
     QElapsedTimer m_sinceWrite;
     QTimer m_writeTimer;

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -219,6 +220,24 @@ void CConnectDlg::OnServerPicked(int index) {
     if (!network.account.isEmpty())
         PasswordStore::Read(network.server, network.port, PasswordStore::Kind::Account, this,
                             fillIfStill(m_wndAccountPassword));
+}
+
+void CConnectDlg::SkipNetworksInUse(const std::vector<IrcConnectionSettings>& inUse) {
+    for (int index = 0; index < RememberedCount(); ++index) {
+        const IrcConnectionSettings& network = m_remembered[static_cast<std::size_t>(index)];
+        const bool used =
+            std::any_of(inUse.begin(), inUse.end(), [&](const IrcConnectionSettings& other) {
+                return other.port == network.port &&
+                       other.server.compare(network.server, Qt::CaseInsensitive) == 0;
+            });
+        if (used)
+            continue;
+        if (index != m_wndServer->currentIndex()) {
+            m_wndServer->setCurrentIndex(index);
+            OnServerPicked(index);
+        }
+        return;
+    }
 }
 
 void CConnectDlg::Fill(const IrcConnectionSettings& settings) {

@@ -42,6 +42,9 @@ public:
 
     // Every field from settings (after a refused attempt: what was typed).
     void Fill(const IrcConnectionSettings& settings);
+    // Other connections are up on some remembered networks: the dialog opens with the most
+    // recent of the others, so that a start brings each network back with one Enter.
+    void SkipNetworksInUse(const std::vector<IrcConnectionSettings>& inUse);
     // The values as settings for a connection, valid after the dialog was accepted; no
     // channels (those are the network's, not the dialog's).
     IrcConnectionSettings Settings() const;

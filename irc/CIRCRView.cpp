@@ -27,6 +27,7 @@ void CIRCRView::SetConnection(IrcConnection* connection) {
     if (m_connection)
         m_connection->disconnect(this);
     m_connection = connection;
+    m_bMarkupMade = false;
     if (connection) {
         connect(connection, &IrcConnection::TopicChanged, this,
                 [this](const QString& channel, const QString& topic) {
@@ -161,16 +162,29 @@ void CIRCRView::OnSize() {
     m_wndMembers->setGeometry(client.left() + paneWidth, top, kMembersWidth, paneHeight);
 }
 
-PaneMarkup CIRCRView::Markup(bool withNick) const {
-    PaneMarkup markup;
-    if (const IrcConnection* connection = m_connection.data()) {
-        const irc::ServerSupport& support = connection->Chat().Support();
-        markup.mapping = support.Mapping();
-        markup.channelTypes = QString::fromLatin1(support.ChannelTypes());
-        if (withNick)
-            markup.ownNick = connection->Nick();
+const PaneMarkup& CIRCRView::Markup(bool withNick) {
+    // Made again only when what it is made of changed: it is asked for every line.
+    const IrcConnection* connection = m_connection.data();
+    const irc::ServerSupport* support = connection ? &connection->Chat().Support() : nullptr;
+    const std::string types = support ? support->ChannelTypes() : std::string();
+    const std::string nick = connection ? connection->WireNick() : std::string();
+    const irc::CaseMapping mapping = support ? support->Mapping() : irc::CaseMapping::Rfc1459;
+    if (!m_bMarkupMade || types != m_markupTypes || nick != m_markupNick ||
+        mapping != m_markup[0].mapping) {
+        m_bMarkupMade = true;
+        m_markupTypes = types;
+        m_markupNick = nick;
+        for (PaneMarkup& markup : m_markup) {
+            markup = PaneMarkup{};
+            if (support) {
+                markup.mapping = mapping;
+                markup.channelTypes = QString::fromLatin1(types);
+            }
+        }
+        if (connection)
+            m_markup[1].ownNick = connection->Nick();
     }
-    return markup;
+    return m_markup[withNick ? 1 : 0];
 }
 
 // Every line this window shows comes through these two. In a flood the pane may drop a line

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 class CChatRichEdit;
 class CInputEdit;
 class IrcConnection;
@@ -86,7 +88,7 @@ private:
     void OnCreate();
     void OnSize();
     // The markup of this window's lines; withNick: the own nick is shown bold.
-    PaneMarkup Markup(bool withNick) const;
+    const PaneMarkup& Markup(bool withNick);
     // Whether name is this window's channel, under its server's case rules.
     bool IsOwnChannel(const QString& name) const;
     void ShowTopic(const QString& topic);
@@ -98,4 +100,9 @@ private:
     bool m_watchingFrame = false;
     bool m_left = false;
     bool m_bReceiving = false; // a received line is being appended: its time is the line's
+    // The markup of lines without and with the own nick, and what it was made of.
+    PaneMarkup m_markup[2];
+    bool m_bMarkupMade = false;
+    std::string m_markupTypes;
+    std::string m_markupNick;
 };

@@ -101,6 +101,16 @@ void CIRCView::ShowConnectDialog() {
     // The dialog belongs to the main window, not to this one.
     auto* dialog = new CConnectDlg(window());
     m_connectDialog = dialog;
+    // The connections of the other server windows (the router's children, as this one).
+    if (QObject* router = m_connection ? m_connection->parent() : nullptr) {
+        std::vector<IrcConnectionSettings> inUse;
+        for (const IrcConnection* other :
+             router->findChildren<IrcConnection*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != m_connection && other->IsActive())
+                inUse.push_back(other->Settings());
+        }
+        dialog->SkipNetworksInUse(inUse);
+    }
     connect(dialog, &QDialog::finished, this, &CIRCView::OnConnectDialogDone);
     emit DialogChanged();
     dialog->open();

@@ -89,6 +89,8 @@ public:
     const IrcConnectionSettings& Settings() const { return m_settings; }
     // The nickname in use: the bot's trigger follows it.
     QString Nick() const { return Name(m_strNick); }
+    // The same as the server has it, in wire bytes.
+    const std::string& WireNick() const { return m_strNick; }
     irc::TextEncoding Encoding() const { return m_settings.encoding; }
     // What the server supports and who is in the joined channels.
     const irc::ChatState& Chat() const { return m_chat; }

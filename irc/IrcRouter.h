@@ -24,11 +24,7 @@ class CTheChildFrame;
 class IrcConnection;
 class PaneBatch;
 class QMdiSubWindow;
-// A link clicked in window (null: the server window of connection): a web address opens
-// in the desktop's browser once the user has said yes to its host; an IRC address or a
-// channel is joined on the window's connection.
-void OnLinkActivated(const QString& link, CIRCRView* window, IrcConnection* connection);
-void OpenWebLink(const QUrl& url);
+class QUrl;
 
 namespace platform {
 class CCmdUI;

@@ -34,7 +34,7 @@ struct NickRange {
 };
 
 // Where plain mentions nick as a word, in UTF-16 units.
-std::vector<NickRange> NickRanges(const QString& plain, const QString& nick,
+std::vector<NickRange> NickRanges(QStringView plain, const QString& nick,
                                   irc::CaseMapping mapping) {
     std::vector<NickRange> ranges;
     if (nick.isEmpty() || (!FoldsBeyondLetters(nick) && !plain.contains(nick, Qt::CaseInsensitive)))
@@ -109,6 +109,7 @@ void MarkedTextWriter::Flush() {
         return;
     m_cursor.insertText(m_text, m_format);
     m_text.clear();
+    ++m_runs;
 }
 
 void MarkedTextWriter::Add(QStringView text, const QTextCharFormat& format) {
@@ -129,15 +130,13 @@ void MarkedTextWriter::AddLine(QStringView line, const QTextCharFormat& base,
                                const PaneMarkup& markup) {
     // Most lines have no codes: their plain text is the line and one span covers it.
     irc::FormattedText<char16_t> read;
+    QStringView plain = line;
     if (HasControlCharacter(line)) {
         read = irc::ParseFormatting(View(line));
+        plain = QStringView(read.plain.data(), static_cast<qsizetype>(read.plain.size()));
         if (!markup.showFormatting)
             read.spans.assign(1, irc::StyledSpan{0, read.plain.size(), {}});
     }
-    const QString plain =
-        read.spans.empty() && !line.isEmpty()
-            ? line.toString()
-            : QString::fromUtf16(read.plain.data(), static_cast<qsizetype>(read.plain.size()));
     if (read.spans.empty() && !plain.isEmpty())
         read.spans.push_back({0, static_cast<std::size_t>(plain.size()), {}});
 
@@ -145,8 +144,8 @@ void MarkedTextWriter::AddLine(QStringView line, const QTextCharFormat& base,
     if (markup.links)
         links = irc::FindLinks(View(plain), View(markup.channelTypes));
     const std::vector<NickRange> nicks = NickRanges(plain, markup.ownNick, markup.mapping);
-    if (links.empty() && nicks.empty() && read.spans.size() == 1 &&
-        read.spans.front().style.IsPlain()) {
+    if (links.empty() && nicks.empty() && read.spans.size() <= 1 &&
+        (read.spans.empty() || read.spans.front().style.IsPlain())) {
         Add(plain, base);
         return;
     }
@@ -184,15 +183,17 @@ void MarkedTextWriter::AddLine(QStringView line, const QTextCharFormat& base,
         if (link < links.size() && static_cast<qsizetype>(links[link].begin) <= begin) {
             const irc::FoundLink& found = links[link];
             format.setAnchor(true);
-            format.setAnchorHref(plain.mid(static_cast<qsizetype>(found.begin),
-                                           static_cast<qsizetype>(found.end - found.begin)));
+            format.setAnchorHref(plain
+                                     .mid(static_cast<qsizetype>(found.begin),
+                                          static_cast<qsizetype>(found.end - found.begin))
+                                     .toString());
             format.setFontUnderline(true);
             if (read.spans[span].style.foreground == irc::TextStyle::kDefaultColour)
                 format.setForeground(m_colours.link);
         }
         if (nick < nicks.size() && nicks[nick].begin <= begin)
             format.setFontWeight(QFont::Bold);
-        Add(QStringView(plain).mid(begin, end - begin), format);
+        Add(plain.mid(begin, end - begin), format);
     }
 }
 

@@ -49,6 +49,8 @@ public:
     void AddLine(QStringView line, const QTextCharFormat& base, const PaneMarkup& markup);
     // Writes what is gathered.
     void Flush();
+    // Runs of one format written or gathered so far: what laying them out costs.
+    int Runs() const { return m_runs + (m_text.isEmpty() ? 0 : 1); }
 
 private:
     void Add(QStringView text, const QTextCharFormat& format);
@@ -57,6 +59,7 @@ private:
     const PaneColours& m_colours;
     QString m_text;
     QTextCharFormat m_format;
+    int m_runs = 0;
 };
 
 // text without its formatting codes: what a shown line reads as in plain text.

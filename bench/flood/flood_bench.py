@@ -31,6 +31,10 @@ CHANNEL = "#c"
 NICK = "ornex"
 FLOODER = ":flood!f@flood.example PRIVMSG #c :"
 PAYLOAD = "the quick brown fox jumps over the lazy dog"
+# The same words with what a pane reads in a line: bold, a colour with a background, a web
+# link, a channel name and the client's own nick (--payload rich).
+RICH_PAYLOAD = ("\x02the\x02 \x0304,01quick\x03 brown http://fox.example/jumps over #lazy "
+                f"dog, {NICK}")
 
 
 def flood_bytes(lines, first=0, _cache={}):
@@ -158,6 +162,8 @@ class FloodServer:
                 self.pong_seen.wait(min(left, 0.5))
             # A PONG that never came counts as the whole wait.
             slowest = max(self.pongs.get(n, self.pongs[name]) - t for n, t in sent.items())
+            note("PONGs after " + ", ".join(
+                f"{(self.pongs.get(n, self.pongs[name]) - t) * 1000:.0f} ms" for n, t in sent.items()))
             return self.pongs[name] - sent[name], slowest, last_byte
 
 
@@ -500,11 +506,16 @@ def main():
                              "many lines too, so the PONGs are timed all through the flood")
     parser.add_argument("--pings-from", type=int, default=1000000)
     parser.add_argument("--display", help="the Xvfb display number to use (default: a free one)")
+    parser.add_argument("--payload", choices=("plain", "rich"), default="plain",
+                        help="rich: every flood line has formatting, links and the own nick")
     parser.add_argument("--profile", action="store_true",
                         help="also profile one flood of the program with perf and "
                              "print the share of its CPU in software OpenGL")
     args = parser.parse_args()
     sizes = [int(s) for s in args.sizes.split(",")]
+    if args.payload == "rich":
+        global PAYLOAD
+        PAYLOAD = RICH_PAYLOAD
 
     where = [f":{args.display}"] if args.display else ["-displayfd", "1"]
     xvfb = subprocess.Popen(["Xvfb", *where, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -546,7 +557,8 @@ def main():
         shutil.rmtree(stall_dir, ignore_errors=True)
 
     names = [c.name for c in clients]
-    print(f"flood bench: Xvfb {display}, windows shown, {args.rounds} interleaved runs each")
+    print(f"flood bench: Xvfb {display}, windows shown, {args.rounds} interleaved runs each, "
+          f"{args.payload} lines")
     for n in sizes:
         pong = {c: median([r["pong"] for r in results[(c, n)]]) for c in names}
         line = f"ping behind {n} lines: ornex {ms(pong['ornex'])}"

@@ -67,7 +67,9 @@ int OpenConnectionsTo(quint16 port) {
     const QSet<QString> own = OwnSocketInodes();
     const QString remote =
         QStringLiteral("0100007F:%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
-    int count = 0;
+    // The kernel writes the table in pieces while sockets come and go, and a piece can begin
+    // with lines already given: each socket is counted once, by its inode.
+    QSet<QString> open;
     table.readLine(); // the column names
     for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
         const QStringList fields = QString::fromLatin1(line).simplified().split(u' ');
@@ -75,9 +77,9 @@ int OpenConnectionsTo(quint16 port) {
         // ESTABLISHED.
         if (fields.size() > 9 && fields[2] == remote && fields[3] == QLatin1String("01") &&
             own.contains(fields[9]))
-            ++count;
+            open.insert(fields[9]);
     }
-    return count;
+    return static_cast<int>(open.size());
 }
 
 // Accepts every connection and never sends a byte. Watches how many of the program's

@@ -16,6 +16,8 @@
 #include "ScriptedIrcServer.h"
 #include "TestSupport.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -82,6 +84,7 @@ private slots:
     void saslLogin_data();
     void saslLogin();
     void registrationOrder();
+    void loginFromTheDialog();
     void serverPasswordBytes_data();
     void serverPasswordBytes();
     void serverWithoutCap_data();
@@ -201,6 +204,28 @@ void TestAccounts::registrationOrder() {
     QVERIFY(paneText().contains(text(irc::kSaslSucceededText) + u'\n'));
     // CAP END is the last line before the welcome.
     QCOMPARE(linesOf(server, "CAP END").size(), std::size_t(1));
+}
+
+void TestAccounts::loginFromTheDialog() {
+    ScriptedIrcServer server;
+    ScriptedIrcServer::CapScript script;
+    script.account = "ornexacct";
+    script.password = "open sesame";
+    server.speakCap(script);
+    frame()->OnCommand(ID_OPEN_IRC);
+    CConnectDlg* dialog = testsupport::waitForDialog();
+    QVERIFY(dialog);
+    dialog->PortEdit()->setText(QString::number(server.port()));
+    dialog->NickEdit()->setText(kNick);
+    dialog->AnswerCheck()->setChecked(false);
+    dialog->ServerPasswordEdit()->setText(QStringLiteral("door"));
+    dialog->AccountEdit()->setText(kNick);
+    dialog->AccountPasswordEdit()->setText(QStringLiteral("open sesame"));
+    dialog->OkButton()->click();
+    QVERIFY(waitUntil([&] { return paneText().contains(kWelcome); }));
+    QVERIFY(paneText().contains(text(irc::kSaslSucceededText) + u'\n'));
+    QCOMPARE(linesOf(server, "PASS"), std::vector<std::string>{"PASS :door\r\n"});
+    QCOMPARE(server.saslCredentials(), std::string("ornexacct\0ornexacct\0open sesame", 31));
 }
 
 void TestAccounts::serverPasswordBytes_data() {

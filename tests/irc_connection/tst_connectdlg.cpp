@@ -386,6 +386,16 @@ void TestConnectDlg::rememberedNetworksComeFirst() {
     QCOMPARE(box->currentText(), QString::fromLatin1(irc::kPresetServers[2]));
     QCOMPARE(dlg.NickEdit()->text(), QStringLiteral("olderNick"));
 
+    // With the most recent network up on another connection, the next one is offered first.
+    CConnectDlg next;
+    next.SkipNetworksInUse({newer});
+    QCOMPARE(next.ServerBox()->currentText(), QStringLiteral("irc.example.org"));
+    QCOMPARE(next.NickEdit()->text(), QStringLiteral("olderNick"));
+    // All up: the most recent one stays.
+    CConnectDlg all;
+    all.SkipNetworksInUse({older, newer});
+    QCOMPARE(all.PortEdit()->text(), QStringLiteral("7001"));
+
     // The next test starts without remembered networks.
     QSettings().remove(QStringLiteral("networks"));
     QCOMPARE(CConnectDlg().RememberedCount(), 0);

@@ -1,9 +1,11 @@
-// What the program remembers from one run to the next, with a real ngircd on loopback: the
-// program is started, connects from its dialog, joins channels (one with a key), leaves one
+// What the program remembers from one run to the next, with two real ngircd networks on
+// loopback: the program is started, connects to both from its dialog, joins channels (one
+// with a key), leaves one
 // with /part and one by closing its window, tiles its windows, moves and resizes its main
-// window and quits; started again on the same settings folder, its dialog offers the network
+// window and quits; started again on the same settings folder, its dialog offers the networks
 // first with every field, connecting joins the remembered channels (with the key) and not the
-// ones left, and the main window is where it was. The server asks for a password: without a
+// ones left, the next dialog offers the network not yet up, and the main window is where it
+// was. The server asks for a password: without a
 // secret store it is typed again, and no password ever reaches the settings file.
 //
 // One binary plays both parts: run without arguments it drives (the server, a second user
@@ -34,10 +36,12 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -73,12 +77,30 @@ bool joined(const char* channel) {
 
 // --- The program's first run ---
 
-void firstRun(int port) {
+void firstRun(int port, int otherPort) {
+    // The other network first, with a channel of its own.
     frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dlg = testsupport::waitForDialog();
-    if (!check(dlg, "the dialog opens"))
+    QPointer<CConnectDlg> other = testsupport::waitForDialog();
+    if (!check(other, "the dialog opens"))
         return;
-    check(dlg->RememberedCount() == 0, "nothing remembered on a first run");
+    check(other->RememberedCount() == 0, "nothing remembered on a first run");
+    other->PortEdit()->setText(QString::number(otherPort));
+    other->NickEdit()->setText(QStringLiteral("keeper"));
+    other->OkButton()->click();
+    if (!check(waitUntil([] { return NetworkStore::Networks().size() == 1; }),
+               "the other network is remembered once welcomed")) {
+        if (CIRCView* server = testsupport::serverView())
+            std::fprintf(stderr, "%s\n", qPrintable(server->m_wndOutput->toPlainText()));
+        return;
+    }
+    check(testsupport::typeJoin("#second"), "typed /join #second");
+    check(waitUntil([&] { return remembers(otherPort, QStringLiteral("#second")); }),
+          "#second remembered");
+
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> dlg = testsupport::waitForDialog(other);
+    if (!check(dlg, "a second dialog opens"))
+        return;
     dlg->PortEdit()->setText(QString::number(port));
     dlg->NickEdit()->setText(QStringLiteral("keeper"));
     dlg->FullNameEdit()->setText(QStringLiteral("Kept Name"));
@@ -89,7 +111,7 @@ void firstRun(int port) {
     dlg->AccountEdit()->setText(QStringLiteral("acct"));
     dlg->AccountPasswordEdit()->setText(kAccountPassword);
     dlg->OkButton()->click();
-    if (!check(waitUntil([] { return !NetworkStore::Networks().empty(); }),
+    if (!check(waitUntil([] { return NetworkStore::Networks().size() == 2; }),
                "the network is remembered once welcomed")) {
         if (CIRCView* server = testsupport::serverView())
             std::fprintf(stderr, "%s\n", qPrintable(server->m_wndOutput->toPlainText()));
@@ -133,7 +155,7 @@ void firstRun(int port) {
 
 // --- The second run on the same settings ---
 
-void secondRun(int port, bool store) {
+void secondRun(int port, int otherPort, bool store) {
     check(frame()->geometry() == kMainWindowPlace, "the main window is where it was left");
     const QList<QMdiSubWindow*> children = frame()->MDIClient()->subWindowList();
     check(children.size() == 1 &&
@@ -141,10 +163,10 @@ void secondRun(int port, bool store) {
           "the launch window is tiled, as the windows were last arranged");
 
     frame()->OnCommand(ID_OPEN_IRC);
-    CConnectDlg* dlg = testsupport::waitForDialog();
+    QPointer<CConnectDlg> dlg = testsupport::waitForDialog();
     if (!check(dlg, "the dialog opens"))
         return;
-    check(dlg->RememberedCount() == 1, "the network is offered");
+    check(dlg->RememberedCount() == 2, "both networks are offered");
     check(dlg->ServerBox()->itemText(0) == QStringLiteral("127.0.0.1:%1").arg(port),
           "first in the server list");
     check(dlg->ServerBox()->currentText() == QStringLiteral("127.0.0.1"), "its server");
@@ -175,6 +197,18 @@ void secondRun(int port, bool store) {
           "the remembered channels are joined after the welcome, in windows of their own");
     check(!channelWindow("#parted") && !channelWindow("#closed"),
           "the channels left are not joined again");
+
+    // The next dialog offers the other network, which one Enter brings back with its channel.
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> other = testsupport::waitForDialog(dlg);
+    if (!check(other, "a second dialog opens"))
+        return;
+    check(other->ServerBox()->itemText(1) == QStringLiteral("127.0.0.1:%1").arg(otherPort),
+          "the other network second in the list");
+    check(other->PortEdit()->text() == QString::number(otherPort),
+          "the dialog opens with the network not yet up");
+    QTest::keyClick(other->PortEdit(), Qt::Key_Return);
+    check(waitUntil([] { return joined("#second"); }), "the other network's channel is joined");
     // Tiled as the user last chose: no window over another.
     const QList<QMdiSubWindow*> all = frame()->MDIClient()->subWindowList();
     bool overlap = false;
@@ -182,22 +216,23 @@ void secondRun(int port, bool store) {
         for (qsizetype j = i + 1; j < all.size(); ++j)
             overlap = overlap || all[i]->geometry().intersects(all[j]->geometry());
     }
-    check(all.size() == 4 && !overlap, "the windows brought back are tiled");
+    check(all.size() == 6 && !overlap, "the windows brought back are tiled");
     frame()->OnCommand(ID_APP_EXIT);
 }
 
 int runProgram(int argc, char** argv) {
     const QByteArray role = argv[1];
     const int port = QByteArray(argv[2]).toInt();
+    const int otherPort = QByteArray(argv[3]).toInt();
     PrepareQtProcess();
     CORNEXApp app(argc, argv);
     if (!app.InitInstance())
         return 1;
     QTimer::singleShot(0, &app, [&] {
         if (role == "first")
-            firstRun(port);
+            firstRun(port, otherPort);
         else
-            secondRun(port, argc >= 4 && QByteArray(argv[3]) == "store");
+            secondRun(port, otherPort, argc >= 5 && QByteArray(argv[4]) == "store");
         if (g_failures)
             app.exit(1);
     });
@@ -215,11 +250,11 @@ struct Scenario {
     bool store = false; // a secret store answers on the session bus
 };
 
-bool runChild(const Scenario& scenario, const QString& role, quint16 port) {
+bool runChild(const Scenario& scenario, const QString& role, quint16 port, quint16 otherPort) {
     QProcess child;
     child.setProcessEnvironment(scenario.env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList arguments{role, QString::number(port)};
+    QStringList arguments{role, QString::number(port), QString::number(otherPort)};
     if (scenario.store)
         arguments << QStringLiteral("store");
     if (scenario.store) {
@@ -265,11 +300,12 @@ bool inSettingsFile(const Scenario& scenario, const QString& text) {
     return settingsFile(scenario.configHome).contains(text.toUtf8());
 }
 
-void runScenario(const Scenario& scenario, quint16 port, testsupport::IrcTestClient& watcher) {
+void runScenario(const Scenario& scenario, quint16 port, quint16 otherPort,
+                 testsupport::IrcTestClient& watcher) {
     const auto keeperJoinsLocked = [](const std::string& line) {
         return line.rfind(":keeper!", 0) == 0 && line.find(" JOIN :#locked") != std::string::npos;
     };
-    if (!runChild(scenario, QStringLiteral("first"), port))
+    if (!runChild(scenario, QStringLiteral("first"), port, otherPort))
         return;
     check(watcher.waitForLine(keeperJoinsLocked).has_value(),
           "the watcher sees the first run join with the key");
@@ -280,7 +316,7 @@ void runScenario(const Scenario& scenario, quint16 port, testsupport::IrcTestCli
     check(!inSettingsFile(scenario, kServerPassword) && !inSettingsFile(scenario, kAccountPassword),
           "no password in the settings file");
     check(file.contains("arrangement=tile"), "the arrangement chosen");
-    runChild(scenario, QStringLiteral("second"), port);
+    runChild(scenario, QStringLiteral("second"), port, otherPort);
     // The server saw the second run join with the key.
     check(watcher.waitForLine(keeperJoinsLocked).has_value(),
           "the watcher sees the second run join with the key");
@@ -294,7 +330,9 @@ int drive(int argc, char** argv) {
     testsupport::NgircdServer::Options options;
     options.password = kServerPassword;
     testsupport::NgircdServer server(options);
-    if (!check(home.isValid() && server.start(), "ngircd starts"))
+    // A second network, of one ngircd more.
+    testsupport::NgircdServer otherServer;
+    if (!check(home.isValid() && server.start() && otherServer.start(), "ngircd starts"))
         return 1;
     // A second user holds #locked with its key, and watches who joins.
     testsupport::IrcTestClient watcher;
@@ -325,10 +363,12 @@ int drive(int argc, char** argv) {
             made.env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         return made;
     };
-    runScenario(scenario(QStringLiteral("no store"), false), server.port(), watcher);
+    runScenario(scenario(QStringLiteral("no store"), false), server.port(), otherServer.port(),
+                watcher);
     if (!QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty() &&
         !QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
-        runScenario(scenario(QStringLiteral("secret store"), true), server.port(), watcher);
+        runScenario(scenario(QStringLiteral("secret store"), true), server.port(),
+                    otherServer.port(), watcher);
     else
         std::fprintf(stderr, "SKIP: no gnome-keyring-daemon or dbus-run-session\n");
     return g_failures ? 1 : 0;
@@ -337,7 +377,7 @@ int drive(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3)
+    if (argc >= 4)
         return runProgram(argc, argv);
     return drive(argc, argv);
 }
