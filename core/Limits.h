@@ -123,10 +123,12 @@ inline constexpr int kReceiveSystemBytes = 1024 * 1024;
 inline constexpr std::size_t kBacklogReleaseLines = 5000;
 
 // --- Chat logs and attention ---
-// Log bytes waiting for the writer's thread at most. A 100,000-line flood is about 10 MB of
-// log text, and the thread writes far faster than lines arrive; only a disk that has stalled
-// lets this much gather, and then logging stops with a notice rather than hold the windows
-// or grow without bound.
+// Memory of the shown texts waiting for the log writer's thread at most (their UTF-16 and
+// some bookkeeping: about 200 bytes a chat line). The thread takes them in chunks of
+// kLogWriteChunkBytes and writes far faster than lines arrive: in 100,000-line floods no
+// more than 272 KB (1,358 lines) waited at once. Only a disk that has stalled lets this much
+// gather (a 300,000-line backlog), and then logging stops with a notice rather than hold the
+// windows or grow without bound.
 inline constexpr std::size_t kLogQueueBytes = 64 * 1024 * 1024;
 // Once this much waits, the writer's thread writes it at once rather than at the interval:
 // a flood's lines go to disk in chunks instead of piling up for a second.

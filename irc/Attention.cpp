@@ -34,8 +34,13 @@ void Attention::MessageShown(CIRCRView* window, const QString& text, bool privat
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!frame)
         return;
-    const bool wanted = privateMessage || Mentions(window, text);
     const bool inFront = frame == m_workspace->currentSubWindow();
+    QWidget* mainWindow = m_workspace->window();
+    // A line the user is looking at asks for nothing (a flood in the window in front costs
+    // no search for the nick).
+    if (inFront && mainWindow->isActiveWindow())
+        return;
+    const bool wanted = privateMessage || Mentions(window, text);
     if (!inFront) {
         if (!m_marks.contains(frame))
             connect(frame, &QObject::destroyed, this, [this, frame] {
@@ -49,11 +54,8 @@ void Attention::MessageShown(CIRCRView* window, const QString& text, bool privat
     }
     if (!wanted)
         return;
-    QWidget* mainWindow = m_workspace->window();
-    const bool seen = inFront && mainWindow->isActiveWindow();
-    if (!mainWindow->isActiveWindow())
-        QApplication::alert(mainWindow);
-    if (seen || !m_notify)
+    QApplication::alert(mainWindow); // nothing while the main window is active
+    if (!m_notify)
         return;
     // One notification per window in a while: a flood of mentions is one event to the user.
     const auto now = std::chrono::steady_clock::now();

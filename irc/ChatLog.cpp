@@ -73,23 +73,25 @@ void ChatLog::Log(const CIRCRView* window, const QString& text) {
         m_stampSecond = now;
         m_stamp = StampOf(QDateTime::fromSecsSinceEpoch(now));
     }
-    const std::string lines = irc::LogLines(text.toStdString(), m_stamp);
-    if (lines.empty())
-        return;
     FilePath& file = m_paths[window];
-    const QString network = connection->NetworkName();
-    if (file.path.isEmpty() || file.network != network || file.target != window->m_strChannel ||
-        file.day != m_stamp.day) {
-        file.network = network;
+    // What the network's name comes from, compared as it is: naming it costs a decoding.
+    const std::string& announced = connection->Chat().Support().Network();
+    const QString& host = connection->Settings().server;
+    if (file.path.isEmpty() || file.connection != connection || file.announced != announced ||
+        file.host != host || file.target != window->m_strChannel || file.day != m_stamp.day) {
+        file.connection = connection;
+        file.announced = announced;
+        file.host = host;
         file.target = window->m_strChannel;
         file.day = m_stamp.day;
         file.path = m_folder + u'/' +
-                    QString::fromStdString(
-                        irc::LogFilePath(network.toStdString(), file.target.toStdString(),
-                                         connection->Chat().Support().Mapping(), m_stamp));
+                    QString::fromStdString(irc::LogFilePath(
+                        connection->NetworkName().toStdString(), file.target.toStdString(),
+                        connection->Chat().Support().Mapping(), m_stamp));
     }
     m_lastConnection = connection;
-    if (!m_writer->Append(file.path, QByteArray::fromStdString(lines)))
+    // The text is shared, not copied; the writer's thread puts it in its logged form.
+    if (!m_writer->Append(file.path, text, m_stamp))
         m_failed = true; // stopped, or the notice is on its way
 }
 

@@ -13,6 +13,7 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
 
 class ChatLogWriter;
 class CIRCRView;
@@ -49,7 +50,9 @@ private:
 
     // A window's log file, worked out again when its network, target or day changes.
     struct FilePath {
-        QString network;
+        const IrcConnection* connection = nullptr;
+        std::string announced; // the server's NETWORK
+        QString host;
         QString target;
         int day = 0;
         QString path;

@@ -8,6 +8,21 @@
 #include <QThread>
 
 #include <cerrno>
+#include <map>
+
+namespace {
+
+// What an entry holds in memory while it waits: its text (UTF-16) and its place.
+std::size_t WaitingBytes(const QString& text) {
+    return static_cast<std::size_t>(text.size()) * sizeof(QChar) + 64;
+}
+
+bool SameSecond(const irc::LogStamp& a, const irc::LogStamp& b) {
+    return a.second == b.second && a.minute == b.minute && a.hour == b.hour && a.day == b.day &&
+           a.month == b.month && a.year == b.year;
+}
+
+} // namespace
 
 ChatLogWriter::ChatLogWriter(FailedHandler failed) : m_failed(std::move(failed)) {
     m_thread.reset(QThread::create([this] { Run(); }));
@@ -19,18 +34,18 @@ ChatLogWriter::~ChatLogWriter() {
     Stop();
 }
 
-bool ChatLogWriter::Append(const QString& path, const QByteArray& bytes) {
+bool ChatLogWriter::Append(const QString& path, const QString& text, const irc::LogStamp& stamp) {
+    const std::size_t bytes = WaitingBytes(text);
     bool full = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping || m_failedOnce)
             return false;
-        if (m_pendingBytes + static_cast<std::size_t>(bytes.size()) >
-            ornex::limits::kLogQueueBytes) {
+        if (m_pendingBytes + bytes > ornex::limits::kLogQueueBytes) {
             full = true;
         } else {
-            m_pending[path].append(bytes);
-            m_pendingBytes += static_cast<std::size_t>(bytes.size());
+            m_pending.push_back(Entry{path, text, stamp});
+            m_pendingBytes += bytes;
             if (m_pendingBytes < ornex::limits::kLogWriteChunkBytes)
                 return true; // the interval's write takes it
         }
@@ -65,26 +80,40 @@ void ChatLogWriter::Run() {
         m_wake.wait_for(lock, ornex::limits::kLogFlushInterval, [this] {
             return m_stopping || m_pendingBytes >= ornex::limits::kLogWriteChunkBytes;
         });
-        std::map<QString, QByteArray> batch;
+        std::vector<Entry> batch;
         batch.swap(m_pending);
         m_pendingBytes = 0;
         const bool last = m_stopping;
         const bool failed = m_failedOnce;
         lock.unlock();
-        if (!failed) {
-            for (const auto& [path, bytes] : batch) {
-                if (!WriteFile(path, bytes))
-                    break;
-            }
-        }
-        batch.clear();
+        if (!failed && !batch.empty())
+            WriteAll(batch);
+        batch.clear(); // the texts are let go here, off the UI thread's time
         lock.lock();
         if (last && m_pending.empty())
             return;
     }
 }
 
-bool ChatLogWriter::WriteFile(const QString& path, const QByteArray& bytes) {
+void ChatLogWriter::WriteAll(const std::vector<Entry>& entries) {
+    // Each file's lines in one write, in the order they came.
+    std::map<QString, std::string> files;
+    std::string prefix;
+    irc::LogStamp prefixStamp{0, 0, 0, 0, 0, 0};
+    for (const Entry& entry : entries) {
+        if (!SameSecond(entry.stamp, prefixStamp)) {
+            prefixStamp = entry.stamp;
+            prefix = irc::LogPrefix(prefixStamp);
+        }
+        files[entry.path] += irc::LogLines(entry.text.toStdString(), prefix);
+    }
+    for (const auto& [path, bytes] : files) {
+        if (!bytes.empty() && !WriteFile(path, bytes))
+            return;
+    }
+}
+
+bool ChatLogWriter::WriteFile(const QString& path, const std::string& bytes) {
     const QString folder = QFileInfo(path).path();
     if (!QDir().mkpath(folder)) {
         Fail(path, qt_error_string(errno));
@@ -96,7 +125,8 @@ bool ChatLogWriter::WriteFile(const QString& path, const QByteArray& bytes) {
         return false;
     }
     // Written in one go and flushed now: a full disk shows at the flush, not at close.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    const auto size = static_cast<qint64>(bytes.size());
+    if (file.write(bytes.data(), size) != size || !file.flush()) {
         Fail(path, file.errorString());
         return false;
     }

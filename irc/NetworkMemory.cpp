@@ -20,7 +20,7 @@ NetworkMemory* NetworkMemory::Of(const IrcConnection* connection) {
 
 void NetworkMemory::OnWelcomed() {
     const IrcConnectionSettings& settings = m_connection->Settings();
-    const bool wasKnown = NetworkStore::Remember(settings);
+    NetworkStore::Remember(settings);
     const QString saved =
         QStringLiteral("%1:%2\n%3\n%4\n%5")
             .arg(settings.server)
@@ -29,15 +29,14 @@ void NetworkMemory::OnWelcomed() {
     if (saved == m_savedFor)
         return;
     m_savedFor = saved;
-    // An empty password removes what a remembered network kept; a new network without
-    // passwords leaves the store alone.
-    const auto keep = [&](PasswordStore::Kind kind, const QString& password) {
-        if (!password.isEmpty() || wasKnown)
-            PasswordStore::Write(settings.server, settings.port, kind, password);
-    };
-    keep(PasswordStore::Kind::Server, settings.serverPassword);
-    keep(PasswordStore::Kind::Account,
-         settings.account.isEmpty() ? QString() : settings.accountPassword);
+    // Only a password typed is kept: an empty field may be one the store had not filled yet
+    // when the user connected, and must not remove what it holds.
+    if (!settings.serverPassword.isEmpty())
+        PasswordStore::Write(settings.server, settings.port, PasswordStore::Kind::Server,
+                             settings.serverPassword);
+    if (!settings.account.isEmpty() && !settings.accountPassword.isEmpty())
+        PasswordStore::Write(settings.server, settings.port, PasswordStore::Kind::Account,
+                             settings.accountPassword);
 }
 
 void NetworkMemory::TypedJoin(const std::vector<std::string>& lines) {

@@ -182,11 +182,10 @@ QStringList NetworkStore::Channels(const QString& server, int port) {
     return {};
 }
 
-bool NetworkStore::Remember(const IrcConnectionSettings& welcomed) {
+void NetworkStore::Remember(const IrcConnectionSettings& welcomed) {
     const QString server = welcomed.server.trimmed();
     if (!IsPlainWord(server) || welcomed.port < 1 || welcomed.port > 65535)
-        return false;
-    bool wasKnown = false;
+        return;
     Update([&](std::vector<IrcConnectionSettings>& networks) {
         IrcConnectionSettings network = welcomed;
         network.server = server;
@@ -199,14 +198,12 @@ bool NetworkStore::Remember(const IrcConnectionSettings& welcomed) {
                 return SameNetwork(n, server, welcomed.port);
             });
         if (known != networks.end()) {
-            wasKnown = true;
             network.channels = known->channels;
             networks.erase(known);
         }
         networks.insert(networks.begin(), std::move(network));
         return true;
     });
-    return wasKnown;
 }
 
 void NetworkStore::AddChannel(const QString& server, int port, const QString& channel,

@@ -27,8 +27,7 @@ public:
 
     // settings was welcomed: remembered (or updated) as the most recent network, its
     // channels kept. The oldest network goes past ornex::limits::kRememberedNetworks.
-    // True when it was remembered before.
-    static bool Remember(const IrcConnectionSettings& settings);
+    static void Remember(const IrcConnectionSettings& settings);
     // channel of a remembered network was joined: added to its list, or its key updated
     // when one is given. Nothing for a network that is not remembered.
     static void AddChannel(const QString& server, int port, const QString& channel,

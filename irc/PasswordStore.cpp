@@ -34,12 +34,7 @@ template <typename Job> Job* MakeJob(const QString& key) {
 } // namespace
 
 void PasswordStore::Write(const QString& server, int port, Kind kind, const QString& password) {
-    const QString key = EntryKey(server, port, kind);
-    if (password.isEmpty()) {
-        MakeJob<QKeychain::DeletePasswordJob>(key)->start();
-        return;
-    }
-    auto* job = MakeJob<QKeychain::WritePasswordJob>(key);
+    auto* job = MakeJob<QKeychain::WritePasswordJob>(EntryKey(server, port, kind));
     job->setTextData(password);
     job->start();
 }

@@ -15,7 +15,7 @@ class PasswordStore {
 public:
     enum class Kind { Server, Account };
 
-    // Keeps password for server and port (an empty one removes what was kept).
+    // Keeps password for server and port, in place of what was kept.
     static void Write(const QString& server, int port, Kind kind, const QString& password);
 
     // Asks for the password kept for server and port; done gets it while receiver still exists,

@@ -3,6 +3,7 @@
 #include "ControlCodes.h"
 #include "core/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace irc {
@@ -22,17 +23,17 @@ std::string Date(const LogStamp& stamp) {
     return text;
 }
 
-std::string Prefix(const LogStamp& stamp) {
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", stamp.hour, stamp.minute, stamp.second);
-    return "[" + Date(stamp) + " " + time + "] ";
-}
-
 bool IsControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
 } // namespace
+
+std::string LogPrefix(const LogStamp& stamp) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", stamp.hour, stamp.minute, stamp.second);
+    return "[" + Date(stamp) + " " + time + "] ";
+}
 
 std::string SafeFileName(std::string_view name) {
     if (name.empty()) {
@@ -62,9 +63,18 @@ std::string LogFilePath(std::string_view network, std::string_view target, CaseM
 }
 
 std::string LogLines(std::string_view text, const LogStamp& stamp) {
-    const std::string plain = StripControlCodes(text);
-    const std::string prefix = Prefix(stamp);
+    return LogLines(text, LogPrefix(stamp));
+}
+
+std::string LogLines(std::string_view text, std::string_view prefix) {
+    // Most lines hold no control byte but their line end: nothing to strip then.
+    const bool plainAlready = std::none_of(text.begin(), text.end(), [](char c) {
+        return IsControl(static_cast<unsigned char>(c)) && c != '\n' && c != '\r';
+    });
+    const std::string stripped = plainAlready ? std::string() : StripControlCodes(text);
+    const std::string_view plain = plainAlready ? text : std::string_view(stripped);
     std::string out;
+    out.reserve(plain.size() + prefix.size() + 1);
     std::string line;
     auto endLine = [&] {
         if (!line.empty()) {

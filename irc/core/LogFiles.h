@@ -36,5 +36,9 @@ std::string LogFilePath(std::string_view network, std::string_view target, CaseM
 // keeps them: each with "[YYYY-MM-DD HH:MM:SS] " before it and "\n" after it, formatting
 // codes and every other control byte (tabs too) removed. Empty lines are left out.
 std::string LogLines(std::string_view text, const LogStamp& stamp);
+// The same with the stamp already written (LogPrefix), for many lines in one second.
+std::string LogLines(std::string_view text, std::string_view prefix);
+// "[YYYY-MM-DD HH:MM:SS] ".
+std::string LogPrefix(const LogStamp& stamp);
 
 } // namespace irc

@@ -26,9 +26,10 @@ void TestChatLogWriter::floodLosesNoLine() {
     {
         ChatLogWriter writer([&](const QString&, const QString&) { ++failures; });
         for (int i = 0; i < kLines; ++i) {
-            const QByteArray line = "[2026-01-01 00:00:00] <bob>>> line number " +
-                                    QByteArray::number(i) + " of the flood\n";
-            QVERIFY(writer.Append(files[i % 2], line));
+            // The clock moves on within the flood: each line keeps its own second.
+            const irc::LogStamp stamp{2026, 1, 1, 0, i / 10000, i % 60};
+            const QString line = QStringLiteral(" <bob>>> line number %1 of the flood\n").arg(i);
+            QVERIFY(writer.Append(files[i % 2], line, stamp));
         }
     } // writes what waits, then ends its thread
     QCOMPARE(failures.load(), 0);
@@ -39,7 +40,11 @@ void TestChatLogWriter::floodLosesNoLine() {
         const QList<QByteArray> lines = file.readAll().split('\n');
         QCOMPARE(lines.size(), kLines / 2 + 1); // the last is the empty rest after the end
         for (int i = 0; i + 1 < lines.size(); ++i) {
-            QVERIFY(lines[i].contains(" line number " + QByteArray::number(next[f]) + " of"));
+            const QByteArray stamp =
+                QString::asprintf("[2026-01-01 00:%02d:%02d]", next[f] / 10000, next[f] % 60)
+                    .toUtf8();
+            QVERIFY(lines[i].startsWith(stamp + "  <bob>>> line number " +
+                                        QByteArray::number(next[f]) + " of the flood"));
             next[f] += 2;
         }
     }
@@ -56,11 +61,12 @@ void TestChatLogWriter::failedWriteStopsWithOneReport() {
         reportedFile = file;
         ++reports;
     });
-    QVERIFY(writer.Append(full, "a line\n"));
+    const irc::LogStamp stamp{2026, 1, 1, 0, 0, 0};
+    QVERIFY(writer.Append(full, QStringLiteral("a line\n"), stamp));
     QTRY_VERIFY(reports.load() > 0);
     QCOMPARE(reportedFile, full);
     QVERIFY(!writer.Running());
-    QVERIFY(!writer.Append(folder.filePath("net/#ok/day.log"), "refused\n"));
+    QVERIFY(!writer.Append(folder.filePath("net/#ok/day.log"), QStringLiteral("refused\n"), stamp));
     writer.Stop();
     QCOMPARE(reports.load(), 1);
     QVERIFY(!QFile::exists(folder.filePath("net/#ok/day.log")));

@@ -153,17 +153,17 @@ void TestNetworkStore::rememberJoinAndLeave() {
     NetworkStore::AddChannel(first.server, first.port, QStringLiteral("#early"));
     QVERIFY(NetworkStore::Networks().empty());
 
-    QVERIFY(!NetworkStore::Remember(first));
+    NetworkStore::Remember(first);
     NetworkStore::AddChannel(first.server, first.port, QStringLiteral("#a"));
     NetworkStore::AddChannel(first.server, first.port, QStringLiteral("#locked"),
                              QStringLiteral("key"));
     NetworkStore::AddChannel(first.server, first.port, QStringLiteral("#A")); // known already
     NetworkStore::AddChannel(first.server, first.port, QStringLiteral("not a channel"));
-    QVERIFY(!NetworkStore::Remember(second));
+    NetworkStore::Remember(second);
     QCOMPARE(NetworkStore::Networks().front().server, second.server);
     // Welcomed again: first again, its channels kept, its fields as now.
     first.nick = QStringLiteral("renamed");
-    QVERIFY(NetworkStore::Remember(first));
+    NetworkStore::Remember(first);
     const std::vector<IrcConnectionSettings> networks = NetworkStore::Networks();
     QCOMPARE(networks.size(), std::size_t(2));
     QCOMPARE(networks[0].nick, QStringLiteral("renamed"));
