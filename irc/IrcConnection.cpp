@@ -9,6 +9,7 @@
 #include "OutgoingLines.h"
 #include "Ping.h"
 #include "RememberedJoins.h"
+#include "ReplyText.h"
 #include "SendCheck.h"
 #include "core/Codec.h"
 #include "core/Text.h"
@@ -668,7 +669,12 @@ void IrcConnection::Handle(const Received& received) {
     if (received.beforeWelcome) {
         // The server's first reply, up to its welcome, is shown raw as it came: what it says
         // is mostly about the connection itself.
-        emit ServerText(Decode(message.untagged, taken.encoding));
+        const std::optional<irc::NumericReply> welcome =
+            irc::DescribeNumeric(message, taken.encoding);
+        if (welcome && welcome->kind == irc::NumericReply::Welcome)
+            emit ServerText(Decode(welcome->text, taken.encoding) + u'\n');
+        else
+            emit ServerText(Decode(message.untagged, taken.encoding));
     } else {
         ShowTaken(taken);
     }

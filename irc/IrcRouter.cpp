@@ -521,6 +521,10 @@ void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& win
         if (!view)
             return;
         break;
+    case irc::ShownEvent::ReplyWindow:
+    case irc::ShownEvent::TargetWindow:
+        view = ReplyWindowFor(connection, window, place == irc::ShownEvent::TargetWindow);
+        break;
     default:
         break;
     }
@@ -531,6 +535,26 @@ void IrcRouter::OnShown(IrcConnection* connection, int place, const QString& win
     view->AppendReceived(text, said);
     if (said)
         emit MessageShown(view, PlainShownText(text), place != irc::ShownEvent::ChannelWindow);
+}
+
+CIRCRView* IrcRouter::ReplyWindowFor(IrcConnection* connection, const QString& name,
+                                     bool targetsWindow) const {
+    // An error about a channel or nick goes to its window when one is open.
+    if (targetsWindow) {
+        CIRCRView* own = irc::IsChannelName(connection->WireName(name))
+                             ? FindChannelWindow(name, connection)
+                             : FindPrivateWindow(name, connection);
+        if (own)
+            return own;
+    }
+    // A reply to a /whois goes where it was typed (the server window when there).
+    if (const Network* network = NetworkOf(connection)) {
+        const auto asked = network->whoisAsked.find(
+            irc::FoldCase(connection->WireName(name), MappingOf(connection)));
+        if (asked != network->whoisAsked.end())
+            return asked->second.data();
+    }
+    return ActiveWindowOf(connection);
 }
 
 void IrcRouter::OnJoinAnswered(IrcConnection* connection, const QString& channel,

@@ -139,6 +139,12 @@ private:
     void OnRenamed(IrcConnection* connection, const QString& from, const QString& to);
     void OnOwnLine(IrcConnection* connection, const QString& target, const QString& text);
     void ShowInServerWindow(const IrcConnection* connection, const QString& text);
+    // The window of a reply about name (a WHOIS reply, or an error naming it when
+    // targetsWindow): that channel's or nick's window when open and targetsWindow, else the
+    // window the /whois of it was typed in, else the connection's active one; null: the
+    // server window.
+    CIRCRView* ReplyWindowFor(IrcConnection* connection, const QString& name,
+                              bool targetsWindow) const;
     // The window a reply goes to when none is named: the active one when it is connection's
     // channel window, else null (the server window).
     CIRCRView* ActiveWindowOf(const IrcConnection* connection) const;

@@ -116,7 +116,11 @@ private:
 };
 
 ChatCommand Parser::Parse(std::string_view line) {
-    if (line.empty() || line.front() != '/') {
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+        m_result.kind = ChatCommand::Blank;
+        return std::move(m_result);
+    }
+    if (line.front() != '/') {
         return PlainText(line);
     }
     std::string_view rest = line.substr(1);

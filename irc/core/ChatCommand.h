@@ -47,6 +47,7 @@ struct ChatCommand {
         Help,           // /help
         Unknown,        // an unknown command: nothing sent
         Refused,        // a known command whose arguments are missing or wrong: nothing sent
+        Blank,          // an empty line or one of blanks only: nothing sent, nothing shown
     } kind = Message;
     std::vector<std::string> lines;       // wire lines to send, in order, each with CR LF
     std::vector<CommandOutput> shown;     // in order
@@ -55,7 +56,8 @@ struct ChatCommand {
 
 // Reads one typed line (without line end). The command word runs from after the "/" to the
 // first space, trimmed of white space and matched without regard to case; the arguments
-// follow. Plain text is sent whole, as the own line "<nick>>> text" in the window.
+// follow. Plain text is sent whole, as the own line "<nick>>> text" in the window; a line of
+// spaces and tabs only (or none) is nothing to send.
 // The commands: /join #a,#b [keys], /part [#chan] [reason], /msg nick text, /me action,
 // /nick nick, /quit [reason], /topic [#chan] [text], /whois nick, /names [#chan], /quote raw,
 // /help. A missing argument says which one and how the command is used.

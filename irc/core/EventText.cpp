@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
 #include "ChatTexts.h"
+#include "ReplyText.h"
 
 namespace irc {
 namespace {
@@ -224,6 +226,18 @@ std::vector<ShownEvent> Describer::Describe() {
         }
     } else if (command == "PING" || command == "PONG") {
         // Answered by the connection; nothing to show.
+    } else if (const std::optional<NumericReply> reply = DescribeNumeric(m_message, m_encoding)) {
+        switch (reply->kind) {
+        case NumericReply::Welcome:
+            InServer(reply->text);
+            break;
+        case NumericReply::Whois:
+            Show(ShownEvent::ReplyWindow, reply->target, reply->text);
+            break;
+        case NumericReply::TargetError:
+            Show(ShownEvent::TargetWindow, reply->target, reply->text);
+            break;
+        }
     } else if (!command.empty()) {
         InServer(RawText(m_message));
     }

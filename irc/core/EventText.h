@@ -19,6 +19,8 @@ struct ShownEvent {
         ChannelWindow,       // the window of channel `window`
         PrivateWindow,       // the private window of nick `window` (opened for it when not open)
         PrivateWindowIfOpen, // the private window of nick `window`, only when it is open
+        ReplyWindow,         // a WHOIS reply about nick `window`: where the /whois was typed
+        TargetWindow, // an error naming channel or nick `window`: its window, else the active
     } place = ServerWindow;
     std::string window; // the channel or nick; empty for the server window
     // One line: no CR or LF. Its formatting codes are kept for the pane to show or strip
@@ -43,8 +45,11 @@ struct ShownEvent {
 // - 332 and 333 (the topic on join) and 331: in the channel window.
 // - 353 and 366 of a joined channel: nothing (they refill its member list); of another
 //   channel, raw in the server window.
-// - PING, PONG: nothing. Every other line, numeric replies included, and a line of the kinds
-//   above that names no channel where it should: its raw text in the server window.
+// - The welcome (001-005, 250-266, MOTD): its text in the server window, without the
+//   ":server 00N nick" before it; WHOIS replies and errors that name a target in words, for
+//   the window of the /whois or of that target (irc::DescribeNumeric).
+// - PING, PONG: nothing. Every other line, other numeric replies included, and a line of the
+//   kinds above that names no channel where it should: its raw text in the server window.
 std::vector<ShownEvent> DescribeMessage(const IrcMessage& message, std::string_view ownNick,
                                         const ServerSupport& support, const MemberLists& lists,
                                         TextEncoding encoding);

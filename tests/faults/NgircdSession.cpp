@@ -34,7 +34,8 @@ bool NgircdSession::start(bool answerBot, QString* why) {
     }
     if (!connectProgram(m_proxy->port(), QString::fromLatin1(kOwnNick), answerBot, why))
         return false;
-    if (!testsupport::waitUntil([] { return serverPane().contains(QStringLiteral(" 376 ")); })) {
+    if (!testsupport::waitUntil(
+            [] { return serverPane().contains(QStringLiteral("End of MOTD command")); })) {
         *why = QStringLiteral("no welcome in the server window");
         return false;
     }

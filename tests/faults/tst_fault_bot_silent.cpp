@@ -142,7 +142,7 @@ void TestFaultBotSilent::initTestCase() {
     QVERIFY(m_server->isListening());
     QString why;
     QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), true, &why), qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral(" 376 me ")); }));
+    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral("End of MOTD command")); }));
     QVERIFY(typeJoin("#c"));
     QVERIFY(m_server->waitForText("clever Dick"));
     QVERIFY(channelWindow("#c"));

@@ -67,7 +67,7 @@ void TestFaultIrcLines::initTestCase() {
     QVERIFY(m_server->isListening());
     QString why;
     QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), false, &why), qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral(" 376 me ")); }));
+    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral("End of MOTD command")); }));
 
     QVERIFY(typeJoin("#c"));
     // Joined once the greeting, sent after the names reply, has come.

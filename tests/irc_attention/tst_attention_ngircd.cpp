@@ -54,7 +54,7 @@ void TestAttentionNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("ornex"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     type(serverView()->m_wndInput, QStringLiteral("/join #back"));
     m_back = newestChannelWindow();
     type(serverView()->m_wndInput, QStringLiteral("/join #front"));

@@ -87,7 +87,7 @@ void TestChatLogNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("logger"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     m_bob = std::make_unique<IrcTestClient>();
     QVERIFY(m_bob->connectTo(m_server->port()));
     QVERIFY(m_bob->registerAs("bob"));

@@ -85,7 +85,7 @@ void TestNotificationsNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("ornex"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     for (const char* channel : {"/join #back", "/join #later", "/join #front"})
         type(serverView()->m_wndInput, QString::fromUtf8(channel));
     m_front = newestChannelWindow();

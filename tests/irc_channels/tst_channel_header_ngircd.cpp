@@ -61,7 +61,7 @@ void TestChannelHeaderNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
 }
 
 void TestChannelHeaderNgircd::cleanupTestCase() {

@@ -175,9 +175,20 @@ void TestDispatcher::line_data() {
     row("op and voice", {":bob!u@h JOIN :#b\r\n", ":op!u@h MODE #b +ov bob me\r\n"}, WindowAActive)
         << none << none << QStringLiteral("bob 加入了 #b\nop 设置了模式 +ov bob me\n")
         << QByteArray() << QStringList{"@bob", "@X", "+me"} << true;
-    row("numeric, a active", {":srv 372 me :- motd\r\n"}, WindowAActive)
-        << ":srv 372 me :- motd\n"
+    row("welcome numeric, a active", {":srv 372 me :- motd\r\n"}, WindowAActive)
+        << "- motd\n"
         << none << none << QByteArray() << justX << true;
+    row("whois reply, a active", {":srv 311 me bob ~b h * :Bob\r\n"}, WindowAActive)
+        << none << QStringLiteral("bob 是 ~b@h（Bob）\n") << none << QByteArray() << justX << true;
+    row("whois reply, server window active", {":srv 318 me bob :End\r\n"}, ServerActive)
+        << QStringLiteral("bob 的WHOIS信息结束\n") << none << none << QByteArray() << justX << true;
+    row("error naming b, a active", {":srv 482 me #b :You're not channel operator\r\n"},
+        WindowAActive)
+        << none << none << QStringLiteral("你不是 #b 的频道管理员\n") << QByteArray() << justX
+        << true;
+    row("error naming no window, a active", {":srv 401 me ghost :No such nick\r\n"}, WindowAActive)
+        << none << QStringLiteral("没有这个昵称或频道：ghost\n") << none << QByteArray() << justX
+        << true;
 
     // A PING was answered by the socket when its line was framed: the dispatcher shows and
     // sends nothing for it, whatever is active.
@@ -422,12 +433,10 @@ void TestDispatcher::joinRepliesFindTheirWindowsInAnyRead() {
     QCOMPARE(paneText(c), QStringLiteral("me 加入了 #c\n"));
     QCOMPARE(members(a), (QStringList{"@X", "carl", "me"}));
     QCOMPARE(members(b), (QStringList{"@bob", "@X", "me"}));
-    // The refusal is said in the refused window and, raw like every numeric, in the server
+    // The refusal is said in words in the refused window, once, and not raw in the server
     // window.
-    const QString refusal = QStringLiteral(":srv 473 me #shut :Cannot join channel (+i)\n");
-    QCOMPARE(paneText(shut), refusal);
-    QVERIFY2(waitUntil([&] { return serverPaneText().contains(refusal); }),
-             qPrintable(serverPaneText()));
+    QCOMPARE(paneText(shut), QStringLiteral("无法加入 #shut：只有受到邀请才能加入\n"));
+    QVERIFY2(!serverPaneText().contains(QStringLiteral(" 473 ")), qPrintable(serverPaneText()));
     QVERIFY(serverPaneText().contains(QStringLiteral(" <x>>> hi\n")));
 
     // Each joined channel is greeted once its names have come; the refused one never is,

@@ -80,7 +80,8 @@ void TestJoinsNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(
+        waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
 }
 
 void TestJoinsNgircd::cleanupTestCase() {
@@ -148,10 +149,11 @@ void TestJoinsNgircd::refusedJoinSaysWhyAndGreetsNobodyTheOtherJoins() {
     CIRCRView* shut = channelWindow("#shut");
     CIRCRView* d = channelWindow("#d");
     QVERIFY(shut && d);
-    // ngircd refuses #shut: it is invite only. Its window says so, as the server window does.
-    const QString refusal = QStringLiteral(" 473 dick #shut :Cannot join channel (+i)");
+    // ngircd refuses #shut: it is invite only. Its window says so in words, once.
+    const QString refusal = QStringLiteral("无法加入 #shut：只有受到邀请才能加入\n");
     QVERIFY(waitUntil([&] { return paneText(shut).contains(refusal); }));
-    QVERIFY(waitUntil([&] { return serverPaneText().contains(refusal); }));
+    QCOMPARE(paneText(shut).count(refusal), 1);
+    QVERIFY(!serverPaneText().contains(QStringLiteral(" 473 ")));
     // #d, answered after it, is joined and greeted.
     QVERIFY(waitUntil([&] { return paneText(d).startsWith(QStringLiteral("dick 加入了 #d\n")); }));
     QVERIFY(waitUntil([&] { return members(d) == QStringList{"@bob", "@X", "dick"}; }));

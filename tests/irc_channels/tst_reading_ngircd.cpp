@@ -120,7 +120,7 @@ void TestReadingNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     type(serverView()->m_wndInput, QStringLiteral("/join #read"));
     m_pRead = newestChannelWindow();
     QVERIFY(m_pRead);

@@ -69,8 +69,7 @@ void TestTimeStamps::offUntilTurnedOnThenServerTimeOrNow() {
         QDateTime::fromString(QStringLiteral("2021-03-04T05:06:07.890Z"), Qt::ISODateWithMs);
     QCOMPARE(lastLine(pane), stampOf(tagged) + QStringLiteral(" <bob>>> tagged"));
     FakeConnection::receive("@time=2021-03-04T05:06:07Z :srv 372 me :- motd\r\n");
-    QCOMPARE(lastLine(server->m_wndOutput),
-             stampOf(tagged) + QStringLiteral(":srv 372 me :- motd"));
+    QCOMPARE(lastLine(server->m_wndOutput), stampOf(tagged) + QStringLiteral("- motd"));
 
     // Without a tag, the time it came; a line the user says, the time it is said.
     QDateTime from = QDateTime::currentDateTime();

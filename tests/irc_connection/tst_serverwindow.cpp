@@ -70,7 +70,7 @@ bool connectAs(quint16 port, const QString& nick) {
         return false;
     confirm(dlg, port, nick);
     return waitUntil([] { return frame()->Irc()->IsConnected(); }) &&
-           waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); });
+           waitUntil([] { return paneText().contains(QStringLiteral("End of MOTD command")); });
 }
 
 void closeServerWindow() {
@@ -183,22 +183,16 @@ void TestServerWindow::connectRegisterAndWelcome() {
     QCOMPARE(IrcTestAccess::connection(*view)->Nick(), nick);
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
-    // in order, line for line.
+    // in order, line for line, as its text without ":server 00N nick" before it.
     waitUntil([] { return false; }, 300); // let anything behind the 376 arrive
     const QStringList lines = paneText().split(u'\n', Qt::SkipEmptyParts);
-    qsizetype bytes = 0;
-    QStringList numerics;
-    for (const QString& line : lines) {
-        QVERIFY2(line.startsWith(QStringLiteral(":irc.ornex.test ")), qPrintable(line));
-        bytes += line.toUtf8().size() + 2;
-        numerics << line.section(u' ', 1, 1);
-    }
-    QVERIFY2(bytes > 1023, qPrintable(QString::number(bytes)));
-    QCOMPARE(numerics.first(), QStringLiteral("001"));
-    QVERIFY(
-        lines.first().contains(QStringLiteral(":Welcome to the Internet Relay Network ") + nick));
-    QCOMPARE(numerics.last(), QStringLiteral("376"));
-    QVERIFY(numerics.contains(QStringLiteral("372")));
+    QVERIFY(lines.size() > 10);
+    for (const QString& line : lines)
+        QVERIFY2(!line.startsWith(QStringLiteral(":irc.ornex.test ")), qPrintable(line));
+    QCOMPARE(lines.first(), QStringLiteral("Welcome to the Internet Relay Network ") + nick +
+                                QStringLiteral("!~") + nick + QStringLiteral("@127.0.0.1"));
+    QVERIFY(lines.contains(QStringLiteral("- ORNEX test server")));
+    QCOMPARE(lines.last(), QStringLiteral("End of MOTD command"));
 
     // The USER line: the nick as user name and the dialog's full name.
     IrcTestClient other;
@@ -396,7 +390,7 @@ void TestServerWindow::joinBeforeTheWelcomeLeavesTheFirstReplyToTheWindow() {
     view->m_wndInput->setText(QStringLiteral("/join #early"));
     QTest::keyClick(view->m_wndInput, Qt::Key_Return);
     peer->write(":srv 001 early :Welcome\r\n:srv 376 early :End of MOTD\r\n");
-    QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral(" 376 ")); }));
+    QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral("End of MOTD")); }));
     QCOMPARE(view->parentWidget()->windowTitle(),
              QStringLiteral("ORNEX for IRC - 127.0.0.1:%1").arg(listener.serverPort()));
     QVERIFY(waitUntil([&] {
@@ -414,8 +408,9 @@ void TestServerWindow::firstReplyEndsAtTheWelcomeWhateverTheReads_data() {
 }
 
 void TestServerWindow::firstReplyEndsAtTheWelcomeWhateverTheReads() {
-    // What the server says before its welcome is shown raw, as it came; from the welcome on
-    // its lines are taken as traffic, in words, however the reads are cut.
+    // What the server says before its welcome is shown raw, as it came, and the welcome as its
+    // text; from the welcome on its lines are taken as traffic, in words, however the reads
+    // are cut.
     QFETCH(bool, oneRead);
     QTcpServer listener;
     QVERIFY(listener.listen(QHostAddress::LocalHost));
@@ -443,7 +438,7 @@ void TestServerWindow::firstReplyEndsAtTheWelcomeWhateverTheReads() {
     const QString pane = paneText();
     QVERIFY2(pane.contains(QStringLiteral(":srv NOTICE * :*** Looking up your hostname\n")),
              qPrintable(pane));
-    QVERIFY2(pane.contains(QStringLiteral(":srv 001 early :Welcome\n")), qPrintable(pane));
+    QVERIFY2(pane.contains(QStringLiteral("hostname\nWelcome\n")), qPrintable(pane));
     QVERIFY2(!pane.contains(QStringLiteral(":srv NOTICE early :after the welcome")),
              qPrintable(pane));
 }

@@ -48,12 +48,15 @@ inline QPointer<CConnectDlg> openAndConfirm(quint16 port, const QString& nick, b
     return dlg;
 }
 
-// Connected and welcomed to the end of the message of the day (376, or 422 without one).
+// Connected and welcomed to the end of the message of the day (376, or 422 without one), as
+// ngircd and inspircd word it.
 inline bool waitForWelcome() {
     return waitUntil([] { return frame()->Irc()->IsConnected(); }) && waitUntil([] {
                const QString text = paneText();
-               return text.contains(QStringLiteral(" 376 ")) ||
-                      text.contains(QStringLiteral(" 422 "));
+               return text.contains(QStringLiteral("End of MOTD command")) ||
+                      text.contains(QStringLiteral("End of message of the day"),
+                                    Qt::CaseInsensitive) ||
+                      text.contains(QStringLiteral("Message of the day file is missing"));
            });
 }
 

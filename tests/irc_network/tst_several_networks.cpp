@@ -6,6 +6,7 @@
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
+#include "CInputEdit.h"
 #include "CMainFrame.h"
 #include "CTheChildFrame.h"
 #include "GuiTestMain.h"
@@ -17,9 +18,11 @@
 #include "Resource.h"
 #include "TestSupport.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
 
 #include <memory>
 
@@ -61,6 +64,8 @@ private slots:
     void cleanup();
     void sameChannelOnTwoNetworks();
     void closingOneServerWindowLeavesTheOther();
+    void whoisAndErrorsWhereTheUserIs();
+    void endedConnectionLeavesNothingStale();
 
 private:
     // Connects a new server window to server as nick and joins channel by typing; returns
@@ -227,6 +232,103 @@ void TestSeveralNetworks::closingOneServerWindowLeavesTheOther() {
     // The channel is on one network now: no network in its menu entry.
     QVERIFY2(windowMenuEntries().filter(QStringLiteral("Net)")).isEmpty(),
              qPrintable(windowMenuEntries().join(u'|')));
+}
+
+void TestSeveralNetworks::whoisAndErrorsWhereTheUserIs() {
+    IrcTestClient peer;
+    QVERIFY(peer.connectTo(m_alpha->port()));
+    QVERIFY(peer.registerAs("wendy"));
+    IrcConnection* alpha = connectAndJoin(*m_alpha, QStringLiteral("ornexw"), "#who");
+    QVERIFY(alpha);
+    CIRCRView* window = frame()->Irc()->FindChannelWindow(QStringLiteral("#who"), alpha);
+    QVERIFY(activate(window));
+
+    // The replies in words in the window the /whois was typed in, none raw in the server's.
+    typeLine("/whois wendy");
+    QVERIFY(waitUntil([&] {
+        return pane(window).contains(QStringLiteral("wendy 是 ~wendy@127.0.0.1（")) &&
+               pane(window).contains(QStringLiteral("wendy 使用服务器 irc.ornex.test（")) &&
+               pane(window).contains(QStringLiteral("wendy 的WHOIS信息结束\n"));
+    }));
+    const QString serverPane = frame()->Irc()->ServerView(alpha)->m_wndOutput->toPlainText();
+    QVERIFY(!serverPane.contains(QStringLiteral(" 311 ")));
+    QVERIFY(!serverPane.contains(QStringLiteral("wendy")));
+
+    // An error that names a nick with no window: where the /whois was typed.
+    typeLine("/whois ghost");
+    QVERIFY(waitUntil(
+        [&] { return pane(window).contains(QStringLiteral("没有这个昵称或频道：ghost\n")); }));
+    // One that names an open window: there.
+    typeLine("/msg phantom hello");
+    CIRCRView* phantom = frame()->Irc()->FindPrivateWindow(QStringLiteral("phantom"), alpha);
+    QVERIFY(phantom);
+    QVERIFY(waitUntil(
+        [&] { return pane(phantom).contains(QStringLiteral("没有这个昵称或频道：phantom\n")); }));
+    QVERIFY(!pane(window).contains(QStringLiteral("phantom")));
+
+    // Enter on an empty line or blanks sends nothing.
+    QVERIFY(activate(window));
+    const QString before = pane(window);
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        window->m_wndInput->setText(blank);
+        QTest::keyClick(window->m_wndInput, Qt::Key_Return);
+    }
+    typeLine("after the blanks");
+    QVERIFY(peer.join("#who"));
+    const auto next = peer.waitForLine(
+        [](const std::string& line) { return line.find("PRIVMSG #who") != std::string::npos; });
+    QVERIFY(next);
+    QVERIFY2(next->find("after the blanks") != std::string::npos, next->c_str());
+    QCOMPARE(pane(window).mid(before.size()).count(QStringLiteral("<ornexw>>>")), 1);
+}
+
+void TestSeveralNetworks::endedConnectionLeavesNothingStale() {
+    IrcTestClient peer;
+    QVERIFY(peer.connectTo(m_alpha->port()));
+    QVERIFY(peer.registerAs("sam"));
+    QVERIFY(peer.join("#stale"));
+    IrcConnection* first = connectAndJoin(*m_alpha, QStringLiteral("ornexs"), "#stale");
+    QVERIFY(first);
+    QPointer<CIRCRView> window = frame()->Irc()->FindChannelWindow(QStringLiteral("#stale"), first);
+    QVERIFY(window && window->m_wndMembers->isEnabled());
+
+    // /quit: the window says so on a line of its own, its members are greyed, and what is
+    // typed there is answered, not sent.
+    frame()->Irc()->HandleInputLine(QStringLiteral("/quit"), nullptr, first);
+    QVERIFY(peer.waitForText(":ornexs!"));
+    const QString ended = QStringLiteral("\n与服务器的连接已结束，已不在该频道。\n");
+    QVERIFY(waitUntil([&] { return pane(window).endsWith(ended); }));
+    QVERIFY(!window->m_wndMembers->isEnabled());
+    QVERIFY(activate(window));
+    typeLine("anyone?");
+    QVERIFY(pane(window).endsWith(ended + QStringLiteral("未加入该频道\n")));
+
+    // A new connection to the same server and port rejoins the channel in the same window.
+    QString why;
+    QVERIFY2(connectProgram(m_alpha->port(), QStringLiteral("ornexs"), true, &why),
+             qPrintable(why));
+    IrcConnection* second = frame()->Irc()->CurrentConnection();
+    QVERIFY(second != first);
+    QVERIFY(waitUntil([&] { return window && window->Connection() == second; }));
+    QVERIFY(peer.waitForLine([](const std::string& line) {
+        return line.rfind(":ornexs!", 0) == 0 && line.find(" JOIN ") != std::string::npos;
+    }));
+    QVERIFY(waitUntil(
+        [&] { return window->m_wndMembers->isEnabled() && lists(window, QStringLiteral("sam")); }));
+    QCOMPARE(frame()->Irc()->FindChannelWindow(QStringLiteral("#stale"), second), window.data());
+    // The line typed while it had left never went out.
+    for (const std::string& line : peer.received())
+        QVERIFY2(line.find("anyone?") == std::string::npos, line.c_str());
+
+    // The server goes away: said and greyed again; it comes back: rejoined on its own.
+    m_alpha->crash();
+    QVERIFY(waitUntil([&] { return pane(window).endsWith(ended); }));
+    QVERIFY(!window->m_wndMembers->isEnabled());
+    QVERIFY2(m_alpha->restart(), qPrintable(m_alpha->log()));
+    QVERIFY(waitUntil([&] { return window->m_wndMembers->isEnabled(); }, 30000));
+    QVERIFY(
+        waitUntil([&] { return pane(window).endsWith(QStringLiteral("ornexs 加入了 #stale\n")); }));
+    QCOMPARE(window->Connection(), second);
 }
 
 ORNEX_GUI_TEST_MAIN(TestSeveralNetworks)
