@@ -227,7 +227,8 @@ std::vector<ShownEvent> Describer::Describe() {
     } else if (command == "PING" || command == "PONG") {
         // Answered by the connection; nothing to show.
     } else if (const std::optional<NumericReply> reply = DescribeNumeric(m_message, m_encoding)) {
-        switch (reply->kind) {
+        // A reply that names no nick or channel has no window but the server's.
+        switch (reply->target.empty() ? NumericReply::Welcome : reply->kind) {
         case NumericReply::Welcome:
             InServer(reply->text);
             break;
