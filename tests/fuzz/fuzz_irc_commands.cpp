@@ -106,6 +106,9 @@ void CheckCommand(std::string_view line, const irc::CommandContext& context,
         FUZZ_CHECK(line.find(sent.substr(6, sent.size() - 8)) != std::string_view::npos);
         break;
     }
+    case K::Blank:
+        FUZZ_CHECK(command.lines.empty() && command.shown.empty());
+        break;
     default:
         FUZZ_CHECK(!command.lines.empty());
         break;
