@@ -196,7 +196,8 @@ void TestJoinsNgircd::privateWindowFollowsRenameAndQuit() {
     carl.sendLine("NICK carl2");
     QVERIFY(waitUntil(
         [&] { return paneText(privateWindow).endsWith(QStringLiteral("\ncarl 改名为 carl2\n")); }));
-    QVERIFY(paneText(a).endsWith(QStringLiteral("carl 改名为 carl2\n")));
+    // Each pane writes at its own pace: the channel's may follow a moment later.
+    QVERIFY(waitUntil([&] { return paneText(a).endsWith(QStringLiteral("carl 改名为 carl2\n")); }));
     QCOMPARE(privateWindow->parentWidget()->windowTitle(), QStringLiteral("ORNEX for IRC - carl2"));
     QCOMPARE(frame()->Irc()->FindPrivateWindow("carl2"), privateWindow);
 
@@ -205,7 +206,8 @@ void TestJoinsNgircd::privateWindowFollowsRenameAndQuit() {
     QVERIFY(waitUntil([&] {
         return paneText(privateWindow).endsWith(QStringLiteral("\ncarl2 退出 (\"bye\")\n"));
     }));
-    QVERIFY(paneText(a).endsWith(QStringLiteral("carl2 退出 (\"bye\")\n")));
+    QVERIFY(
+        waitUntil([&] { return paneText(a).endsWith(QStringLiteral("carl2 退出 (\"bye\")\n")); }));
     QCOMPARE(members(a), (QStringList{"@bob", "@X", "dick"}));
     // No window was opened for it, and bob, with whom there is no private window, gets none.
     QCOMPARE(channelWindowCount(), windows);
