@@ -315,6 +315,10 @@ class OrnexClient(Client):
         env = self.env()
         if self.stall_log:
             env["ORNEX_STALL_LOG"] = self.stall_log
+        # Each run as a new user: settings (remembered networks) and chat logs of its own.
+        self.home = tempfile.TemporaryDirectory(prefix="ornex-flood-")
+        env["XDG_CONFIG_HOME"] = os.path.join(self.home.name, "config")
+        env["XDG_DATA_HOME"] = os.path.join(self.home.name, "data")
         self.proc = subprocess.Popen([self.args.ornex], cwd=self.args.root, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         d = self.display

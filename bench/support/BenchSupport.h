@@ -5,6 +5,7 @@
 #include "Startup.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +33,13 @@ inline bool HasArg(int argc, char** argv, const char* name) {
 }
 
 // No window on the screen unless asked for, no GPU (the tests' setting), and the source
-// tree's data/ folder as the program's data folder.
+// tree's data/ folder as the program's data folder. Each run starts as a new user would: its
+// settings (remembered networks) and chat logs go to a folder of its own, removed at the end,
+// so no run fills the dialog from an earlier one.
 inline void PrepareBenchProcess() {
+    static const QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
