@@ -78,6 +78,7 @@ void IrcConnection::Open(const IrcConnectionSettings& settings) {
     m_strNick = m_wantedNick;
     m_plan = irc::ReconnectPlan();
     m_serverNickLen = 0;
+    m_settledNick.clear();
     m_reconnecting = false;
     m_rejoinChannels.clear();
     m_rejoinPending = false;
@@ -230,6 +231,7 @@ void IrcConnection::OnConnected() {
     for (const QString& alternate : m_settings.alternateNicks)
         alternates.push_back(Encode(alternate));
     m_upkeep->setAlternateNicks(std::move(alternates));
+    m_upkeep->setSettledNick(m_settledNick);
     // SASL carries the account and its password in UTF-8 whatever the connection's encoding.
     m_cap = std::make_unique<irc::CapNegotiation>(m_settings.account.toStdString(),
                                                   m_settings.accountPassword.toStdString());
@@ -304,8 +306,12 @@ void IrcConnection::OnConnectionClosed() {
     TakeReceived(true);
     if (!m_socket)
         return;
-    if (m_upkeep)
+    if (m_upkeep) {
         m_serverNickLen = m_upkeep->serverNickLength();
+        // A reconnect tries this one right after the wanted nickname.
+        if (m_upkeep->nick().registered())
+            m_settledNick = m_upkeep->nick().current();
+    }
     if (!m_rejoinPending) {
         m_rejoinChannels = JoinedChannels();
         m_rejoinPending = true;

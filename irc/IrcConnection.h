@@ -259,6 +259,7 @@ private:
     std::vector<std::string> m_rejoinChannels;
     bool m_rejoinPending = false;
     std::size_t m_serverNickLen = 0; // the server's NICKLEN, from an earlier connection
+    std::string m_settledNick;       // the nickname the lost connection ended with
     QString m_tlsError;              // why the certificate was refused, for this attempt
     QString m_queueText;
     std::optional<std::string> m_upkeepQueueText;

@@ -77,6 +77,8 @@ public:
     void setAlternateNicks(std::vector<std::string> nicks) {
         m_nick.setAlternates(std::move(nicks));
     }
+    // The nickname the last connection to this server ended with (see NickTracker::setSettled).
+    void setSettledNick(std::string nick) { m_nick.setSettled(std::move(nick)); }
     // The server's NICKLEN from its 005 (0 until it says): 005 comes after the welcome, so
     // it shapes the nickname retries of the next connection to the same server.
     std::size_t serverNickLength() const { return m_support.NickLength(); }

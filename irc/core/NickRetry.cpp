@@ -30,6 +30,10 @@ std::string_view PrefixNick(std::string_view prefix) {
 NickTracker::NickTracker(std::string wanted, std::size_t nickLen)
     : m_wanted(std::move(wanted)), m_current(m_wanted), m_nickLen(nickLen) {}
 
+bool NickTracker::tried(const std::string& nick) const {
+    return nick == m_current || nick == m_wanted || (m_settledTried && nick == m_settled);
+}
+
 NickEvent NickTracker::onMessage(const IrcMessage& message) {
     NickEvent event;
     const std::string_view command = message.command;
@@ -48,9 +52,19 @@ NickEvent NickTracker::onMessage(const IrcMessage& message) {
             return event;
         }
         event.previous = m_current;
+        if (!m_settledTried) {
+            const bool fresh = !m_settled.empty() && !tried(m_settled);
+            m_settledTried = true;
+            if (fresh) {
+                m_current = m_settled;
+                event.kind = NickEvent::Retry;
+                event.nick = m_current;
+                return event;
+            }
+        }
         while (m_alternatesTried < m_alternates.size()) {
             std::string alternate = m_alternates[m_alternatesTried++];
-            if (alternate.empty() || alternate == m_current || alternate == m_wanted)
+            if (alternate.empty() || tried(alternate))
                 continue;
             m_current = std::move(alternate);
             event.kind = NickEvent::Retry;
@@ -58,6 +72,9 @@ NickEvent NickTracker::onMessage(const IrcMessage& message) {
             return event;
         }
         std::optional<std::string> next = NickCandidate(m_wanted, m_attempt + 1, m_nickLen);
+        // The settled nickname was refused already: the numbered one after it is next.
+        while (next && m_settledTried && *next == m_settled)
+            next = NickCandidate(m_wanted, ++m_attempt + 1, m_nickLen);
         if (!next) {
             m_gaveUp = true;
             event.kind = NickEvent::GaveUp;

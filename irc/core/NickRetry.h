@@ -46,6 +46,10 @@ public:
     void setAlternates(std::vector<std::string> alternates) {
         m_alternates = std::move(alternates);
     }
+    // The nickname the last connection to this server ended with, when the retries settled
+    // on another than the wanted one: tried right after the wanted one, so a reconnect keeps
+    // the name others know while the wanted one is still taken.
+    void setSettled(std::string settled) { m_settled = std::move(settled); }
 
     // 433, 432 and 436 during registration, 001, and NICK lines whose sender is the
     // nickname in use.
@@ -56,12 +60,17 @@ public:
     bool registered() const { return m_registered; }
 
 private:
+    // Already refused (or about to be sent) in this registration.
+    bool tried(const std::string& nick) const;
+
     std::string m_wanted;
     std::string m_current;
     std::size_t m_nickLen;
     int m_attempt = 0;
     std::vector<std::string> m_alternates;
     std::size_t m_alternatesTried = 0;
+    std::string m_settled;
+    bool m_settledTried = false;
     bool m_registered = false;
     bool m_gaveUp = false;
 };

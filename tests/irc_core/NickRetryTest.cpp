@@ -191,18 +191,51 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     RowName());
 
-// The user's alternates come first, in order, then the numbered retries of the wanted nick.
-TEST(Tracker, AlternatesBeforeTheNumberedRetries) {
+// The order of the retries: the nickname the last connection settled on first (a reconnect
+// keeps it while the wanted one is taken), then the user's alternates, then the numbered
+// retries of the wanted nick; nothing is tried twice.
+struct OrderRow {
+    std::string name;
+    std::string settled;
+    std::vector<std::string> alternates;
+    std::vector<std::string> tried; // after each refusal, "gave up" once none is left
+};
+PRINT_ROW_AS_NAME(OrderRow)
+
+class RetryOrder : public testing::TestWithParam<OrderRow> {};
+
+TEST_P(RetryOrder, EachOnceInTurn) {
+    const OrderRow& row = GetParam();
     NickTracker tracker("nick");
-    tracker.setAlternates({"other", "", "nick", "third"});
+    tracker.setAlternates(row.alternates);
+    tracker.setSettled(row.settled);
     std::vector<std::string> tried;
-    for (int i = 0; i < 9; ++i) {
+    for (std::size_t i = 0; i < row.tried.size(); ++i) {
         const NickEvent event = tracker.onMessage(SplitIrcMessage(k433));
         tried.push_back(event.kind == NickEvent::Retry ? event.nick : "gave up");
     }
-    // The wanted nick and empty entries are not tried as alternates.
-    EXPECT_EQ(tried, (std::vector<std::string>{"other", "third", "nick_", "nick1", "nick2", "nick3",
-                                               "nick4", "gave up", "gave up"}));
+    EXPECT_EQ(tried, row.tried);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RetryOrder,
+    testing::Values(
+        // The wanted nick and empty entries are not tried as alternates.
+        OrderRow{
+            "AlternatesBeforeTheNumbered",
+            "",
+            {"other", "", "nick", "third"},
+            {"other", "third", "nick_", "nick1", "nick2", "nick3", "nick4", "gave up", "gave up"}},
+        OrderRow{"SettledNumberedOneNotTriedAgain",
+                 "nick1",
+                 {},
+                 {"nick1", "nick_", "nick2", "nick3", "nick4", "gave up"}},
+        OrderRow{"SettledAlternateBeforeTheOthers",
+                 "third",
+                 {"other", "third"},
+                 {"third", "other", "nick_", "nick1"}},
+        OrderRow{"SettledOnTheWantedOneIsNoRetry", "nick", {}, {"nick_", "nick1"}},
+        OrderRow{"SettledAfterAUsersOwnChange", "renamed", {}, {"renamed", "nick_"}}),
+    RowName());
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "NetworkTesting.h"
 #include "NgircdServer.h"
 #include "QuestionWorkers.h"
+#include "RecordingProxy.h"
 #include "TestCertificates.h"
 #include "core/Limits.h"
 
@@ -81,6 +82,7 @@ private slots:
     void tlsConnections_data();
     void tlsConnections();
     void takenNicknameIsRetried();
+    void reconnectKeepsTheSettledNickname();
     void ctcpRequestsAreAnswered();
     void crashedServerIsRejoined();
     void quitCommandEndsRetries();
@@ -193,6 +195,41 @@ void TestNetworkProgram::takenNicknameIsRetried() {
     QVERIFY(waitUntil([] {
         return IrcTestAccess::connection(*serverView())->Nick() == QLatin1String("renamed");
     }));
+}
+
+void TestNetworkProgram::reconnectKeepsTheSettledNickname() {
+    // "settle" stays taken; "settle_" only while the program first connects, so it settles on
+    // "settle1". When the network fails, the reconnect finds "settle_" free but keeps the
+    // name the others know.
+    IrcTestClient holder;
+    QVERIFY(holder.connectTo(m_server->port()));
+    QVERIFY(holder.registerAs("settle"));
+    IrcTestClient early;
+    QVERIFY(early.connectTo(m_server->port()));
+    QVERIFY(early.registerAs("settle_"));
+    RecordingProxy network(m_server->port());
+    QVERIFY(network.isListening());
+
+    QVERIFY(openAndConfirm(network.port(), QStringLiteral("settle")));
+    QVERIFY(waitForWelcome());
+    IrcConnection* connection = IrcTestAccess::connection(*serverView());
+    QCOMPARE(connection->Nick(), QStringLiteral("settle1"));
+    early.sendLine("QUIT :gone");
+    QVERIFY(waitUntil([&] { return !early.isConnected(); }));
+
+    network.cutRelays();
+    QVERIFY2(waitUntil([] { return paneText().contains(QStringLiteral("已重新连接")); }, 30000),
+             qPrintable(paneText().right(400)));
+    const QString reconnect = paneText().section(QStringLiteral("正在重新连接"), 1);
+    QVERIFY2(reconnect.contains(QStringLiteral("昵称 settle 已被占用，改用 settle1\n")) &&
+                 !reconnect.contains(QStringLiteral("settle_")),
+             qPrintable(reconnect.left(400)));
+    QCOMPARE(connection->Nick(), QStringLiteral("settle1"));
+    holder.sendLine("ISON settle1 settle_");
+    const auto ison = holder.waitForText(" 303 ");
+    QVERIFY(ison);
+    QVERIFY2(ison->find(":settle1") != std::string::npos, ison->c_str());
+    closeServerWindow();
 }
 
 void TestNetworkProgram::ctcpRequestsAreAnswered() {

@@ -79,7 +79,8 @@ void RecordingProxy::serve(int client) {
 void RecordingProxy::relay(int client, int server) {
     char buffer[65536];
     bool open = true;
-    while (open && !stopping()) {
+    const int cuts = m_cuts.load();
+    while (open && !stopping() && m_cuts.load() == cuts) {
         pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
         if (::poll(p, 2, kStepMs) <= 0)
             continue;

@@ -31,6 +31,9 @@ public:
     std::string fromServer() const;
     // Relays that are still open.
     int openRelays() const { return m_open.load(); }
+    // Ends every open relay as a network that fails would: each side sees its connection
+    // close, while the server and the proxy go on (a new connection is relayed as before).
+    void cutRelays() { ++m_cuts; }
 
 private:
     // Connects the client to the target and relays between them until one side goes.
@@ -40,6 +43,7 @@ private:
 
     quint16 m_targetPort;
     std::atomic<int> m_open{0};
+    std::atomic<int> m_cuts{0};
     mutable std::mutex m_mutex;
     std::string m_fromClient;
     std::string m_fromServer;
