@@ -167,7 +167,7 @@ inline constexpr int kSendQueueBotLines = 50;
 // time waits its turn behind those served before it, one not served in it goes first. As
 // long as a full queue takes to drain, so a user who keeps asking cannot pass the others by
 // asking again, and the memory holds no more askers than lines that went in that time (and
-// those still waiting).
+// those still waiting, and those served since one of them was).
 inline constexpr milliseconds kAskerTurnMemory = kSendQueueBotLines * kSendInterval;
 // The queue is shown to the user only when it holds more than this many lines.
 inline constexpr int kSendQueueShownAbove = 10;

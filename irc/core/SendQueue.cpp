@@ -214,10 +214,19 @@ std::vector<std::string> SendQueue::due(TimePoint now) {
     }
     // Askers served long ago and with nothing waiting are forgotten, so the map stays small:
     // they count as new. One still waiting keeps its place in the turns however long the own
-    // lines held the bucket.
+    // lines held the bucket, and so does anyone served after it: forgotten, they would come
+    // back as new and pass it again.
+    std::uint64_t oldestWaitingTurn = UINT64_MAX;
+    for (const auto& lane : m_lanes) {
+        const auto served = m_served.find(lane.first);
+        if (served != m_served.end()) {
+            oldestWaitingTurn = std::min(oldestWaitingTurn, served->second.turn);
+        }
+    }
     for (auto it = m_served.begin(); it != m_served.end();) {
-        const bool forget =
-            now - it->second.at >= kAskerTurnMemory && m_lanes.find(it->first) == m_lanes.end();
+        const bool forget = now - it->second.at >= kAskerTurnMemory &&
+                            it->second.turn < oldestWaitingTurn &&
+                            m_lanes.find(it->first) == m_lanes.end();
         it = forget ? m_served.erase(it) : std::next(it);
     }
     return out;

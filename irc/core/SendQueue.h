@@ -120,8 +120,8 @@ private:
 
     std::deque<std::string> m_commands;
     Lanes m_lanes; // only askers with lines waiting
-    // Askers served within kAskerTurnMemory, or still waiting: their spacing and their place
-    // in the turns.
+    // Askers served within kAskerTurnMemory, still waiting, or served after one still
+    // waiting: their spacing and their place in the turns.
     std::map<std::string, Served, std::less<>> m_served;
     std::vector<std::string> m_atOnce;
     int m_tokens;

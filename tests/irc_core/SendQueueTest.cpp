@@ -308,6 +308,22 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 // Thirty answers at once go out no faster than the burst and the rate allow, none lost.
+// The own lines hold the bucket longer than the turn memory. b, served once after a's first
+// line, asks again meanwhile and is not taken for a new asker: a, waiting since before b was
+// served, goes first.
+TEST(SendQueueTurns, AskerWaitingSinceBeforeAForgottenOneGoesFirst) {
+    const std::vector<Push> pushes = Answers(0ms, 2, "a") + Answers(0ms, 1, "b") +
+                                     Commands(1ms, 60, "c") +
+                                     std::vector<Push>{{110000ms, "b2", SendKind::Bot, "b"}};
+    std::vector<Written> bot;
+    for (const Written& written : RunQueue(pushes)) {
+        if (written.text[0] != 'c')
+            bot.push_back(written);
+    }
+    EXPECT_EQ(bot,
+              (std::vector<Written>{{0ms, "a1"}, {0ms, "b1"}, {116000ms, "a2"}, {118000ms, "b2"}}));
+}
+
 TEST(SendQueueRate, ThirtyAnswersKeepTheRate) {
     std::vector<Push> pushes;
     for (int i = 0; i < 30; ++i) {
