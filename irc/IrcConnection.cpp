@@ -125,7 +125,7 @@ void IrcConnection::Quit() {
     SetState(State::Closed);
 }
 
-QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) const {
+QString IrcConnection::Decode(std::string_view text, irc::TextEncoding encoding) {
     if (encoding == irc::TextEncoding::Gbk)
         return QString::fromStdString(ornex::text::GbkToUtf8(text));
     return FromUtf8(text);

@@ -135,7 +135,7 @@ public:
 
     // A text of the connection's encoding as the panes show it (a UTF-8 text keeps every
     // character), and the other way round.
-    QString Decode(std::string_view text, irc::TextEncoding encoding) const;
+    static QString Decode(std::string_view text, irc::TextEncoding encoding);
     std::string Encode(const QString& text) const;
     // A channel or nick as the windows keep it, and its bytes on the wire. Bytes that are
     // the connection's own encoding are read in it, others as received text is read, so that

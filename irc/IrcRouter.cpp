@@ -19,6 +19,7 @@
 #include "Reconnect.h"
 #include "Resource.h"
 #include "Strings.h"
+#include "TypedLine.h"
 #include "core/Codec.h"
 #include "core/Limits.h"
 
@@ -677,22 +678,11 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view, IrcConnec
     const std::string ownNick =
         connection ? connection->WireName(connection->Nick()) : std::string();
     const irc::TextEncoding own = connection ? connection->Encoding() : irc::TextEncoding::Gbk;
-    // Plain text that GBK cannot hold goes in UTF-8 even on a GBK connection, rather than with
-    // "?" in its place; commands keep the connection's encoding, as the names in them must.
-    const irc::OutgoingText wire =
-        !typed.startsWith(u'/')
-            ? irc::EncodeOutgoing(typed.toStdString(), own)
-            : irc::OutgoingText{own == irc::TextEncoding::Utf8
-                                    ? typed.toStdString()
-                                    : ornex::text::Utf8ToGbk(typed.toStdString(),
-                                                             ornex::text::Unmappable::QuestionMark),
-                                own};
-    const irc::TextEncoding encoding = wire.encoding;
-    const std::string& line = wire.bytes;
     const std::string target = view ? WireNameOf(connection, view->m_strChannel) : std::string();
-    const irc::CommandContext context{
-        ownNick, target, connection ? connection->Chat().Support() : kNoServer, encoding};
-    const irc::ChatCommand command = irc::ParseChatCommand(line, context);
+    const irc::CommandContext context{ownNick, target,
+                                      connection ? connection->Chat().Support() : kNoServer, own};
+    // The core picks the bytes: on a GBK connection a line with text GBK lacks goes in UTF-8.
+    const irc::ChatCommand command = irc::ParseTypedLine(typed.toStdString(), context);
 
     const bool sends = !command.lines.empty();
     const bool toWindow =
@@ -754,10 +744,7 @@ void IrcRouter::HandleInputLine(const QString& typed, CIRCRView* view, IrcConnec
         connection->Send(wire);
 
     for (const irc::CommandOutput& output : command.shown) {
-        const QString text =
-            connection
-                ? connection->Decode(irc::WithLineEnd(output.text), encoding)
-                : QString::fromStdString(ornex::text::GbkToUtf8(irc::WithLineEnd(output.text)));
+        const QString text = IrcConnection::Decode(irc::WithLineEnd(output.text), command.encoding);
         CIRCRView* window = nullptr;
         switch (output.place) {
         case irc::CommandOutput::ThisWindow:

@@ -86,8 +86,8 @@ public:
 
     // A line ended with Enter in window (a channel window, or null for the server window of
     // connection; null connection: window's, else the current one): a command
-    // (irc::ParseChatCommand) or a message to the window's channel or nick, sent in the
-    // encoding chosen for the connection.
+    // (irc::ParseTypedLine) or a message to the window's channel or nick, sent in the
+    // encoding chosen for the connection (UTF-8 for a line whose text GBK lacks).
     void HandleInputLine(const QString& line, CIRCRView* window,
                          IrcConnection* connection = nullptr);
 

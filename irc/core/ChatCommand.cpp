@@ -324,7 +324,9 @@ ChatCommand Parser::Help() {
 } // namespace
 
 ChatCommand ParseChatCommand(std::string_view line, const CommandContext& context) {
-    return Parser(context).Parse(line);
+    ChatCommand command = Parser(context).Parse(line);
+    command.encoding = context.encoding;
+    return command;
 }
 
 } // namespace irc

@@ -49,9 +49,10 @@ struct ChatCommand {
         Refused,        // a known command whose arguments are missing or wrong: nothing sent
         Blank,          // an empty line or one of blanks only: nothing sent, nothing shown
     } kind = Message;
-    std::vector<std::string> lines;       // wire lines to send, in order, each with CR LF
-    std::vector<CommandOutput> shown;     // in order
-    std::vector<std::string> openWindows; // Join: the channels whose windows to open or raise
+    std::vector<std::string> lines;            // wire lines to send, in order, each with CR LF
+    std::vector<CommandOutput> shown;          // in order
+    std::vector<std::string> openWindows;      // Join: the channels whose windows to open or raise
+    TextEncoding encoding = TextEncoding::Gbk; // what the lines and shown texts are in
 };
 
 // Reads one typed line (without line end). The command word runs from after the "/" to the
@@ -60,7 +61,8 @@ struct ChatCommand {
 // spaces and tabs only (or none) is nothing to send.
 // The commands: /join #a,#b [keys], /part [#chan] [reason], /msg nick text, /me action,
 // /nick nick, /quit [reason], /topic [#chan] [text], /whois nick, /names [#chan], /quote raw,
-// /help. A missing argument says which one and how the command is used.
+// /help. A missing argument says which one and how the command is used. The line is in
+// context.encoding, and so is everything the command holds.
 ChatCommand ParseChatCommand(std::string_view line, const CommandContext& context);
 
 } // namespace irc

@@ -4,9 +4,12 @@
 // channel or nick and the own nick as random-length strings, then lines separated by LF. Every
 // line sent is a wire line within its buffer; a refused or unknown command sends nothing and
 // says one thing; plain text goes out as the channel text split does it; an action is split
-// only between characters and loses nothing; names (channels, nicks) are never cut. The
-// history keeps only lines typed and stays bounded; a completion only puts a member's nick in
-// place of the word before the cursor.
+// only between characters and loses nothing; names (channels, nicks) are never cut. Each line
+// is also typed as the input line holds it (UTF-8): a UTF-8 connection reads it as it is; a
+// GBK one in GBK when GBK holds all of it, else in UTF-8 exactly when every line that sends
+// has only ASCII before its trailing text, else in GBK with "?" as before. The history keeps
+// only lines typed and stays bounded; a completion only puts a member's nick in place of the
+// word before the cursor.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -20,9 +23,12 @@
 #include "FuzzSupport.h"
 #include "InputHistory.h"
 #include "IrcChecks.h"
+#include "IrcMessage.h"
 #include "NickCompletion.h"
 #include "OutgoingLines.h"
 #include "ServerSupport.h"
+#include "TypedLine.h"
+#include "core/Codec.h"
 #include "core/Limits.h"
 
 namespace {
@@ -115,6 +121,74 @@ void CheckCommand(std::string_view line, const irc::CommandContext& context,
     }
 }
 
+bool SameCommand(const irc::ChatCommand& a, const irc::ChatCommand& b) {
+    if (a.kind != b.kind || a.lines != b.lines || a.openWindows != b.openWindows ||
+        a.encoding != b.encoding || a.shown.size() != b.shown.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.shown.size(); ++i) {
+        if (a.shown[i].place != b.shown[i].place || a.shown[i].window != b.shown[i].window ||
+            a.shown[i].text != b.shown[i].text) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when every line command sends is ASCII up to its trailing parameter.
+bool NamesInAscii(const irc::ChatCommand& command) {
+    for (const std::string& line : command.lines) {
+        const irc::IrcMessage message = irc::SplitIrcMessage(line);
+        std::size_t end = line.size();
+        if (message.hasTrailing) {
+            end = static_cast<std::size_t>(message.params.back().data() - line.data());
+        }
+        if (!ornex::text::IsAscii(std::string_view(line).substr(0, end))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// typed (valid UTF-8) as the input line hands it over on a connection of context.encoding.
+void CheckTyped(const std::string& typed, const irc::CommandContext& context) {
+    const irc::ChatCommand command = irc::ParseTypedLine(typed, context);
+    if (context.encoding == irc::TextEncoding::Utf8) {
+        FUZZ_CHECK(SameCommand(command, irc::ParseChatCommand(typed, context)));
+        return;
+    }
+    if (const std::optional<std::string> gbk = ornex::text::Utf8ToWholeGbk(typed)) {
+        FUZZ_CHECK(SameCommand(command, irc::ParseChatCommand(*gbk, context)));
+        return;
+    }
+    // The names of the window and the own nick as UTF-8, for a reading in UTF-8.
+    const std::string ownNick = ornex::text::GbkToUtf8(context.ownNick);
+    const std::string window = ornex::text::GbkToUtf8(context.windowTarget);
+    const irc::CommandContext utf8Context{ownNick, window, context.support,
+                                          irc::TextEncoding::Utf8};
+    const irc::ChatCommand inUtf8 = irc::ParseChatCommand(typed, utf8Context);
+    if (command.encoding == irc::TextEncoding::Utf8) {
+        // Sent in UTF-8: nothing became "?", the bytes the split counted are those sent, and
+        // every name is the same bytes the server knows.
+        FUZZ_CHECK(NamesInAscii(command));
+        FUZZ_CHECK(SameCommand(command, inUtf8));
+        CheckCommand(typed, utf8Context, command, true);
+        for (const std::string& sent : command.lines) {
+            FUZZ_CHECK(ornex::text::IsValidUtf8(sent));
+        }
+        for (const irc::CommandOutput& output : command.shown) {
+            FUZZ_CHECK(ornex::text::IsValidUtf8(output.text));
+        }
+    } else {
+        // Kept in GBK only because a name in it is not ASCII.
+        FUZZ_CHECK(!NamesInAscii(inUtf8));
+        FUZZ_CHECK(SameCommand(
+            command,
+            irc::ParseChatCommand(
+                ornex::text::Utf8ToGbk(typed, ornex::text::Unmappable::QuestionMark), context)));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -163,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
 
         CheckCommand(line, context, irc::ParseChatCommand(line, context), utf8);
+        CheckTyped(ornex::text::Utf8OrGbkToUtf8(line), context);
 
         history.Add(line);
         if (!line.empty()) {
