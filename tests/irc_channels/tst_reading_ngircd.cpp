@@ -79,12 +79,12 @@ QTextCharFormat formatOf(const QTextBlock& block, const QString& part) {
 }
 
 // The centre of the first `part` in block, in the view's viewport.
-QPoint pointOf(const QPlainTextEdit* pane, const QTextBlock& block, const QString& part) {
+QPoint pointOf(const QPlainTextEdit* view, const QTextBlock& block, const QString& part) {
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + block.text().indexOf(part) + 1);
-    const QRect before = pane->cursorRect(cursor);
+    const QRect before = view->cursorRect(cursor);
     cursor.setPosition(cursor.position() + 1);
-    return QPoint((before.left() + pane->cursorRect(cursor).left()) / 2, before.center().y());
+    return QPoint((before.left() + view->cursorRect(cursor).left()) / 2, before.center().y());
 }
 
 QMessageBox* linkQuestion() {
