@@ -11,15 +11,15 @@
 // Each line is read when it is written: its formatting codes shown as character formats (or
 // only taken out, as the user chooses), its links made clickable (LinkActivated), the own
 // nick in bold (PaneMarkup); with time stamps on, each line begins with the time it came.
-// What is copied from the pane is its plain text.
+// What is copied from the pane is its plain text (LinkTextView).
 #pragma once
 
+#include "LinkTextView.h"
 #include "PaneMarkup.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 
@@ -32,7 +32,7 @@
 class FindBar;
 class QScrollBar;
 
-class CChatRichEdit : public QPlainTextEdit {
+class CChatRichEdit : public LinkTextView {
     Q_OBJECT
 public:
     explicit CChatRichEdit(QWidget* parent = nullptr);
@@ -58,9 +58,6 @@ public:
     void ShowFindBar();
     FindBar* GetFindBar() const;
 
-    // The link under a point of the viewport: its address or channel, empty when none.
-    QString AnchorAt(const QPoint& point) const;
-
     // Writes all the text that waits.
     void Flush();
     // At the end of a batch: writes the oldest part of what waits now, or once the write
@@ -72,16 +69,8 @@ public:
     // Lines waiting to be written: never more than the line limit.
     int PendingLines() const { return m_pendingLines; }
 
-signals:
-    // A link was clicked: a web or IRC address, or a channel name.
-    void LinkActivated(const QString& link);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     struct Run {
@@ -121,8 +110,6 @@ private:
     mutable qint64 m_stampMinute = -1; // the minute m_stamp was made for
     mutable QString m_stamp;
     QPointer<FindBar> m_findBar;
-    QPoint m_pressedAt;
-    bool m_bPressedOnLink = false;
 };
 
 // While one is alive, text appended to any pane waits; when the outermost ends, every pane

@@ -1,8 +1,10 @@
 // Reading a channel against a real ngircd, another user played by a scripted client: colours
 // and formats shown as character formats at the right characters and copied as plain text,
 // the setting that strips them, the own nick in bold, links and channel names clickable (a
-// channel joins, a web address asks once per host before it goes to the desktop's browser),
-// and the find bar. The steps build on each other and run in order.
+// channel joins, a web address asks once per host before it goes to the desktop's browser;
+// a drag over a link or a click past the end of the text opens nothing), and the find bar.
+// What copying and clicking do is the same in the pane and in the topic field above it. The
+// steps build on each other and run in order.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
@@ -15,6 +17,7 @@
 #include "NgircdServer.h"
 #include "ProgramWindows.h"
 #include "TestSupport.h"
+#include "TopicField.h"
 #include "ViewSettings.h"
 
 #include <QAction>
@@ -27,11 +30,13 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
 
 #include <memory>
+#include <string>
 
 using namespace channeltest;
 using testsupport::IrcTestClient;
@@ -49,14 +54,18 @@ public slots:
     void open(const QUrl& url) { opened.push_back(url); }
 };
 
-// The last line of view's pane that contains text, as a block; invalid when none.
-QTextBlock lineWith(const CIRCRView* view, const QString& text) {
-    const QTextDocument* document = view->m_wndOutput->document();
+// The last line of a view that contains text, as a block; invalid when none.
+QTextBlock lineWith(const QPlainTextEdit* view, const QString& text) {
+    const QTextDocument* document = view->document();
     for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
         if (block.text().contains(text))
             return block;
     }
     return {};
+}
+
+QTextBlock lineWith(const CIRCRView* view, const QString& text) {
+    return lineWith(view->m_wndOutput, text);
 }
 
 // The format of the character at the start of the first `part` in block.
@@ -69,8 +78,8 @@ QTextCharFormat formatOf(const QTextBlock& block, const QString& part) {
     return cursor.charFormat();
 }
 
-// The centre of the first `part` in block, in the pane's viewport.
-QPoint pointOf(CChatRichEdit* pane, const QTextBlock& block, const QString& part) {
+// The centre of the first `part` in block, in the view's viewport.
+QPoint pointOf(const QPlainTextEdit* pane, const QTextBlock& block, const QString& part) {
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + block.text().indexOf(part) + 1);
     const QRect before = pane->cursorRect(cursor);
@@ -87,6 +96,12 @@ QMessageBox* linkQuestion() {
     return nullptr;
 }
 
+// Bold, colours, italic, underline, hex colour and reverse, each ended by its code.
+const std::string kFormatted = "\x02"
+                               "bold\x02 \x03"
+                               "04,01red\x03 \x1Ditalic\x1D \x1Funder\x0F \x04"
+                               "12ab3fhex\x0F \x16rev\x16 plain";
+
 } // namespace
 
 class TestReadingNgircd : public QObject {
@@ -95,11 +110,14 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void coloursAndFormatsAtTheirCharacters();
+    void copiedAsPlainText_data();
     void copiedAsPlainText();
     void settingStripsFormatting();
     void ownNickBoldInMessages();
     void channelLinkJoins();
     void webLinkAsksOncePerHost();
+    void onlyAClickOnALinkOpensIt_data();
+    void onlyAClickOnALinkOpensIt();
     void findNextPreviousAndCase();
 
 private:
@@ -116,11 +134,15 @@ void TestReadingNgircd::initTestCase() {
     QVERIFY(m_bob->connectTo(m_server->port()));
     QVERIFY(m_bob->registerAs("bob"));
     QVERIFY(m_bob->join("#read"));
+    // The topic the program finds on joining has the formats of the message read first.
+    m_bob->sendLine("TOPIC #read :" + kFormatted);
+    QVERIFY(m_bob->waitForText("TOPIC #read :"));
 
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("dick"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
+    QVERIFY(
+        waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     type(serverView()->m_wndInput, QStringLiteral("/join #read"));
     m_pRead = newestChannelWindow();
     QVERIFY(m_pRead);
@@ -139,10 +161,7 @@ void TestReadingNgircd::cleanupTestCase() {
 
 void TestReadingNgircd::coloursAndFormatsAtTheirCharacters() {
     QVERIFY(ViewSettings::ShowFormatting()); // on unless the user turned it off
-    m_bob->sendLine("PRIVMSG #read :\x02"
-                    "bold\x02 \x03"
-                    "04,01red\x03 \x1Ditalic\x1D \x1Funder\x0F \x04"
-                    "12ab3fhex\x0F \x16rev\x16 plain");
+    m_bob->sendLine("PRIVMSG #read :" + kFormatted);
     const QString shown = QStringLiteral(" <bob>>> bold red italic under hex rev plain");
     QVERIFY(waitUntil([&] { return lineWith(m_pRead, shown).isValid(); }));
     const QTextBlock line = lineWith(m_pRead, shown);
@@ -166,20 +185,30 @@ void TestReadingNgircd::coloursAndFormatsAtTheirCharacters() {
     QCOMPARE(formatOf(line, " <bob>").fontWeight(), int(QFont::Normal));
 }
 
+void TestReadingNgircd::copiedAsPlainText_data() {
+    QTest::addColumn<LinkTextView*>("view");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("pane") << static_cast<LinkTextView*>(m_pRead->m_wndOutput)
+                          << QStringLiteral(" <bob>>> bold red italic under hex rev plain");
+    QTest::newRow("topic") << static_cast<LinkTextView*>(m_pRead->m_wndTopic)
+                           << QStringLiteral("bold red italic under hex rev plain");
+}
+
 void TestReadingNgircd::copiedAsPlainText() {
-    CChatRichEdit* pane = m_pRead->m_wndOutput;
-    const QString shown = QStringLiteral(" <bob>>> bold red italic under hex rev plain");
-    const QTextBlock line = lineWith(m_pRead, shown);
-    QVERIFY(line.isValid());
+    QFETCH(LinkTextView*, view);
+    QFETCH(QString, shown);
+    QVERIFY(waitUntil([&] { return lineWith(view, shown).isValid(); }));
+    const QTextBlock line = lineWith(view, shown);
+    QVERIFY(line.textFormats().size() > 1); // the view shows the formats
     QTextCursor selection(line);
     selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    pane->setTextCursor(selection);
-    pane->copy();
+    view->setTextCursor(selection);
+    view->copy();
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied);
     QCOMPARE(copied->text(), shown);
     QVERIFY(!copied->hasHtml());
-    pane->moveCursor(QTextCursor::End);
+    view->moveCursor(QTextCursor::End);
 }
 
 void TestReadingNgircd::settingStripsFormatting() {
@@ -260,7 +289,7 @@ void TestReadingNgircd::webLinkAsksOncePerHost() {
     QVERIFY(waitUntil([&] { return m_browser.opened.size() == 1; }));
     QCOMPARE(m_browser.opened.front(), QUrl(QStringLiteral("http://example.test/a")));
 
-    // The same host again opens without a question; a drag over the link opens nothing.
+    // The same host again opens without a question.
     m_bob->sendLine("PRIVMSG #read :and HTTP://EXAMPLE.test/b too");
     const QString second = QStringLiteral(" <bob>>> and HTTP://EXAMPLE.test/b too");
     QVERIFY(waitUntil([&] { return lineWith(m_pRead, second).isValid(); }));
@@ -269,17 +298,66 @@ void TestReadingNgircd::webLinkAsksOncePerHost() {
                       pointOf(pane, next, "EXAMPLE"));
     QVERIFY(waitUntil([&] { return m_browser.opened.size() == 2; }));
     QVERIFY(linkQuestion() == nullptr);
-    const QPoint from = pointOf(pane, next, "HTTP");
-    QTest::mousePress(pane->viewport(), Qt::LeftButton, Qt::NoModifier, from);
-    QTest::mouseMove(pane->viewport(), pointOf(pane, next, "test"));
-    QTest::mouseRelease(pane->viewport(), Qt::LeftButton, Qt::NoModifier,
-                        pointOf(pane, next, "test"));
+}
+
+void TestReadingNgircd::onlyAClickOnALinkOpensIt_data() {
+    QTest::addColumn<LinkTextView*>("view");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("link");
+    // Each text ends with its link, so the nearest character past the end is the link's.
+    QTest::newRow("pane") << static_cast<LinkTextView*>(m_pRead->m_wndOutput)
+                          << QByteArray("PRIVMSG #read :drag over HTTP://EXAMPLE.test/c")
+                          << QStringLiteral(" <bob>>> drag over HTTP://EXAMPLE.test/c")
+                          << QStringLiteral("HTTP://EXAMPLE.test/c");
+    QTest::newRow("topic") << static_cast<LinkTextView*>(m_pRead->m_wndTopic)
+                           << QByteArray("TOPIC #read :drag over HTTP://EXAMPLE.test/d")
+                           << QStringLiteral("drag over HTTP://EXAMPLE.test/d")
+                           << QStringLiteral("HTTP://EXAMPLE.test/d");
+}
+
+void TestReadingNgircd::onlyAClickOnALinkOpensIt() {
+    QFETCH(LinkTextView*, view);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(QString, link);
+    m_bob->sendLine(line.toStdString());
+    QVERIFY(waitUntil([&] { return lineWith(view, shown).isValid(); }));
+    const QTextBlock block = lineWith(view, shown);
+    QWidget* viewport = view->viewport();
+    QSignalSpy clicked(view, &LinkTextView::LinkActivated);
+
+    // The pointer is a hand over the link, without a button pressed; a click opens it (its
+    // host was allowed before, so without a question).
+    const int opened = m_browser.opened.size();
+    QTest::mouseMove(viewport, pointOf(view, block, "EXAMPLE"));
+    QTRY_COMPARE(viewport->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pointOf(view, block, "EXAMPLE"));
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.front().front().toString(), link);
+    QVERIFY(waitUntil([&] { return m_browser.opened.size() == opened + 1; }));
+    QVERIFY(linkQuestion() == nullptr);
+
+    // A drag over the link selects and opens nothing.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pointOf(view, block, "HTTP"));
+    QTest::mouseMove(viewport, pointOf(view, block, "test"));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointOf(view, block, "test"));
+    QVERIFY(view->textCursor().hasSelection());
+    QCOMPARE(clicked.size(), 1);
+
+    // Past the end of the text is no link, though the link is the nearest text.
+    QTextCursor end(block);
+    end.movePosition(QTextCursor::EndOfBlock);
+    const QPoint pastEnd(viewport->width() - 2, view->cursorRect(end).center().y());
+    QVERIFY(pastEnd.x() > view->cursorRect(end).right() + 1);
+    QVERIFY(view->AnchorAt(pastEnd).isEmpty());
+    QTest::mouseMove(viewport, pastEnd);
+    QTRY_COMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pastEnd);
     QCoreApplication::processEvents();
-    QCOMPARE(m_browser.opened.size(), 2);
-    // Past the end of a line is no link, though the link is the nearest text.
-    QVERIFY(pane->AnchorAt(QPoint(pane->viewport()->width() - 2,
-                                  pane->cursorRect(QTextCursor(next)).center().y()))
-                .isEmpty());
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(m_browser.opened.size(), opened + 1);
+    view->moveCursor(QTextCursor::End);
 }
 
 void TestReadingNgircd::findNextPreviousAndCase() {
