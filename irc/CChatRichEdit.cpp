@@ -123,7 +123,13 @@ void CChatRichEdit::Append(QString text, const QColor& color, const PaneMarkup& 
     }
     DropPendingPastLimit();
     if (!PaneBatch::Active()) {
-        Flush();
+        // A line outside the received lines' batches (the user's own, the bot's answer) shows
+        // at once; behind a flood it takes its turn after what waits, a part per write, so
+        // that it does not write the whole backlog in one edit.
+        if (m_pendingLines > ornex::limits::kPaneWriteLines)
+            FlushWhenDue();
+        else
+            Flush();
         return;
     }
     PaneBatch::Enlist(this);

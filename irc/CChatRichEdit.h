@@ -4,7 +4,9 @@
 // dispatcher holds one for each slice of received lines) appended text waits, and when the
 // batch ends every pane writes what waits in one edit, with one layout and one scroll, at
 // most once per ornex::limits::kPaneWriteInterval and at most kPaneWriteLines lines at a time
-// (laying out lines is what a pane spends its time on). A pane keeps its last LineLimit()
+// (laying out lines is what a pane spends its time on). Text appended outside a batch (the
+// user's own line, the bot's answer) is written at once, or behind a flood in its turn after
+// what waits, a part per write. A pane keeps its last LineLimit()
 // lines; the oldest go first, and of the lines waiting no more than LineLimit() are kept: the
 // older ones could only be written to be pushed out again.
 //

@@ -32,6 +32,7 @@ private slots:
     void paneTakesPlainText();
     void paneKeepsItsLastLinesInOrder_data();
     void paneKeepsItsLastLinesInOrder();
+    void lineOutsideABatchTakesItsTurnBehindAFlood();
     void paneScrolledUpStaysWhereItIs();
     void paneAtItsEndFollowsThroughResizes();
     void membersShownInTheirOrderAndReplaced();
@@ -123,6 +124,32 @@ void TestChannelWindow::paneKeepsItsLastLinesInOrder() {
         expected.first().prepend(QStringLiteral("open line"));
     QCOMPARE(paneText(view).split(u'\n', Qt::SkipEmptyParts), expected);
     QCOMPARE(view->m_wndOutput->document()->blockCount(), expected.size() + 1);
+}
+
+void TestChannelWindow::lineOutsideABatchTakesItsTurnBehindAFlood() {
+    // The user's own line or the bot's answer comes outside the batches of received lines.
+    // Behind a flood it waits its turn after the lines before it, rather than writing the
+    // whole backlog in one edit.
+    CIRCRView* view = openChannelWindow(" #c");
+    QVERIFY(view);
+    const int lines = ornex::limits::kPaneLines;
+    {
+        PaneBatch batch;
+        for (int i = 0; i < lines; ++i)
+            appendGbk(view, "line " + std::to_string(i) + "\r\n");
+    }
+    const QTextDocument* document = view->m_wndOutput->document();
+    const int written = document->blockCount() - 1;
+    QVERIFY(written <= ornex::limits::kPaneWriteLines);
+    appendGbk(view, "<me>>> own line\r\n");
+    QVERIFY(document->blockCount() - 1 <= written + ornex::limits::kPaneWriteLines);
+    QVERIFY(waitUntil([&] {
+        return paneText(view).endsWith(QStringLiteral("line %1\n<me>>> own line\n").arg(lines - 1));
+    }));
+
+    // With nothing waiting, a line outside a batch shows at once.
+    appendGbk(view, "<me>>> next\r\n");
+    QVERIFY(paneText(view).endsWith(QStringLiteral("own line\n<me>>> next\n")));
 }
 
 void TestChannelWindow::paneScrolledUpStaysWhereItIs() {
