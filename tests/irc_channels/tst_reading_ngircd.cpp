@@ -302,28 +302,28 @@ void TestReadingNgircd::webLinkAsksOncePerHost() {
 
 void TestReadingNgircd::onlyAClickOnALinkOpensIt_data() {
     QTest::addColumn<LinkTextView*>("view");
-    QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("before"); // what the view shows before the text
     QTest::addColumn<QString>("link");
-    // Each text ends with its link, so the nearest character past the end is the link's.
+    // Each text ends with its link. The pane's is too long for a line of its own, so the pane
+    // wraps before it: past the end of the first line, the next character is the link's.
     QTest::newRow("pane") << static_cast<LinkTextView*>(m_pRead->m_wndOutput)
-                          << QByteArray("PRIVMSG #read :drag over HTTP://EXAMPLE.test/c")
-                          << QStringLiteral(" <bob>>> drag over HTTP://EXAMPLE.test/c")
-                          << QStringLiteral("HTTP://EXAMPLE.test/c");
+                          << QByteArray("PRIVMSG #read :") << QStringLiteral(" <bob>>> ")
+                          << QStringLiteral("HTTP://EXAMPLE.test/") + QString(400, u'c');
     QTest::newRow("topic") << static_cast<LinkTextView*>(m_pRead->m_wndTopic)
-                           << QByteArray("TOPIC #read :drag over HTTP://EXAMPLE.test/d")
-                           << QStringLiteral("drag over HTTP://EXAMPLE.test/d")
+                           << QByteArray("TOPIC #read :") << QString()
                            << QStringLiteral("HTTP://EXAMPLE.test/d");
 }
 
 void TestReadingNgircd::onlyAClickOnALinkOpensIt() {
     QFETCH(LinkTextView*, view);
-    QFETCH(QByteArray, line);
-    QFETCH(QString, shown);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, before);
     QFETCH(QString, link);
-    m_bob->sendLine(line.toStdString());
-    QVERIFY(waitUntil([&] { return lineWith(view, shown).isValid(); }));
-    const QTextBlock block = lineWith(view, shown);
+    const QString text = QStringLiteral("drag over ") + link;
+    m_bob->sendLine((command + text.toUtf8()).toStdString());
+    QVERIFY(waitUntil([&] { return lineWith(view, before + text).isValid(); }));
+    const QTextBlock block = lineWith(view, before + text);
     QWidget* viewport = view->viewport();
     QSignalSpy clicked(view, &LinkTextView::LinkActivated);
 
@@ -345,11 +345,13 @@ void TestReadingNgircd::onlyAClickOnALinkOpensIt() {
     QVERIFY(view->textCursor().hasSelection());
     QCOMPARE(clicked.size(), 1);
 
-    // Past the end of the text is no link, though the link is the nearest text.
-    QTextCursor end(block);
-    end.movePosition(QTextCursor::EndOfBlock);
-    const QPoint pastEnd(viewport->width() - 2, view->cursorRect(end).center().y());
-    QVERIFY(pastEnd.x() > view->cursorRect(end).right() + 1);
+    // Past the end of the line with "over" is no link, though the nearest character is the
+    // link's.
+    const QPoint pastEnd(viewport->width() - 2, pointOf(view, block, "over").y());
+    const int linkStart = block.position() + block.text().indexOf(link);
+    const int nearest = view->cursorForPosition(pastEnd).position();
+    QVERIFY2(nearest >= linkStart && nearest <= linkStart + link.size(),
+             qPrintable(QString::number(nearest - linkStart)));
     QVERIFY(view->AnchorAt(pastEnd).isEmpty());
     QTest::mouseMove(viewport, pastEnd);
     QTRY_COMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
