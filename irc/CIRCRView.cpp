@@ -198,8 +198,8 @@ void CIRCRView::AppendUnicode(const QString& text) {
 void CIRCRView::AppendReceived(const QString& text, bool said) {
     m_bReceiving = true;
     m_wndOutput->AppendPlain(text, QColor(), Markup(said));
+    emit TextAppended(PlainShownText(text)); // the log takes the line's time too
     m_bReceiving = false;
-    emit TextAppended(PlainShownText(text));
 }
 
 void CIRCRView::SetTarget(const QString& target) {
