@@ -79,7 +79,8 @@ void AnswerBot::OnAnswer(const ChannelAnswer& answer) {
 
 void AnswerBot::Reply(const QString& origin, const std::string& text, const QString& asker,
                       irc::SendKind kind) {
-    const irc::OutgoingText wire = irc::EncodeOutgoing(text, m_connection->Encoding());
+    const irc::OutgoingText wire =
+        irc::EncodeOutgoing(text, m_connection->Encoding(), m_connection->WireName(origin));
     // Nothing goes without a connection.
     m_connection->SendText(origin, wire.bytes, kind, asker, wire.encoding);
     emit m_connection->OwnLine(origin, QString::fromStdString(irc::WithLineEnd(irc::OwnLine(

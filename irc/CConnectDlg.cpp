@@ -6,6 +6,7 @@
 #include "NetworkStore.h"
 #include "PasswordStore.h"
 #include "Resource.h"
+#include "ServerAddress.h"
 #include "Strings.h"
 #include "TlsPort.h"
 
@@ -294,6 +295,13 @@ bool CConnectDlg::UpdateData(bool saveAndValidate) {
     }
     m_bUseSsl = m_wndSsl->isChecked();
     m_strServer = m_wndServer->currentText();
+    if (const auto address = irc::SplitServerAddress(m_strServer.trimmed().toStdString())) {
+        // "host:port", as the list shows a remembered network and as users write servers:
+        // the port written there is the one meant.
+        m_strServer = QString::fromStdString(address->host);
+        m_wndServer->setEditText(m_strServer);
+        m_wndPort->setText(QString::number(address->port));
+    }
     m_strEmail = m_wndEmail->text();
     m_strNick = m_wndNick->text();
     m_bAnswerQuestions = m_wndAnswer->isChecked();

@@ -198,8 +198,8 @@ void CIRCRView::AppendUnicode(const QString& text) {
 void CIRCRView::AppendReceived(const QString& text, bool said) {
     m_bReceiving = true;
     m_wndOutput->AppendPlain(text, QColor(), Markup(said));
+    emit TextAppended(PlainShownText(text)); // the log takes the line's time too
     m_bReceiving = false;
-    emit TextAppended(PlainShownText(text));
 }
 
 void CIRCRView::SetTarget(const QString& target) {
@@ -233,7 +233,11 @@ void CIRCRView::SetMembers(const QStringList& names) {
 
 void CIRCRView::SetLeft(const QString& why) {
     m_left = true;
+    // What the window last knew of the channel stays to be read, greyed: it is no longer
+    // kept up to date.
     m_wndMembers->setEnabled(false);
+    m_wndTopic->setEnabled(false);
+    m_wndCounts->setEnabled(false);
     if (!why.isEmpty())
         AppendUnicode((m_wndOutput->EndsWithLineEnd() ? QString() : QStringLiteral("\n")) + why +
                       u'\n');
@@ -242,4 +246,6 @@ void CIRCRView::SetLeft(const QString& why) {
 void CIRCRView::SetJoined() {
     m_left = false;
     m_wndMembers->setEnabled(true);
+    m_wndTopic->setEnabled(true);
+    m_wndCounts->setEnabled(true);
 }

@@ -62,6 +62,8 @@ public:
     // The channel is joined (again): the member list is live.
     void SetJoined();
     bool HasLeft() const { return m_left; }
+    // A received line is being appended (its time is the line's, see IrcConnection::LineTime).
+    bool IsReceiving() const { return m_bReceiving; }
 
     CInputEdit* m_wndInput;     // id 101, channel mode
     CChatRichEdit* m_wndOutput; // id 102, read-only

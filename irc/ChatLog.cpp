@@ -73,25 +73,35 @@ void ChatLog::Log(const CIRCRView* window, const QString& text) {
         m_stampSecond = now;
         m_stamp = StampOf(QDateTime::fromSecsSinceEpoch(now));
     }
+    // A line the server stamped (server-time, as a bouncer plays back what was said) is
+    // logged at that time, in that day's file.
+    irc::LogStamp stamp = m_stamp;
+    if (window->IsReceiving()) {
+        if (const std::optional<QDateTime> sent = connection->SentTime())
+            stamp = StampOf(*sent);
+    }
     FilePath& file = m_paths[window];
     // What the network's name comes from, compared as it is: naming it costs a decoding.
     const std::string& announced = connection->Chat().Support().Network();
     const QString& host = connection->Settings().server;
     if (file.path.isEmpty() || file.connection != connection || file.announced != announced ||
-        file.host != host || file.target != window->m_strChannel || file.day != m_stamp.day) {
+        file.host != host || file.target != window->m_strChannel || file.day != stamp.day ||
+        file.month != stamp.month || file.year != stamp.year) {
         file.connection = connection;
         file.announced = announced;
         file.host = host;
         file.target = window->m_strChannel;
-        file.day = m_stamp.day;
+        file.year = stamp.year;
+        file.month = stamp.month;
+        file.day = stamp.day;
         file.path = m_folder + u'/' +
                     QString::fromStdString(irc::LogFilePath(
                         connection->NetworkName().toStdString(), file.target.toStdString(),
-                        connection->Chat().Support().Mapping(), m_stamp));
+                        connection->Chat().Support().Mapping(), stamp));
     }
     m_lastConnection = connection;
     // The text is shared, not copied; the writer's thread puts it in its logged form.
-    if (!m_writer->Append(file.path, text, m_stamp))
+    if (!m_writer->Append(file.path, text, stamp))
         m_failed = true; // stopped, or the notice is on its way
 }
 

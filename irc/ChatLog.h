@@ -54,7 +54,7 @@ private:
         std::string announced; // the server's NETWORK
         QString host;
         QString target;
-        int day = 0;
+        int year = 0, month = 0, day = 0; // the file's date
         QString path;
     };
 

@@ -599,7 +599,7 @@ void IrcConnection::ProcessQueue() {
     ScheduleQueue();
 }
 
-QDateTime IrcConnection::LineTime() const {
+std::optional<QDateTime> IrcConnection::SentTime() const {
     if (m_handling) {
         if (const std::optional<std::string> time = m_handling->Tag("time")) {
             // "2026-12-25T19:30:00.125Z", always UTC.
@@ -609,7 +609,11 @@ QDateTime IrcConnection::LineTime() const {
                 return sent.toLocalTime();
         }
     }
-    return QDateTime::currentDateTime();
+    return std::nullopt;
+}
+
+QDateTime IrcConnection::LineTime() const {
+    return SentTime().value_or(QDateTime::currentDateTime());
 }
 
 bool IrcConnection::Negotiate(const irc::IrcMessage& message) {

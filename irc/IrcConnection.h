@@ -106,6 +106,8 @@ public:
     // grants that capability at registration), else now. Read while a line shows (Shown,
     // OwnLine, ...), so time stamps and logs tell when a line was said, not when it arrived.
     QDateTime LineTime() const;
+    // The server-time tag of the line being handled, in local time; nullopt without one.
+    std::optional<QDateTime> SentTime() const;
 
     // Queues one line for the server; never waits. Every line the client writes goes
     // through here and its check: a line with a CR, LF or NUL inside is cut there (or

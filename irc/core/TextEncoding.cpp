@@ -21,10 +21,13 @@ TextEncoding IncomingEncoding(std::string_view text) {
     return ornex::text::IsValidUtf8(text) ? TextEncoding::Utf8 : TextEncoding::Gbk;
 }
 
-OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding) {
+OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding, std::string_view names) {
     if (encoding == TextEncoding::Gbk) {
         if (std::optional<std::string> gbk = ornex::text::Utf8ToWholeGbk(utf8))
             return {std::move(*gbk), TextEncoding::Gbk};
+        if (!ornex::text::IsAscii(names))
+            return {ornex::text::Utf8ToGbk(utf8, ornex::text::Unmappable::QuestionMark),
+                    TextEncoding::Gbk};
     }
     return {std::string(utf8), TextEncoding::Utf8};
 }

@@ -37,7 +37,10 @@ struct OutgoingText {
 
 // UTF-8 text as a connection of encoding sends it: a UTF-8 connection as it is; a GBK one as
 // GBK when GBK has every character of it, else this text alone as UTF-8, which other clients
-// read as UTF-8 (IncomingEncoding), so that nothing becomes "?".
-OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding);
+// read as UTF-8 (IncomingEncoding), so that nothing becomes "?". names are the wire bytes that
+// go before the text in its line (the target): other clients read a line as UTF-8 only when
+// all of it is, so a GBK connection keeps to GBK, "?" and all, when they are not ASCII.
+OutgoingText EncodeOutgoing(std::string_view utf8, TextEncoding encoding,
+                            std::string_view names = {});
 
 } // namespace irc

@@ -10,7 +10,8 @@ namespace irc {
 namespace {
 
 // True when everything in line before its trailing parameter (all of it without one) is ASCII:
-// the names in it are then the same bytes in GBK and in UTF-8.
+// the names in it are then the same bytes in GBK and in UTF-8. (NICK sends its nick as the
+// trailing parameter, but a typed nick is ASCII or refused.)
 bool NamesAreAscii(std::string_view line) {
     const IrcMessage message = SplitIrcMessage(line);
     std::string_view names = line;

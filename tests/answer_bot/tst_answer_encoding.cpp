@@ -11,6 +11,7 @@
 #include "GuiTestMain.h"
 #include "IrcRouter.h"
 #include "ProgramWindows.h"
+#include "ReceivedLines.h"
 #include "Resource.h"
 #include "TestSupport.h"
 #include "TextEncoding.h"
@@ -53,14 +54,7 @@ const std::string kBusyGbk = "\xB2\xE9\xD1\xAF\xB7\xB1\xC3\xA6\xA3\xAC\xC7\xEB\x
 
 // The program's PRIVMSG to the channel as bob receives it: its text, without the line end.
 std::optional<std::string> replyText(const std::string& line) {
-    const std::string marker = " PRIVMSG " + kChannel + " :";
-    const std::size_t at = line.find(marker);
-    if (line.rfind(":me!", 0) != 0 || at == std::string::npos)
-        return std::nullopt;
-    std::string text = line.substr(at + marker.size());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return testsupport::MessageText(line, "me", "PRIVMSG", kChannel);
 }
 
 } // namespace

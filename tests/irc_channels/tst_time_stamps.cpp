@@ -1,17 +1,22 @@
 // Time stamps in the panes, on a connection without network: off by default; once on, every
 // line begins with "[HH:MM] " at the time the server stamped on it (server-time), else the
-// time it came or was said; turning them off again leaves the lines shown as they are.
+// time it came or was said; turning them off again leaves the lines shown as they are. The
+// chat log takes the server's time as well.
 #include "CChatRichEdit.h"
 #include "CIRCRView.h"
 #include "CIRCView.h"
 #include "CInputEdit.h"
 #include "CMainFrame.h"
 #include "ChannelTesting.h"
+#include "ChatLog.h"
 #include "GuiTestMain.h"
+#include "TestSupport.h"
 #include "ViewSettings.h"
 
 #include <QAction>
 #include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
 #include <QTest>
 #include <QTextBlock>
 
@@ -29,6 +34,19 @@ QString stampOf(const QDateTime& when) {
 bool stampedNow(const QString& line, const QString& text, const QDateTime& from,
                 const QDateTime& to) {
     return line == stampOf(from) + text || line == stampOf(to) + text;
+}
+
+// What the chat logs hold in the files named for day ("yyyy-MM-dd.log"), all together.
+QString loggedOn(const QDate& day) {
+    QString text;
+    QDirIterator files(ChatLog::Folder(), {day.toString(QStringLiteral("yyyy-MM-dd")) + ".log"},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
 }
 
 QString lastLine(const CChatRichEdit* pane) {
@@ -68,6 +86,12 @@ void TestTimeStamps::offUntilTurnedOnThenServerTimeOrNow() {
     const QDateTime tagged =
         QDateTime::fromString(QStringLiteral("2021-03-04T05:06:07.890Z"), Qt::ISODateWithMs);
     QCOMPARE(lastLine(pane), stampOf(tagged) + QStringLiteral(" <bob>>> tagged"));
+    // The log has it at that time too, in that day's file.
+    const QDateTime local = tagged.toLocalTime();
+    const QString logged = QStringLiteral("[%1]  <bob>>> tagged\n")
+                               .arg(local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QVERIFY2(testsupport::waitUntil([&] { return loggedOn(local.date()).contains(logged); }),
+             qPrintable(loggedOn(local.date())));
     FakeConnection::receive("@time=2021-03-04T05:06:07Z :srv 372 me :- motd\r\n");
     QCOMPARE(lastLine(server->m_wndOutput), stampOf(tagged) + QStringLiteral("- motd"));
 

@@ -10,6 +10,7 @@
 #include "IrcRouter.h"
 #include "IrcTestClient.h"
 #include "NgircdServer.h"
+#include "ReceivedLines.h"
 #include "Resource.h"
 #include "TestSupport.h"
 
@@ -30,18 +31,10 @@ namespace {
 
 const std::string kChannel = "#u";
 
-// The text of the program's line with command to target as bob receives it: what follows
-// " command target :", without the line end.
+// The text of the program's line with command to target as bob receives it.
 std::optional<std::string> textOf(const std::string& line, const std::string& command,
                                   const std::string& target) {
-    const std::string marker = " " + command + " " + target + " :";
-    const std::size_t at = line.find(marker);
-    if (line.rfind(":me!", 0) != 0 || at == std::string::npos)
-        return std::nullopt;
-    std::string text = line.substr(at + marker.size());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
+    return testsupport::MessageText(line, "me", command, target);
 }
 
 } // namespace

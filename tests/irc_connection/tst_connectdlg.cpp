@@ -6,6 +6,7 @@
 #include "NetworkStore.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -172,6 +173,12 @@ void TestConnectDlg::checks_data() {
         << k << k << k << e << e << true << QStringList{kNoEmail} << false << 0;
     QTest::newRow("empty full name")
         << k << k << k << e << k << true << QStringList{kNoFullName} << false << 0;
+    // "host:port" in the server field, as the list shows remembered networks: that port.
+    QTest::newRow("server with its port") << QStringLiteral("127.0.0.1:7000") << k << k << k << k
+                                          << true << QStringList{} << true << 7000;
+    QTest::newRow("server's port over a bad port field")
+        << QStringLiteral(" 127.0.0.1:7001 ") << QStringLiteral("x") << k << k << k << true
+        << QStringList{} << true << 7001;
     QTest::newRow("signed port") << k << QStringLiteral("-5") << k << k << k << true
                                  << QStringList{} << true << -5;
 }
@@ -379,6 +386,20 @@ void TestConnectDlg::rememberedNetworksComeFirst() {
     QCOMPARE(dlg.AccountEdit()->text(), QStringLiteral("olderAccount"));
     QVERIFY(!dlg.AnswerCheck()->isChecked());
     QVERIFY(dlg.ServerPasswordEdit()->text().isEmpty());
+
+    // Picked from the list's popup, as a user picks it: the host goes to the server field,
+    // not the entry's text with its port.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    box->showPopup();
+    QVERIFY(QTest::qWaitForWindowExposed(box->view()->window()));
+    box->view()->setCurrentIndex(box->model()->index(0, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(dlg.PortEdit()->text(), QStringLiteral("7001"));
+    box->setCurrentIndex(1);
+    emit box->activated(1);
 
     // A preset picked after it changes the server only.
     box->setCurrentIndex(4);

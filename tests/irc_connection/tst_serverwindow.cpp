@@ -184,8 +184,15 @@ void TestServerWindow::connectRegisterAndWelcome() {
 
     // The welcome is longer than one read of 1023 bytes; every line of it is shown whole,
     // in order, line for line, as its text without ":server 00N nick" before it.
-    waitUntil([] { return false; }, 300); // let anything behind the 376 arrive
-    const QStringList lines = paneText().split(u'\n', Qt::SkipEmptyParts);
+    // The server sends in order: once a peer's notice sent after the welcome is shown,
+    // anything behind the 376 is shown too.
+    IrcTestClient other;
+    QVERIFY(other.connectTo(m_server->port()));
+    QVERIFY(other.registerAs("welcomepeer"));
+    other.sendLine("NOTICE " + nick.toStdString() + " :after the welcome");
+    QVERIFY(waitUntil([] { return paneText().contains(QStringLiteral("after the welcome\n")); }));
+    QStringList lines = paneText().split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.takeLast().contains(QStringLiteral("welcomepeer")));
     QVERIFY(lines.size() > 10);
     for (const QString& line : lines)
         QVERIFY2(!line.startsWith(QStringLiteral(":irc.ornex.test ")), qPrintable(line));
@@ -195,9 +202,6 @@ void TestServerWindow::connectRegisterAndWelcome() {
     QCOMPARE(lines.last(), QStringLiteral("End of MOTD command"));
 
     // The USER line: the nick as user name and the dialog's full name.
-    IrcTestClient other;
-    QVERIFY(other.connectTo(m_server->port()));
-    QVERIFY(other.registerAs("welcomepeer"));
     other.sendLine("WHOIS " + nick.toStdString());
     const auto whois = other.waitForText(" 311 ");
     QVERIFY(whois);

@@ -99,13 +99,15 @@ struct OutgoingRow {
     TextEncoding connection;
     std::string bytes;
     TextEncoding sentIn;
+    std::string names = "#c"; // what goes before the text in its line
 };
 PRINT_ROW_AS_NAME(OutgoingRow)
 
 class OutgoingTable : public testing::TestWithParam<OutgoingRow> {};
 
 TEST_P(OutgoingTable, SentAs) {
-    const OutgoingText sent = EncodeOutgoing(GetParam().utf8, GetParam().connection);
+    const OutgoingText sent =
+        EncodeOutgoing(GetParam().utf8, GetParam().connection, GetParam().names);
     EXPECT_EQ(sent.bytes, GetParam().bytes);
     EXPECT_EQ(sent.encoding, GetParam().sentIn);
 }
@@ -134,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutgoingRow{"MixedOnGbk", kAskInEnglishUtf8 + " S\xC3\xA3o", TextEncoding::Gbk,
                     kAskInEnglishUtf8 + " S\xC3\xA3o", TextEncoding::Utf8},
         OutgoingRow{"EmojiOnGbk", "ok \xF0\x9F\x98\x80", TextEncoding::Gbk, "ok \xF0\x9F\x98\x80",
-                    TextEncoding::Utf8}),
+                    TextEncoding::Utf8},
+        // A channel named in GBK ("#频道") before UTF-8 text would make the line read as GBK.
+        OutgoingRow{"LetterGbkLacksAfterGbkName", "S\xC3\xA3o Paulo", TextEncoding::Gbk,
+                    "S?o Paulo", TextEncoding::Gbk, "#\xC6\xB5\xB5\xC0"},
+        OutgoingRow{"LetterGbkLacksAfterNameOnUtf8", "S\xC3\xA3o Paulo", TextEncoding::Utf8,
+                    "S\xC3\xA3o Paulo", TextEncoding::Utf8, "#\xE9\xA2\x91\xE9\x81\x93"}),
     RowName{});
 
 } // namespace

@@ -17,7 +17,9 @@
 #include "ProgramWindows.h"
 #include "Resource.h"
 #include "TestSupport.h"
+#include "TopicField.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -291,6 +293,16 @@ void TestSeveralNetworks::endedConnectionLeavesNothingStale() {
     QVERIFY(first);
     QPointer<CIRCRView> window = frame()->Irc()->FindChannelWindow(QStringLiteral("#stale"), first);
     QVERIFY(window && window->m_wndMembers->isEnabled());
+    // The member list, the topic and the counts above them: greyed together.
+    const auto greyed = [&] {
+        return !window->m_wndMembers->isEnabled() && !window->m_wndTopic->isEnabled() &&
+               !window->m_wndCounts->isEnabled();
+    };
+    const auto live = [&] {
+        return window->m_wndMembers->isEnabled() && window->m_wndTopic->isEnabled() &&
+               window->m_wndCounts->isEnabled();
+    };
+    QVERIFY(live());
 
     // /quit: the window says so on a line of its own, its members are greyed, and what is
     // typed there is answered, not sent.
@@ -298,7 +310,7 @@ void TestSeveralNetworks::endedConnectionLeavesNothingStale() {
     QVERIFY(peer.waitForText(":ornexs!"));
     const QString ended = QStringLiteral("\n与服务器的连接已结束，已不在该频道。\n");
     QVERIFY(waitUntil([&] { return pane(window).endsWith(ended); }));
-    QVERIFY(!window->m_wndMembers->isEnabled());
+    QVERIFY(greyed());
     QVERIFY(activate(window));
     typeLine("anyone?");
     QVERIFY(pane(window).endsWith(ended + QStringLiteral("未加入该频道\n")));
@@ -313,8 +325,7 @@ void TestSeveralNetworks::endedConnectionLeavesNothingStale() {
     QVERIFY(peer.waitForLine([](const std::string& line) {
         return line.rfind(":ornexs!", 0) == 0 && line.find(" JOIN ") != std::string::npos;
     }));
-    QVERIFY(waitUntil(
-        [&] { return window->m_wndMembers->isEnabled() && lists(window, QStringLiteral("sam")); }));
+    QVERIFY(waitUntil([&] { return live() && lists(window, QStringLiteral("sam")); }));
     QCOMPARE(frame()->Irc()->FindChannelWindow(QStringLiteral("#stale"), second), window.data());
     // The line typed while it had left never went out.
     for (const std::string& line : peer.received())
@@ -323,9 +334,9 @@ void TestSeveralNetworks::endedConnectionLeavesNothingStale() {
     // The server goes away: said and greyed again; it comes back: rejoined on its own.
     m_alpha->crash();
     QVERIFY(waitUntil([&] { return pane(window).endsWith(ended); }));
-    QVERIFY(!window->m_wndMembers->isEnabled());
+    QVERIFY(greyed());
     QVERIFY2(m_alpha->restart(), qPrintable(m_alpha->log()));
-    QVERIFY(waitUntil([&] { return window->m_wndMembers->isEnabled(); }, 30000));
+    QVERIFY(waitUntil(live, 30000));
     QVERIFY(
         waitUntil([&] { return pane(window).endsWith(QStringLiteral("ornexs 加入了 #stale\n")); }));
     QCOMPARE(window->Connection(), second);

@@ -32,4 +32,16 @@ std::vector<std::string> ReceivedLines::takeRest() {
     return lines;
 }
 
+std::optional<std::string> MessageText(const std::string& line, const std::string& sender,
+                                       const std::string& command, const std::string& target) {
+    const std::string marker = " " + command + " " + target + " :";
+    const std::size_t at = line.find(marker);
+    if (line.rfind(":" + sender + "!", 0) != 0 || at == std::string::npos)
+        return std::nullopt;
+    std::string text = line.substr(at + marker.size());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 } // namespace testsupport

@@ -32,4 +32,9 @@ private:
     std::size_t m_next = 0;
 };
 
+// The text of sender's command to target in a received line, what follows
+// ":sender!... command target :", without the line end; nullopt for any other line.
+std::optional<std::string> MessageText(const std::string& line, const std::string& sender,
+                                       const std::string& command, const std::string& target);
+
 } // namespace testsupport
