@@ -4,9 +4,11 @@
 // and reduced by both workers' page processing.
 //
 // Input: a request when it begins with an upper-case letter (a method), else a question.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <netinet/in.h>
@@ -62,30 +64,48 @@ struct Exchange {
     bool timedOut = false; // neither a whole response nor a close within the guard time
 };
 
+// A connection to the server on loopback. Thousands of connections a second from one
+// address would run out of ports and reuse ones the server still holds; each comes from
+// another loopback address instead, and leaves no TIME_WAIT behind. A machine under load may
+// still refuse a connect for a moment (a full accept queue, a source port in use): that is
+// the kernel's, not the server's, so it is tried again, on a new socket, for a while.
+int connectTo(std::uint16_t port) {
+    constexpr int kTries = 200;
+    constexpr useconds_t kPauseUs = 10000;
+    static std::uint32_t next = 0;
+    int error = 0;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        FUZZ_CHECK(fd >= 0);
+        ++next;
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | (next & 0xFFFEu) | 1u);
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
+        const linger noLinger{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        error = errno;
+        ::close(fd);
+        ::usleep(kPauseUs);
+    }
+    std::fprintf(stderr, "connect to the answer server: %s\n", std::strerror(error));
+    FUZZ_CHECK(!"the answer server takes a connection");
+    return -1;
+}
+
 // Sends request on a new connection and reads until one whole response, the close or the
 // guard time. A send cut short by the server's close is not an error: it refuses early.
 Exchange exchange(std::uint16_t port, const std::string& request, bool raw) {
     Exchange result;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    FUZZ_CHECK(fd >= 0);
-    // Thousands of connections a second from one address would run out of ports and reuse
-    // ones the server still holds; each comes from another loopback address instead, and
-    // leaves no TIME_WAIT behind.
-    static std::uint32_t next = 0;
-    ++next;
-    sockaddr_in source{};
-    source.sin_family = AF_INET;
-    source.sin_addr.s_addr = htonl((127u << 24) | (1u << 16) | (next & 0xFFFEu) | 1u);
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
-    FUZZ_CHECK(::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0);
-    const linger noLinger{1, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    FUZZ_CHECK(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    const int fd = connectTo(port);
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0)
