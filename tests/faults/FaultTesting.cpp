@@ -6,6 +6,7 @@
 #include "CIRCView.h"
 #include "CMainFrame.h"
 #include "IrcConnection.h"
+#include "ScriptedIrcServer.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,26 @@ QString channelPane(const CIRCRView* window) {
 bool waitForQuiet() {
     IrcConnection* connection = IrcTestAccess::connection(*frame()->Irc());
     return connection && waitUntil([&] { return IrcTestAccess::pendingLines(*connection) == 0; });
+}
+
+CIRCRView* joinScriptedChannel(testsupport::ScriptedIrcServer& server, QString* why, bool bot) {
+    if (!connectProgram(server.port(), QStringLiteral("me"), bot, why))
+        return nullptr;
+    if (!waitUntil([] { return serverPane().contains(QStringLiteral("End of MOTD command")); })) {
+        *why = QStringLiteral("no welcome");
+        return nullptr;
+    }
+    // Joined once the greeting, sent after the names reply, has come.
+    if (!typeJoin("#c") || !server.waitForText("clever Dick")) {
+        *why = QStringLiteral("#c not joined");
+        return nullptr;
+    }
+    CIRCRView* channel = channelWindow("#c");
+    if (!channel || !waitUntil([&] { return members(channel).contains(QStringLiteral("peer")); })) {
+        *why = QStringLiteral("no #c window with the peer in it");
+        return nullptr;
+    }
+    return channel;
 }
 
 FaultService::FaultService(std::function<testsupport::HttpScript()> script) {

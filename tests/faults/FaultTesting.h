@@ -16,6 +16,10 @@
 class CIRCRView;
 class QTextDocument;
 
+namespace testsupport {
+class ScriptedIrcServer;
+}
+
 namespace faulttest {
 
 // The windows, connecting and joining, as the other suites that drive the program do them.
@@ -32,6 +36,11 @@ QString serverPane();
 QString channelPane(const CIRCRView* window);
 // Waits until the connection has handled every line it has received.
 bool waitForQuiet();
+// Connects the program to server as "me" (the answer bot on when bot) and joins "#c" as a
+// user does: the channel window once the program's greeting went out and the scripted peer
+// is in the member list; nullptr with *why set otherwise.
+CIRCRView* joinScriptedChannel(testsupport::ScriptedIrcServer& server, QString* why,
+                               bool bot = false);
 // The lines of a byte stream, each with its LF (a last line without one too).
 std::vector<std::string> splitLines(const std::string& bytes);
 // What is wrong with the lines the program wrote: longer than 512 bytes with CR LF, not ended

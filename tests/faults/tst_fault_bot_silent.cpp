@@ -141,11 +141,7 @@ void TestFaultBotSilent::initTestCase() {
     m_server = std::make_unique<ScriptedIrcServer>();
     QVERIFY(m_server->isListening());
     QString why;
-    QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), true, &why), qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral("End of MOTD command")); }));
-    QVERIFY(typeJoin("#c"));
-    QVERIFY(m_server->waitForText("clever Dick"));
-    QVERIFY(channelWindow("#c"));
+    QVERIFY2(joinScriptedChannel(*m_server, &why, true), qPrintable(why));
 }
 
 void TestFaultBotSilent::cleanupTestCase() {

@@ -66,15 +66,8 @@ void TestFaultIrcLines::initTestCase() {
     m_server = std::make_unique<ScriptedIrcServer>();
     QVERIFY(m_server->isListening());
     QString why;
-    QVERIFY2(connectProgram(m_server->port(), QStringLiteral("me"), false, &why), qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPane().contains(QStringLiteral("End of MOTD command")); }));
-
-    QVERIFY(typeJoin("#c"));
-    // Joined once the greeting, sent after the names reply, has come.
-    QVERIFY(m_server->waitForText("clever Dick"));
-    m_pChannel = channelWindow("#c");
-    QVERIFY(m_pChannel);
-    QVERIFY(waitUntil([&] { return members(m_pChannel).contains(QStringLiteral("peer")); }));
+    m_pChannel = joinScriptedChannel(*m_server, &why);
+    QVERIFY2(m_pChannel, qPrintable(why));
     // The greeting shows as the user's own line.
     QVERIFY(waitUntil([&] {
         return channelPane(m_pChannel)
