@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -43,8 +44,11 @@ private slots:
     void fullDiskStopsLoggingWithOneNotice();
 
 private:
-    // The day's log file of channel (as the server folds it: lower case here).
-    QString logFile(const QString& foldedChannel) const;
+    // The folder of channel's day files (as the server folds it: lower case here), and the
+    // file of the day date.
+    QString logFolder(const QString& foldedChannel) const;
+    QString logFile(const QString& foldedChannel, const QDate& date = QDate::currentDate()) const;
+    // Every day's file of channel in date order: a test that runs over midnight writes two.
     QString logText(const QString& foldedChannel) const;
     CIRCRView* joinAndWaitForBob(const QString& channel, const std::string& bobChannel);
 
@@ -52,17 +56,25 @@ private:
     std::unique_ptr<IrcTestClient> m_bob;
 };
 
-QString TestChatLogNgircd::logFile(const QString& foldedChannel) const {
-    return ChatLog::Folder() + u'/' + connection()->NetworkName().toLower() + u'/' + foldedChannel +
-           u'/' + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+QString TestChatLogNgircd::logFolder(const QString& foldedChannel) const {
+    return ChatLog::Folder() + u'/' + connection()->NetworkName().toLower() + u'/' + foldedChannel;
+}
+
+QString TestChatLogNgircd::logFile(const QString& foldedChannel, const QDate& date) const {
+    return logFolder(foldedChannel) + u'/' + date.toString(QStringLiteral("yyyy-MM-dd")) +
            QStringLiteral(".log");
 }
 
 QString TestChatLogNgircd::logText(const QString& foldedChannel) const {
-    QFile file(logFile(foldedChannel));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    const QDir folder(logFolder(foldedChannel));
+    QByteArray text;
+    for (const QString& name :
+         folder.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += file.readAll();
+    }
+    return QString::fromUtf8(text);
 }
 
 CIRCRView* TestChatLogNgircd::joinAndWaitForBob(const QString& channel,
@@ -87,7 +99,8 @@ void TestChatLogNgircd::initTestCase() {
     QString why;
     QVERIFY2(testsupport::connectProgram(m_server->port(), QStringLiteral("logger"), false, &why),
              qPrintable(why));
-    QVERIFY(waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
+    QVERIFY(
+        waitUntil([] { return serverPaneText().contains(QStringLiteral("End of MOTD command")); }));
     m_bob = std::make_unique<IrcTestClient>();
     QVERIFY(m_bob->connectTo(m_server->port()));
     QVERIFY(m_bob->registerAs("bob"));
@@ -134,7 +147,7 @@ void TestChatLogNgircd::channelCasesShareOneFile() {
     m_bob->sendLine("PRIVMSG #MIXCASE :said while lower");
     QVERIFY(waitUntil([&] { return logText("#mixcase").contains("said while lower"); }));
     QVERIFY(logText("#mixcase").contains("said while upper"));
-    const QDir network(QFileInfo(QFileInfo(logFile("#mixcase")).path()).path());
+    const QDir network(QFileInfo(logFolder("#mixcase")).path());
     QCOMPARE(network.entryList({QStringLiteral("#mixcase"), QStringLiteral("#MixCase")}, QDir::Dirs,
                                QDir::Name),
              QStringList{QStringLiteral("#mixcase")});
@@ -156,11 +169,13 @@ void TestChatLogNgircd::loggingTurnedOffWritesNothing() {
 }
 
 void TestChatLogNgircd::fullDiskStopsLoggingWithOneNotice() {
-    // The day's file of #full is the system's always-full device: every write to it fails
-    // as on a full disk.
+    // The day's file of #full (and the next day's, should the test run over midnight) is the
+    // system's always-full device: every write to it fails as on a full disk.
     const QString file = logFile("#full");
-    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QVERIFY(QDir().mkpath(logFolder("#full")));
     QVERIFY(QFile::link(QStringLiteral("/dev/full"), file));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"),
+                        logFile("#full", QDate::currentDate().addDays(1))));
     const QString failed = LoadResString(IDS_LOG_FAILED).section(u'%', 0, 0);
     QVERIFY(!serverPaneText().contains(failed));
 
@@ -179,8 +194,8 @@ void TestChatLogNgircd::fullDiskStopsLoggingWithOneNotice() {
     QVERIFY(waitUntil([&] { return paneText(other).contains("more 4"); }));
     QVERIFY(waitUntil([&] { return paneText(window).contains("more 4"); }));
     QCOMPARE(serverPaneText().count(failed), 1);
-    QVERIFY(serverPaneText().contains(file));
-    QVERIFY(!QFile::exists(logFile("#other")));
+    QVERIFY(serverPaneText().contains(QFileInfo(file).path()));
+    QVERIFY(QDir(logFolder("#other")).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
     QVERIFY(connection()->IsConnected());
 }
 
