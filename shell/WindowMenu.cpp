@@ -29,8 +29,9 @@ void FillWindowMenu(QMenu* menu, QMdiArea* workspace, const Attention* attention
     for (int i = 0; i < windows.size(); ++i) {
         QMdiSubWindow* window = windows[i];
         const QString name = window->windowTitle() + (suffix ? suffix(window) : QString());
-        const QString title =
-            attention ? Attention::MarkedTitle(name, attention->MarkOf(window)) : name;
+        QString title = attention ? Attention::MarkedTitle(name, attention->MarkOf(window)) : name;
+        // A title is shown as it is: "&" in a channel or nick is not a shortcut mark.
+        title.replace(u'&', QStringLiteral("&&"));
         // The first nine get a digit to choose them with from the keyboard.
         const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title)
                                    : QStringLiteral("%1 %2").arg(i + 1).arg(title);

@@ -292,6 +292,12 @@ void TestMainFrame::windowMenuArrangesAndRaisesWindows() {
     delete other;
     emit menu->aboutToShow();
     QCOMPARE(menu->actions().size(), 4);
+    // "&" in a title is shown, not taken for a shortcut mark ("&local" is a channel name).
+    CTheChildFrame* local = open(QStringLiteral("ORNEX for IRC - &local & co"));
+    emit menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 5);
+    QCOMPARE(menu->actions()[4]->text(), QStringLiteral("&2 ORNEX for IRC - &&local && co"));
+    delete local;
     delete launch;
     emit menu->aboutToShow();
     QCOMPARE(menu->actions().size(), 2);
