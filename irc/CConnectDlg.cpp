@@ -56,10 +56,17 @@ bool ParseWholeNumber(const QString& text, int& value) {
     return true;
 }
 
-QLabel* MakeLabel(const QString& text, QWidget* parent) {
+// A field's label, which also names the field to screen readers: the name is the label's
+// text without its closing colon.
+QLabel* MakeLabel(const QString& text, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setBuddy(field);
+    QString name = text.trimmed();
+    while (name.endsWith(u'\uFF1A') || name.endsWith(u':')) // full-width or plain colon
+        name.chop(1);
+    field->setAccessibleName(name);
     return label;
 }
 
@@ -133,17 +140,20 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     m_wndCancel->setGeometry(du.rect(174, 84, 50, 14));
     connect(m_wndCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    MakeLabel(LoadResString(IDS_CONNECT_SERVER), this)->setGeometry(du.rect(7, 9, 49, 8));
-    MakeLabel(LoadResString(IDS_CONNECT_PORT), this)->setGeometry(du.rect(7, 31, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_SERVER), m_wndServer, this)
+        ->setGeometry(du.rect(7, 9, 49, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_PORT), m_wndPort, this)->setGeometry(du.rect(7, 31, 25, 8));
     auto* separator = new QFrame(this);
     separator->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     separator->setGeometry(du.rect(9, 48, 207, 1).adjusted(0, 0, 0, 1));
-    MakeLabel(LoadResString(IDS_CONNECT_NICK), this)->setGeometry(du.rect(7, 61, 25, 8));
-    MakeLabel(LoadResString(IDS_CONNECT_NAME), this)->setGeometry(du.rect(7, 82, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_NICK), m_wndNick, this)->setGeometry(du.rect(7, 61, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_NAME), m_wndFullName, this)
+        ->setGeometry(du.rect(7, 82, 25, 8));
 
     m_wndEmail = MakeEdit(IDC_CONNECT_EMAIL, this);
     m_wndEmail->setGeometry(du.rect(57, 99, 105, 14));
-    MakeLabel(LoadResString(IDS_CONNECT_EMAIL), this)->setGeometry(du.rect(6, 103, 41, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_EMAIL), m_wndEmail, this)
+        ->setGeometry(du.rect(6, 103, 41, 8));
 
     // Ticking it swaps the usual plain and TLS ports; any other port typed stays.
     m_wndSsl = new QCheckBox(LoadResString(IDS_CONNECT_SSL), this);
@@ -167,23 +177,25 @@ CConnectDlg::CConnectDlg(QWidget* parent)
     const QRect encodingRect = du.rect(57, 120, 60, 14);
     m_wndEncoding->setGeometry(encodingRect.x(), encodingRect.y(), encodingRect.width(),
                                m_wndEncoding->sizeHint().height());
-    MakeLabel(LoadResString(IDS_CONNECT_ENCODING), this)->setGeometry(du.rect(7, 123, 25, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_ENCODING), m_wndEncoding, this)
+        ->setGeometry(du.rect(7, 123, 25, 8));
 
     // Below the template's fields, one row each.
     m_wndAlternateNicks = MakeEdit(IDC_CONNECT_ALTERNATE_NICKS, this);
     m_wndAlternateNicks->setGeometry(du.rect(57, 141, 105, 14));
-    MakeLabel(LoadResString(IDS_CONNECT_ALTERNATE_NICKS), this)
+    MakeLabel(LoadResString(IDS_CONNECT_ALTERNATE_NICKS), m_wndAlternateNicks, this)
         ->setGeometry(du.rect(7, 144, 49, 8));
     m_wndServerPassword = MakePasswordEdit(IDC_CONNECT_SERVER_PASSWORD, this);
     m_wndServerPassword->setGeometry(du.rect(57, 162, 105, 14));
-    MakeLabel(LoadResString(IDS_CONNECT_SERVER_PASSWORD), this)
+    MakeLabel(LoadResString(IDS_CONNECT_SERVER_PASSWORD), m_wndServerPassword, this)
         ->setGeometry(du.rect(7, 165, 49, 8));
     m_wndAccount = MakeEdit(IDC_CONNECT_ACCOUNT, this);
     m_wndAccount->setGeometry(du.rect(57, 183, 105, 14));
-    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT), this)->setGeometry(du.rect(7, 186, 49, 8));
+    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT), m_wndAccount, this)
+        ->setGeometry(du.rect(7, 186, 49, 8));
     m_wndAccountPassword = MakePasswordEdit(IDC_CONNECT_ACCOUNT_PASSWORD, this);
     m_wndAccountPassword->setGeometry(du.rect(57, 204, 105, 14));
-    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT_PASSWORD), this)
+    MakeLabel(LoadResString(IDS_CONNECT_ACCOUNT_PASSWORD), m_wndAccountPassword, this)
         ->setGeometry(du.rect(7, 207, 49, 8));
 
     QWidget* tabOrder[] = {m_wndServer,   m_wndPort,           m_wndNick,

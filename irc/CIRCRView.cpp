@@ -84,6 +84,7 @@ IrcConnection* CIRCRView::Connection() const {
 void CIRCRView::OnCreate() {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
+    m_wndInput->setAccessibleName(LoadResString(IDS_NAME_INPUT));
     m_wndInput->SetMode(INPUT_MODE_CHANNEL);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         emit LineTyped(line);
@@ -103,6 +104,7 @@ void CIRCRView::OnCreate() {
 
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
+    m_wndOutput->setAccessibleName(LoadResString(IDS_NAME_CHAT));
     m_wndOutput->setReadOnly(true);
     // Shown disabled while there is nothing to scroll, as the pane always had it.
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -126,6 +128,7 @@ void CIRCRView::OnCreate() {
 
     m_wndTopic = new TopicField(this);
     m_wndTopic->setObjectName(QStringLiteral("topic104"));
+    m_wndTopic->setAccessibleName(LoadResString(IDS_NAME_TOPIC));
     m_wndTopic->setPlaceholderText(LoadResString(IDS_NO_TOPIC));
     connect(m_wndTopic, &TopicField::LinkActivated, this, &CIRCRView::LinkActivated);
     m_wndCounts = new QLabel(this);
@@ -136,6 +139,7 @@ void CIRCRView::OnCreate() {
 
     m_wndMembers = new QListWidget(this);
     m_wndMembers->setObjectName(QStringLiteral("members103"));
+    m_wndMembers->setAccessibleName(LoadResString(IDS_NAME_MEMBERS));
     m_wndMembers->setFrameShape(QFrame::Box);
     m_wndMembers->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Kept in the order it is given: ops, then voices, then the rest.

@@ -24,6 +24,7 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
     : CView(parent), m_connection(connection) {
     m_wndInput = new CInputEdit(this);
     m_wndInput->setObjectName(QStringLiteral("input101"));
+    m_wndInput->setAccessibleName(LoadResString(IDS_NAME_INPUT));
     m_wndInput->SetMode(INPUT_MODE_SERVER);
     connect(m_wndInput, &CInputEdit::LineSubmitted, this, [this](const QString& line) {
         emit LineTyped(line);
@@ -32,6 +33,7 @@ CIRCView::CIRCView(IrcConnection* connection, QWidget* parent)
     new InputComfort(m_wndInput, nullptr); // Up and Down recall what was typed here
     m_wndOutput = new CChatRichEdit(this);
     m_wndOutput->setObjectName(QStringLiteral("output102"));
+    m_wndOutput->setAccessibleName(LoadResString(IDS_NAME_SERVER_MESSAGES));
     m_wndOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(m_wndOutput, &CChatRichEdit::LinkActivated, this, &CIRCView::LinkActivated);
     // What the server says is shown at the time of its line (its own, when it stamps it).

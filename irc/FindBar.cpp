@@ -26,6 +26,7 @@ FindBar::FindBar(QPlainTextEdit* pane) : QFrame(pane), m_pane(pane) {
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("findText"));
     m_text->setPlaceholderText(LoadResString(IDS_FIND_PLACEHOLDER));
+    m_text->setAccessibleName(LoadResString(IDS_FIND_PLACEHOLDER));
     m_text->setClearButtonEnabled(true);
     m_previous = new QToolButton(this);
     m_previous->setObjectName(QStringLiteral("findPrevious"));
@@ -42,6 +43,8 @@ FindBar::FindBar(QPlainTextEdit* pane) : QFrame(pane), m_pane(pane) {
     close->setObjectName(QStringLiteral("findClose"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setAutoRaise(true);
+    close->setToolTip(LoadResString(IDS_NAME_FIND_CLOSE));
+    close->setAccessibleName(LoadResString(IDS_NAME_FIND_CLOSE)); // it shows only an icon
     for (QWidget* widget :
          std::initializer_list<QWidget*>{m_text, m_previous, m_next, m_case, m_notFound, close})
         layout->addWidget(widget);

@@ -86,6 +86,7 @@ CORNEXView::CORNEXView(QWidget* parent)
       m_history(HistoryTemplate(), ornex::limits::kAnswerPagesKept) {
     m_wndInput.SetMode(INPUT_MODE_BROWSER);
     m_wndInput.setObjectName(QStringLiteral("input1"));
+    m_wndInput.setAccessibleName(LoadResString(IDS_NAME_QUESTION));
 
     // A private, off-the-record profile: the view keeps no cache or cookies on disk. Its
     // pages are inert: answer pages are remote content shown from a local file, and neither
@@ -100,6 +101,7 @@ CORNEXView::CORNEXView(QWidget* parent)
 
     m_pBrowser = new QWebEngineView(this);
     m_pBrowser->setPage(new CAnswerPage(m_pProfile, m_pBrowser));
+    m_pBrowser->setAccessibleName(LoadResString(IDS_NAME_ANSWER));
     // The web view's own menu is replaced by the popup of this view.
     m_pBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     m_wndInput.setContextMenuPolicy(Qt::NoContextMenu);

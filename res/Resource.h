@@ -81,6 +81,16 @@ inline constexpr int IDS_OPEN_LINK_QUESTION = 486;
 // channel has none.
 inline constexpr int IDS_MEMBER_COUNTS = 530;
 inline constexpr int IDS_NO_TOPIC = 531;
+// What screen readers (and anything that finds the windows' parts by accessibility) call the
+// parts that show no label of their own.
+inline constexpr int IDS_NAME_QUESTION = 540;
+inline constexpr int IDS_NAME_ANSWER = 541;
+inline constexpr int IDS_NAME_CHAT = 542;
+inline constexpr int IDS_NAME_SERVER_MESSAGES = 543;
+inline constexpr int IDS_NAME_INPUT = 544;
+inline constexpr int IDS_NAME_TOPIC = 545;
+inline constexpr int IDS_NAME_MEMBERS = 546;
+inline constexpr int IDS_NAME_FIND_CLOSE = 547;
 
 // Controls.
 inline constexpr int IDC_ABOUT_LIST = 1007;

@@ -109,6 +109,14 @@ const QHash<int, QString>& StringTable() {
         // %1 the members, %2 the operators among them.
         {IDS_MEMBER_COUNTS, QStringLiteral("%1 人，%2 个管理员")},
         {IDS_NO_TOPIC, QStringLiteral("（没有主题）")},
+        {IDS_NAME_QUESTION, QStringLiteral("问题")},
+        {IDS_NAME_ANSWER, QStringLiteral("回答")},
+        {IDS_NAME_CHAT, QStringLiteral("聊天内容")},
+        {IDS_NAME_SERVER_MESSAGES, QStringLiteral("服务器消息")},
+        {IDS_NAME_INPUT, QStringLiteral("输入")},
+        {IDS_NAME_TOPIC, QStringLiteral("主题")},
+        {IDS_NAME_MEMBERS, QStringLiteral("成员")},
+        {IDS_NAME_FIND_CLOSE, QStringLiteral("关闭查找")},
     };
     return strings;
 }

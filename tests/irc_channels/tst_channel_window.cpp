@@ -11,6 +11,7 @@
 #include "TopicField.h"
 #include "core/Limits.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <optional>
+#include <utility>
 
 using namespace channeltest;
 using testsupport::waitUntil;
@@ -60,6 +62,13 @@ void TestChannelWindow::layoutAndStyles() {
         QCOMPARE(view->m_wndMembers->geometry(), QRect(w - 110, 20, 110, h - 40));
     }
     QVERIFY(view->m_wndTopic->isReadOnly());
+    // The parts without a label of their own have names for screen readers.
+    const std::pair<QWidget*, QString> named[] = {{view->m_wndTopic, QStringLiteral("主题")},
+                                                  {view->m_wndOutput, QStringLiteral("聊天内容")},
+                                                  {view->m_wndMembers, QStringLiteral("成员")},
+                                                  {view->m_wndInput, QStringLiteral("输入")}};
+    for (const auto& [part, name] : named)
+        QCOMPARE(QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name), name);
 
     // A private window has no header: the pane and the list begin at the top.
     view->SetTarget(QStringLiteral("bob"));

@@ -7,11 +7,16 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +45,7 @@ private slots:
     void sslBoxSwapsUsualPorts();
     void newFieldsReachTheSettings();
     void rememberedNetworksComeFirst();
+    void fieldsAreNamedByTheirLabels();
 };
 
 void TestConnectDlg::templateAndDefaults() {
@@ -420,6 +426,41 @@ void TestConnectDlg::rememberedNetworksComeFirst() {
     // The next test starts without remembered networks.
     QSettings().remove(QStringLiteral("networks"));
     QCOMPARE(CConnectDlg().RememberedCount(), 0);
+}
+
+void TestConnectDlg::fieldsAreNamedByTheirLabels() {
+    // A screen reader (or anything that finds the fields by accessibility) tells the fields
+    // apart by the labels beside them: each label is its field's buddy, and a line edit takes
+    // the label's words as its name. A combo box is named by the label relation alone, its
+    // name being its text.
+    CConnectDlg dlg;
+    const std::pair<QWidget*, QString> fields[] = {
+        {dlg.ServerBox(), QStringLiteral("服务器地址")},
+        {dlg.PortEdit(), QStringLiteral("端口")},
+        {dlg.NickEdit(), QStringLiteral("昵称")},
+        {dlg.FullNameEdit(), QStringLiteral("姓名")},
+        {dlg.EmailEdit(), QStringLiteral("邮件地址")},
+        {dlg.EncodingBox(), QStringLiteral("编码")},
+        {dlg.AlternateNicksEdit(), QStringLiteral("备用昵称")},
+        {dlg.ServerPasswordEdit(), QStringLiteral("服务器密码")},
+        {dlg.AccountEdit(), QStringLiteral("账号(SASL)")},
+        {dlg.AccountPasswordEdit(), QStringLiteral("账号密码")},
+    };
+    const QList<QLabel*> labels = dlg.findChildren<QLabel*>();
+    for (const auto& [field, name] : fields) {
+        const auto buddy = std::find_if(labels.begin(), labels.end(),
+                                        [&](QLabel* label) { return label->buddy() == field; });
+        QVERIFY2(buddy != labels.end(), qPrintable(name));
+        QCOMPARE((*buddy)->text(), name + QStringLiteral("："));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+        QVERIFY(accessible);
+        bool labelled = false;
+        for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+            labelled = labelled || other->text(QAccessible::Name) == (*buddy)->text();
+        QVERIFY2(labelled, qPrintable(name));
+        if (qobject_cast<QLineEdit*>(field))
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
 }
 
 ORNEX_GUI_TEST_MAIN(TestConnectDlg)
