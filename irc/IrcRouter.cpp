@@ -611,10 +611,11 @@ void IrcRouter::OpenWebLink(const QUrl& url) {
         QDesktopServices::openUrl(url);
         return;
     }
-    // One question per host and run: the address is shown as it will be opened.
+    // One question per host and run: the address is shown as it will be opened, what cannot
+    // be shown plainly (spaces, line breaks) still percent-encoded.
     auto* box = new QMessageBox(
         QMessageBox::Question, LoadResString(IDS_OPEN_LINK_TITLE),
-        LoadResString(IDS_OPEN_LINK_QUESTION).arg(url.toDisplayString(QUrl::FullyDecoded)),
+        LoadResString(IDS_OPEN_LINK_QUESTION).arg(url.toDisplayString()),
         QMessageBox::Yes | QMessageBox::No, m_frame);
     box->setObjectName(QStringLiteral("openLinkQuestion"));
     box->setTextFormat(Qt::PlainText);

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -387,5 +388,21 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        // A dialog of this window has closed: the keys go back here, and so do the window's
+        // shortcuts. Window managers do this themselves; without one (a bare X display) the
+        // main window got the keys after the connection dialog, but Qt did not take it for
+        // active, and no shortcut (Alt+W, Ctrl+F) worked until it was clicked.
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget != this && widget->windowType() == Qt::Dialog && widget->parentWidget() &&
+            widget->parentWidget()->window() == this)
+            QTimer::singleShot(0, this, &CMainFrame::TakeBackActivation);
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::TakeBackActivation() {
+    const QWidget* active = QApplication::activeWindow();
+    if ((!active || !active->isVisible()) && isVisible() && !isMinimized())
+        activateWindow();
 }

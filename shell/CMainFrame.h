@@ -73,6 +73,9 @@ private:
     bool BuildStatusBar();
     void UpdateCaption();
     void CloseAllChildren();
+    // After a dialog of this window closed: makes this window the active one again when no
+    // other window of the program is.
+    void TakeBackActivation();
     QAction* MakeAction(int id); // its text is the menu item's, if it has one
 
     CMDIClient* m_wndMDIClient = nullptr; // owned by this window (Qt parent)
