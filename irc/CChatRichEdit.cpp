@@ -251,8 +251,12 @@ FindBar* CChatRichEdit::GetFindBar() const {
 }
 
 void CChatRichEdit::ShowFindBar() {
-    if (!m_findBar)
+    if (!m_findBar) {
         m_findBar = new FindBar(this);
+        // Room above the text while the bar is open.
+        connect(m_findBar, &FindBar::OpenChanged, this,
+                [this](bool, int height) { setViewportMargins(0, height, 0, 0); });
+    }
     m_findBar->Open();
 }
 

@@ -63,6 +63,8 @@ FindBar::FindBar(QPlainTextEdit* pane) : QFrame(pane), m_pane(pane) {
 }
 
 void FindBar::Open() {
+    adjustSize();
+    emit OpenChanged(true, sizeHint().height());
     Place();
     show();
     raise();
@@ -119,6 +121,13 @@ void FindBar::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
+void FindBar::hideEvent(QHideEvent* event) {
+    // Closed itself, not hidden along with its window.
+    if (isHidden())
+        emit OpenChanged(false, 0);
+    QFrame::hideEvent(event);
+}
+
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pane && event->type() == QEvent::Resize && isVisible())
         Place();
@@ -126,9 +135,10 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FindBar::Place() {
-    // Over the top right corner of the text, clear of the scroll bar.
+    // In the room above the text at its right end, clear of the scroll bar.
     adjustSize();
     const QRect area = m_pane->viewport()->geometry();
     const int width = std::min(sizeHint().width(), area.width());
-    setGeometry(area.right() + 1 - width, area.top(), width, sizeHint().height());
+    const int height = sizeHint().height();
+    setGeometry(area.right() + 1 - width, area.top() - height, width, height);
 }

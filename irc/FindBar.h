@@ -1,6 +1,7 @@
 // The find bar of an IRC window's pane: a text, next and previous, case-sensitive or not,
-// over the whole scrollback. It sits over the pane's top right corner while it is open; Esc
-// closes it. A search goes round from the end to the start (or back) once.
+// over the whole scrollback. It sits at the pane's top right corner while it is open, above
+// the text (the pane makes room for it: OpenChanged), so no line or match is hidden under it;
+// Esc closes it. A search goes round from the end to the start (or back) once.
 #pragma once
 
 #include <QFrame>
@@ -28,9 +29,14 @@ public:
     QLineEdit* TextField() const { return m_text; }
     QCheckBox* CaseSensitive() const { return m_case; }
 
+signals:
+    // The bar was opened (with the height it needs above the text) or closed.
+    void OpenChanged(bool open, int height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool Find(bool backward, bool fromSelectionStart);

@@ -376,6 +376,9 @@ void TestReadingNgircd::findNextPreviousAndCase() {
     FindBar* bar = pane->GetFindBar();
     QVERIFY(bar);
     QVERIFY(waitUntil([&] { return bar->isVisible() && bar->TextField()->hasFocus(); }));
+    // The bar is above the text, not over it: no line (and no match) is hidden under it.
+    QVERIFY(!bar->geometry().intersects(pane->viewport()->geometry()));
+    QVERIFY(pane->contentsRect().contains(bar->geometry()));
 
     // Typing finds the first place from the top; Enter the next; round the end to the first.
     pane->moveCursor(QTextCursor::Start);
@@ -404,6 +407,8 @@ void TestReadingNgircd::findNextPreviousAndCase() {
 
     QTest::keyClick(bar->TextField(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
+    // Closed, the text has its room back.
+    QCOMPARE(pane->viewport()->geometry().top(), pane->contentsRect().top());
 }
 
 ORNEX_GUI_TEST_MAIN(TestReadingNgircd)
