@@ -32,6 +32,8 @@ packages=(
   # entry, AppStream description and manual pages checked, the packaged program driven as a
   # user drives it
   dpkg-dev desktop-file-utils appstream man-db python3 xdotool
+  # what a screen reader reads of the program: the accessibility bus and its Python bindings
+  at-spi2-core python3-pyatspi
   # res/draw-images.sh, which draws the pictures and icons
   imagemagick
 )

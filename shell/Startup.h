@@ -56,6 +56,12 @@ inline void PrepareQtProcess() {
             qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // On Linux Qt's web engine leaves web pages out of the accessibility tree unless this is
+    // set: a screen reader would read the windows but not a word of an answer page. With it,
+    // the engine describes a page only while an assistive technology is listening (Qt's
+    // accessibility bridge is active), so without one nothing changes.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // The web engine describes its set-up at every start, and Qt warns of the set-up chosen
     // above: no news for the user's console. (When the user sets QT_LOGGING_RULES, every
     // message shows as the rules say.)
