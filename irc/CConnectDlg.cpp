@@ -221,18 +221,32 @@ void CConnectDlg::OnServerPicked(int index) {
         return;
     IrcConnectionSettings network = m_remembered[static_cast<std::size_t>(index)];
     Fill(network);
+    m_storedPasswords.clear();
     // The passwords come when the secret store answers; what the user typed meanwhile stays.
-    const auto fillIfStill = [this, index](QLineEdit* edit) {
-        return [this, index, edit](const QString& password) {
-            if (m_wndServer->currentIndex() == index && edit->text().isEmpty())
-                edit->setText(password);
+    const auto fillIfStill = [this, index, network](QLineEdit* edit, PasswordStore::Kind kind) {
+        return [this, index, network, edit, kind](const QString& password) {
+            if (m_wndServer->currentIndex() != index || !edit->text().isEmpty())
+                return;
+            edit->setText(password);
+            m_storedPasswords.push_back({edit, kind, network.server, network.port});
         };
     };
     PasswordStore::Read(network.server, network.port, PasswordStore::Kind::Server, this,
-                        fillIfStill(m_wndServerPassword));
+                        fillIfStill(m_wndServerPassword, PasswordStore::Kind::Server));
     if (!network.account.isEmpty())
         PasswordStore::Read(network.server, network.port, PasswordStore::Kind::Account, this,
-                            fillIfStill(m_wndAccountPassword));
+                            fillIfStill(m_wndAccountPassword, PasswordStore::Kind::Account));
+}
+
+void CConnectDlg::ForgetEmptiedPasswords() {
+    for (const StoredPassword& stored : m_storedPasswords) {
+        // Only for the network it was filled for: a field emptied after the user typed
+        // another server says nothing of the remembered one.
+        if (stored.edit->text().isEmpty() && stored.port == m_nPort &&
+            stored.server.compare(m_strServer, Qt::CaseInsensitive) == 0)
+            PasswordStore::Remove(stored.server, stored.port, stored.kind);
+    }
+    m_storedPasswords.clear();
 }
 
 void CConnectDlg::SkipNetworksInUse(const std::vector<IrcConnectionSettings>& inUse) {
@@ -356,6 +370,8 @@ void CConnectDlg::OnOK() {
         return;
     }
     // The closing exchange: a port that still is no whole number keeps the dialog open.
-    if (UpdateData(true))
+    if (UpdateData(true)) {
+        ForgetEmptiedPasswords();
         QDialog::accept();
+    }
 }

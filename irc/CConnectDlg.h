@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "IrcConnection.h"
+#include "PasswordStore.h"
 #include "TextEncoding.h"
 
 #include <vector>
@@ -93,6 +94,9 @@ private:
     bool UpdateData(bool saveAndValidate);
     // The server list's entry index was picked: a remembered network fills every field.
     void OnServerPicked(int index);
+    // On connecting: a password the secret store filled in that the user has emptied is
+    // removed from the store, so that it is not filled in again.
+    void ForgetEmptiedPasswords();
 
     QComboBox* m_wndServer;
     QLineEdit* m_wndPort;
@@ -109,4 +113,12 @@ private:
     QLineEdit* m_wndAccount;
     QLineEdit* m_wndAccountPassword;
     std::vector<IrcConnectionSettings> m_remembered;
+    // The password fields the store filled for the network picked last.
+    struct StoredPassword {
+        QLineEdit* edit;
+        PasswordStore::Kind kind;
+        QString server;
+        int port;
+    };
+    std::vector<StoredPassword> m_storedPasswords;
 };

@@ -39,6 +39,10 @@ void PasswordStore::Write(const QString& server, int port, Kind kind, const QStr
     job->start();
 }
 
+void PasswordStore::Remove(const QString& server, int port, Kind kind) {
+    MakeJob<QKeychain::DeletePasswordJob>(EntryKey(server, port, kind))->start();
+}
+
 void PasswordStore::Read(const QString& server, int port, Kind kind, QObject* receiver,
                          std::function<void(const QString&)> done) {
     auto* job = MakeJob<QKeychain::ReadPasswordJob>(EntryKey(server, port, kind));
@@ -53,6 +57,8 @@ void PasswordStore::Read(const QString& server, int port, Kind kind, QObject* re
 #else
 
 void PasswordStore::Write(const QString&, int, Kind, const QString&) {}
+
+void PasswordStore::Remove(const QString&, int, Kind) {}
 
 void PasswordStore::Read(const QString&, int, Kind, QObject*, std::function<void(const QString&)>) {
 }

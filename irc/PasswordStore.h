@@ -17,6 +17,8 @@ public:
 
     // Keeps password for server and port, in place of what was kept.
     static void Write(const QString& server, int port, Kind kind, const QString& password);
+    // Removes what is kept for server and port, if anything.
+    static void Remove(const QString& server, int port, Kind kind);
 
     // Asks for the password kept for server and port; done gets it while receiver still exists,
     // only when one was found.

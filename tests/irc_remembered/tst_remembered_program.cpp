@@ -23,6 +23,7 @@
 #include "IrcTestClient.h"
 #include "NetworkStore.h"
 #include "NgircdServer.h"
+#include "PasswordStore.h"
 #include "ProgramWindows.h"
 #include "Resource.h"
 #include "Startup.h"
@@ -220,6 +221,61 @@ void secondRun(int port, int otherPort, bool store) {
     frame()->OnCommand(ID_APP_EXIT);
 }
 
+// --- With a secret store: a password the user empties is forgotten ---
+
+// Picks the remembered network of port in the dialog's server list, as the user does.
+bool pickNetwork(CConnectDlg* dlg, int port) {
+    const int index = dlg->ServerBox()->findText(QStringLiteral("127.0.0.1:%1").arg(port));
+    if (index < 0)
+        return false;
+    dlg->ServerBox()->setCurrentIndex(index);
+    emit dlg->ServerBox()->activated(index);
+    return true;
+}
+
+// Waits until the dialog has both passwords from the store.
+bool passwordsFilled(CConnectDlg* dlg) {
+    return waitUntil([&] {
+        return dlg && dlg->ServerPasswordEdit()->text() == kServerPassword &&
+               dlg->AccountPasswordEdit()->text() == kAccountPassword;
+    });
+}
+
+void forgetRun(int port) {
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> dlg = testsupport::waitForDialog();
+    if (!check(dlg && pickNetwork(dlg, port) && passwordsFilled(dlg),
+               "the passwords come back from the secret store"))
+        return;
+    // The user empties the account password and connects (the server offers no SASL).
+    dlg->AccountPasswordEdit()->clear();
+    dlg->OkButton()->click();
+    check(waitUntil([] { return joined("#kept"); }), "connected without the account password");
+    frame()->OnCommand(ID_APP_EXIT);
+}
+
+void forgottenRun(int port) {
+    frame()->OnCommand(ID_OPEN_IRC);
+    QPointer<CConnectDlg> dlg = testsupport::waitForDialog();
+    if (!check(dlg && pickNetwork(dlg, port) && waitUntil([&] {
+                   return dlg && dlg->ServerPasswordEdit()->text() == kServerPassword;
+               }),
+               "the server password still comes from the store"))
+        return;
+    // The store answers in the order it was asked: a read asked now is answered after the
+    // dialog's read of the account password.
+    bool answered = false;
+    QObject receiver;
+    PasswordStore::Read(QStringLiteral("127.0.0.1"), port, PasswordStore::Kind::Server, &receiver,
+                        [&](const QString&) { answered = true; });
+    check(waitUntil([&] { return answered; }), "the store answers a later read");
+    check(dlg && dlg->AccountPasswordEdit()->text().isEmpty(),
+          "the emptied account password is not filled in again");
+    if (dlg)
+        dlg->CancelButton()->click();
+    frame()->OnCommand(ID_APP_EXIT);
+}
+
 int runProgram(int argc, char** argv) {
     const QByteArray role = argv[1];
     const int port = QByteArray(argv[2]).toInt();
@@ -231,6 +287,10 @@ int runProgram(int argc, char** argv) {
     QTimer::singleShot(0, &app, [&] {
         if (role == "first")
             firstRun(port, otherPort);
+        else if (role == "forget")
+            forgetRun(port);
+        else if (role == "forgotten")
+            forgottenRun(port);
         else
             secondRun(port, otherPort, argc >= 5 && QByteArray(argv[4]) == "store");
         if (g_failures)
@@ -322,6 +382,8 @@ void runScenario(const Scenario& scenario, quint16 port, quint16 otherPort,
           "the watcher sees the second run join with the key");
     check(!inSettingsFile(scenario, kServerPassword) && !inSettingsFile(scenario, kAccountPassword),
           "still no password in the settings file");
+    if (scenario.store && runChild(scenario, QStringLiteral("forget"), port, otherPort))
+        runChild(scenario, QStringLiteral("forgotten"), port, otherPort);
 }
 
 int drive(int argc, char** argv) {
