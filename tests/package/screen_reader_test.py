@@ -15,6 +15,8 @@ import sys
 import tempfile
 import time
 
+from package_test import wait_until  # the same folder: the package tests' helpers
+
 QUESTION = "What is the capital of France?"
 ANSWER = "Paris"
 
@@ -22,16 +24,6 @@ ANSWER = "Paris"
 def fail(text):
     print("FAIL: " + text, file=sys.stderr)
     sys.exit(1)
-
-
-def wait_until(condition, timeout, step=0.2):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(step)
-    return condition()
 
 
 def free_display():
