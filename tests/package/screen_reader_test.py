@@ -26,24 +26,19 @@ def fail(text):
     sys.exit(1)
 
 
-def free_display():
-    for number in range(120, 200):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
-                f"/tmp/.X{number}-lock"):
-            return f":{number}"
-    fail("no free X display")
-
-
 def outer(ornex):
     if not shutil.which("xdotool") or not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         fail("xdotool and at-spi2-core are needed (scripts/setup.sh installs them)")
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A display of its own, numbered by Xvfb itself, so that tests running at once never share
+    # one (the accessibility bus's address is also kept on the display).
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x900x24",
+                             "-nolisten", "tcp"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
     try:
-        if not wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{display[1:]}"), 20):
+        number = xvfb.stdout.readline().strip()
+        if not number.isdigit():
             fail("Xvfb did not start")
-        env = {**os.environ, "DISPLAY": display}
+        env = {**os.environ, "DISPLAY": f":{number}"}
         status = subprocess.run(["dbus-run-session", "--", sys.executable, __file__, "--inside",
                                  ornex], env=env, timeout=240).returncode
         sys.exit(status)
@@ -55,8 +50,9 @@ def outer(ornex):
 def inner(ornex):
     import pyatspi  # Debian's python3-pyatspi
 
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # The accessibility bus and its registry start on the session bus when first asked for,
+    # as on a desktop: asked for here, before the program looks for them.
+    desktop = pyatspi.Registry.getDesktop(0)
     home = tempfile.mkdtemp(prefix="ornex-screen-reader-")
     # As a desktop with a screen reader starts programs: Qt's accessibility bridge on.
     env = {**os.environ, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_QPA_PLATFORM": "xcb",
@@ -67,9 +63,14 @@ def inner(ornex):
     program = subprocess.Popen([ornex], env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     try:
-        desktop = pyatspi.Registry.getDesktop(0)
+        def fresh(node):
+            # What the bus said is kept in a cache that only the bindings' event loop, which
+            # this test does not run, would keep up to date: each look starts from the bus.
+            node.clear_cache()
+            return node
 
         def the_program():
+            fresh(desktop)
             for i in range(desktop.childCount):
                 app = desktop.getChildAtIndex(i)
                 if app is not None and app.get_process_id() == program.pid:
@@ -90,7 +91,7 @@ def inner(ornex):
                 except Exception:  # a node that went away while it was read
                     pass
 
-            walk(root, 0)
+            walk(fresh(root), 0)
             return found
 
         def text_of(node):
@@ -108,15 +109,27 @@ def inner(ornex):
             fail("no field named 问题 (the question) in the browser window")
         field = question[0]
         field.queryEditableText().setTextContents(QUESTION)
-        # Enter, as the user presses it, in the window that holds the field.
-        windows = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name",
-                                  "ORNEX"], capture_output=True, text=True).stdout.split()
+        windows = wait_until(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "ORNEX"],
+            capture_output=True, text=True).stdout.split(), 30)
         if not windows:
             fail("no main window on the display")
-        subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
-        field.queryComponent().grabFocus()
-        time.sleep(0.3)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
+
+        def press_enter():
+            # Enter, as the user presses it, in the window that holds the field.
+            subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], check=True)
+            field.queryComponent().grabFocus()
+            time.sleep(0.3)
+            subprocess.run(["xdotool", "key", "Return"], check=True)
+
+        # The field empties once the question is asked; a key that went elsewhere while the
+        # window was still settling is pressed again.
+        for _ in range(5):
+            press_enter()
+            if wait_until(lambda: text_of(field) != QUESTION, 5):
+                break
+        else:
+            fail(f"Enter in the field named 问题 did not ask the question: {text_of(field)!r}")
 
         # The answer page as the screen reader reads it: its words are in the tree.
         def answer_read():
@@ -127,8 +140,9 @@ def inner(ornex):
             return False
 
         if not wait_until(answer_read, 60):
-            names = [(n.getRoleName(), n.name) for n in find(app, lambda n: True)][:80]
-            fail(f"the answer page says nothing to a screen reader: {names}")
+            pages = [[(n.getRoleName(), n.name or text_of(n)) for n in find(d, lambda n: True)]
+                     for d in find(app, lambda n: n.getRoleName() == "document web")]
+            fail(f"the answer page says nothing to a screen reader: {pages}")
         print("the answer page is read through the accessibility tree")
     finally:
         program.terminate()
@@ -137,8 +151,6 @@ def inner(ornex):
         except subprocess.TimeoutExpired:
             program.kill()
             program.wait()
-        bus.terminate()
-        bus.wait()
         shutil.rmtree(home, ignore_errors=True)
 
 
